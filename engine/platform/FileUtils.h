@@ -1,0 +1,40 @@
+#pragma once
+// Asset file access through an ordered search path (the build's generated
+// assets first, then the source tree's content). Paths in game code are
+// relative ("pic/jewels_common/N1.png", "levels/ld.json").
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+
+    void setSearchPaths(std::vector<std::string> directories);
+    void addSearchPath(const std::string& directory);
+    const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
+
+    // The first existing file for `relativePath`, or "" when there is none.
+    // Absolute paths are returned unchanged when they exist.
+    std::string fullPathForFilename(const std::string& relativePath) const;
+    bool isFileExist(const std::string& relativePath) const;
+
+    // Whole file; nullopt when missing or unreadable.
+    std::optional<std::string> getStringFromFile(const std::string& relativePath) const;
+    std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& relativePath) const;
+
+    // Writable per-user folder ($XDG_DATA_HOME/sugarlane or ~/.local/share/sugarlane),
+    // created on demand; overridable for tests.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& directory);
+
+private:
+    std::vector<std::string> m_searchPaths;
+    std::string m_writablePath;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// Key-value store of integers, booleans and raw bytes (the saved progress),
+// in one SQLite file. Reads come from an in-memory copy loaded in one query
+// at open; writes go to memory and reach the file at flush(). A flush is one
+// transaction, so a flushed write survives the process being killed at any
+// moment. A damaged or unreadable file is renamed aside (never deleted) and
+// the store starts empty, with one log line.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SettingsStore {
+public:
+    // The process-wide store. Opened at first use at
+    // FileUtils::getWritablePath() + "settings.db" unless open() was called.
+    static SettingsStore& getInstance();
+
+    // (Re)opens the store on `filePath`, flushing any pending writes first.
+    // Returns false when the file could not be used (store then runs in memory).
+    bool open(const std::string& filePath);
+    void close();
+
+    int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
+    bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
+    // Empty vector when absent.
+    std::vector<uint8_t> getDataForKey(const std::string& key) const;
+    bool hasKey(const std::string& key) const;
+
+    void setIntegerForKey(const std::string& key, int value);
+    void setBoolForKey(const std::string& key, bool value);
+    void setDataForKey(const std::string& key, const std::vector<uint8_t>& value);
+    void deleteValueForKey(const std::string& key);
+
+    // Writes every pending change in one transaction. Returns false (and
+    // logs) when the write failed; the changes stay pending.
+    bool flush();
+
+    const std::string& getFilePath() const;
+
+    ~SettingsStore();
+
+private:
+    SettingsStore();
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// The draw list: what one frame shows, in painting order, as textured
+// triangles in window pixels (origin top-left, y down) with per-vertex colour.
+// The scene graph builds it every frame; a renderer backend rasterises it.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Types.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+struct Vertex {
+    Vec2 position;   // window pixels, y down
+    Color4B color;   // tint and opacity already folded in (not premultiplied)
+    Vec2 texCoord;   // 0..1, v down
+};
+
+struct DrawCommand {
+    const Texture* texture = nullptr;  // null = untextured (solid colour) triangles
+    BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    uint32_t firstIndex = 0;           // into DrawList::indices
+    uint32_t indexCount = 0;           // multiple of 3
+    int clip = -1;                     // index into DrawList::clips, -1 = none
+};
+
+class DrawList {
+public:
+    void clear();
+
+    // Appends a quad (two triangles). Corners in order: bottom-left,
+    // bottom-right, top-right, top-left of the picture.
+    void addQuad(const Texture* texture, const Vertex corners[4], BlendFunc blend);
+    // Appends arbitrary triangles (e.g. lines drawn as thin quads, radial fans).
+    void addTriangles(const Texture* texture, const Vertex* vertices, uint32_t vertexCount,
+                      const uint32_t* indices, uint32_t indexCount, BlendFunc blend);
+
+    // Scissor rectangles in window pixels; nested clips intersect.
+    void pushClip(const Rect& windowPixels);
+    void popClip();
+
+    // Textures referenced by commands stay alive until the next clear().
+    void keepAlive(const Texture* texture);
+
+    const std::vector<Vertex>& vertices() const { return m_vertices; }
+    const std::vector<uint32_t>& indices() const { return m_indices; }
+    const std::vector<DrawCommand>& commands() const { return m_commands; }
+    const std::vector<Rect>& clips() const { return m_clips; }
+
+private:
+    std::vector<Vertex> m_vertices;
+    std::vector<uint32_t> m_indices;
+    std::vector<DrawCommand> m_commands;
+    std::vector<Rect> m_clips;
+    std::vector<int> m_clipStack;
+    std::vector<Ptr<Texture>> m_kept;
+};
+
+}  // namespace engine
