@@ -27,10 +27,18 @@ public:
     std::optional<std::string> getStringFromFile(const std::string& relativePath) const;
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& relativePath) const;
 
-    // Writable per-user folder ($XDG_DATA_HOME/sugarlane or ~/.local/share/sugarlane),
-    // created on demand; overridable for tests.
+    // Writable per-user folder ($XDG_DATA_HOME/sugarlane/ or ~/.local/share/sugarlane/),
+    // created on demand, always ending in '/'; overridable for tests. "" when
+    // no home folder is known and none was set.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& directory);
+
+    // Folder holding the running program (from /proc/self/exe), ending in '/';
+    // "" when unknown. Hosts add it (and its assets/, content/) to the search path.
+    static std::string getExecutableDirectory();
+    // The per-user data folder by the XDG rules, without creating it: an
+    // absolute $XDG_DATA_HOME, else $HOME/.local/share, plus "sugarlane/".
+    static std::string defaultWritablePath();
 
 private:
     std::vector<std::string> m_searchPaths;

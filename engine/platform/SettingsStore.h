@@ -22,7 +22,9 @@ public:
 
     // (Re)opens the store on `filePath`, flushing any pending writes first.
     // Returns false when the file could not be used (store then runs in memory).
+    // Never throws; a damaged file is moved to "<file>.damaged-<UTC time>".
     bool open(const std::string& filePath);
+    // Flushes and closes the file; the values read stay readable.
     void close();
 
     int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
@@ -46,6 +48,8 @@ public:
 
 private:
     SettingsStore();
+    // Opens the default file the first time the store is used without open().
+    void ensureDefaultOpen() const;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -1,0 +1,396 @@
+#include "engine/platform/SettingsStore.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Stored kinds. Integers and booleans share the `ival` column.
+enum class Kind : int { Integer = 0, Boolean = 1, Bytes = 2 };
+
+struct Value {
+    Kind kind = Kind::Integer;
+    int64_t number = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// Bumped when the table layout changes; a file with another version is set aside.
+constexpr int kSchemaVersion = 1;
+// How long to wait for another process holding the file before giving up.
+constexpr int kBusyTimeoutMs = 2000;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS settings ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind INTEGER NOT NULL,"
+    " ival INTEGER NOT NULL DEFAULT 0,"
+    " blob BLOB)";
+
+struct DatabaseCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+Statement prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return nullptr;
+    return Statement(st);
+}
+
+// Why an open failed: a damaged file is set aside, a busy one is left alone.
+enum class OpenFault { None, Damaged, Busy, Unwritable };
+
+struct OpenResult {
+    OpenFault fault = OpenFault::None;
+    std::string reason;
+};
+
+bool isBusy(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+OpenResult failure(sqlite3* db, int code, const char* what) {
+    OpenResult r;
+    r.fault = isBusy(code) ? OpenFault::Busy : OpenFault::Damaged;
+    r.reason = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    return r;
+}
+
+bool execute(sqlite3* db, const char* sql, int* code = nullptr) {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (code) *code = rc;
+    return rc == SQLITE_OK;
+}
+
+std::optional<int64_t> singleInteger(sqlite3* db, const char* sql, int& code) {
+    Statement st = prepare(db, sql);
+    if (!st) {
+        code = sqlite3_errcode(db);
+        return std::nullopt;
+    }
+    code = sqlite3_step(st.get());
+    if (code != SQLITE_ROW) return std::nullopt;
+    code = SQLITE_OK;
+    return sqlite3_column_int64(st.get(), 0);
+}
+
+// The column names and order our table must have.
+bool hasExpectedColumns(sqlite3* db) {
+    Statement st = prepare(db, "PRAGMA table_info(settings)");
+    if (!st) return false;
+    const char* expected[] = {"key", "kind", "ival", "blob"};
+    int i = 0;
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+        if (i >= 4 || !name || std::string(name) != expected[i]) return false;
+        ++i;
+    }
+    return i == 4;
+}
+
+std::string timestampForName() {
+    const std::time_t t = static_cast<std::time_t>(WallClock::now());
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &utc);
+    return buffer;
+}
+
+// Moves the file (and any journal beside it, which belongs to the damaged
+// file and must not be replayed into a new one) to "<file>.damaged-<time>".
+// Returns the new name, or "" when the rename failed.
+std::string setAside(const std::string& path) {
+    const std::string stem = path + ".damaged-" + timestampForName();
+    std::string target = stem;
+    std::error_code ec;
+    for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) target = stem + "-" + std::to_string(n);
+    fs::rename(path, target, ec);
+    if (ec) return {};
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        std::error_code ignored;
+        if (fs::exists(path + suffix, ignored)) fs::rename(path + suffix, target + suffix, ignored);
+    }
+    return target;
+}
+
+int clampToInt(int64_t v) {
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+struct SettingsStore::Impl {
+    std::string path;
+    Database db;
+    std::map<std::string, Value> values;
+    // Changes not yet written: a value to store, or nullopt to delete the key.
+    std::map<std::string, std::optional<Value>> pending;
+    bool openAttempted = false;
+
+    OpenResult openFile(const std::string& filePath);
+    OpenResult loadAll();
+    void set(const std::string& key, Value v) {
+        values[key] = v;
+        pending[key] = std::move(v);
+    }
+    bool writePending();
+};
+
+OpenResult SettingsStore::Impl::openFile(const std::string& filePath) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(filePath.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Database candidate(raw);
+    if (rc != SQLITE_OK) return failure(raw, rc, "cannot open");
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+
+    int code = SQLITE_OK;
+    // The first read of the header tells a database from any other file.
+    const auto tables = singleInteger(raw, "SELECT count(*) FROM sqlite_master", code);
+    if (!tables) return failure(raw, code, "not a settings database");
+    const auto check = prepare(raw, "PRAGMA quick_check(1)");
+    if (!check) return failure(raw, sqlite3_errcode(raw), "integrity check failed");
+    code = sqlite3_step(check.get());
+    if (code != SQLITE_ROW) return failure(raw, code, "integrity check failed");
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    if (!verdict || std::string(verdict) != "ok") {
+        return {OpenFault::Damaged, std::string("integrity check failed: ") + (verdict ? verdict : "?")};
+    }
+
+    const auto version = singleInteger(raw, "PRAGMA user_version", code);
+    if (!version) return failure(raw, code, "cannot read schema version");
+    if (*tables == 0) {
+        // Rollback journal with full sync: a committed flush is on disk
+        // before COMMIT returns, and a killed writer's journal is rolled
+        // back at the next open.
+        if (!execute(raw, "PRAGMA journal_mode=DELETE", &code) || !execute(raw, kCreateTable, &code) ||
+            !execute(raw, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(), &code)) {
+            return failure(raw, code, "cannot create the settings table");
+        }
+    } else if (*version != kSchemaVersion || !hasExpectedColumns(raw)) {
+        return {OpenFault::Damaged, "wrong schema (version " + std::to_string(*version) + ")"};
+    }
+    if (!execute(raw, "PRAGMA synchronous=FULL", &code)) return failure(raw, code, "cannot set synchronous");
+    db = std::move(candidate);
+    return loadAll();
+}
+
+OpenResult SettingsStore::Impl::loadAll() {
+    values.clear();
+    Statement st = prepare(db.get(), "SELECT key, kind, ival, blob FROM settings");
+    if (!st) return failure(db.get(), sqlite3_errcode(db.get()), "cannot read settings");
+    int rc = SQLITE_OK;
+    int skipped = 0;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+        const int kind = sqlite3_column_int(st.get(), 1);
+        if (!key || kind < 0 || kind > 2) {
+            ++skipped;
+            continue;
+        }
+        Value v;
+        v.kind = static_cast<Kind>(kind);
+        v.number = sqlite3_column_int64(st.get(), 2);
+        if (v.kind == Kind::Bytes) {
+            const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(st.get(), 3));
+            const int n = sqlite3_column_bytes(st.get(), 3);
+            if (blob && n > 0) v.bytes.assign(blob, blob + n);
+        }
+        values.emplace(key, std::move(v));
+    }
+    if (rc != SQLITE_DONE) {
+        values.clear();
+        return failure(db.get(), rc, "cannot read settings");
+    }
+    if (skipped > 0) log::error("settings store %s: ignored %d rows of unknown kind", path.c_str(), skipped);
+    return {};
+}
+
+bool SettingsStore::Impl::writePending() {
+    if (pending.empty()) return true;
+    if (!db) return false;
+    if (!execute(db.get(), "BEGIN IMMEDIATE")) return false;
+    Statement upsert = prepare(db.get(), "INSERT OR REPLACE INTO settings(key, kind, ival, blob) VALUES(?, ?, ?, ?)");
+    Statement remove = prepare(db.get(), "DELETE FROM settings WHERE key = ?");
+    bool ok = upsert && remove;
+    for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
+        sqlite3_stmt* st = it->second ? upsert.get() : remove.get();
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        sqlite3_bind_text(st, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_TRANSIENT);
+        if (it->second) {
+            const Value& v = *it->second;
+            sqlite3_bind_int(st, 2, static_cast<int>(v.kind));
+            sqlite3_bind_int64(st, 3, v.number);
+            if (v.kind == Kind::Bytes) {
+                sqlite3_bind_blob(st, 4, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_null(st, 4);
+            }
+        }
+        ok = sqlite3_step(st) == SQLITE_DONE;
+    }
+    upsert.reset();
+    remove.reset();
+    if (ok && execute(db.get(), "COMMIT")) {
+        pending.clear();
+        return true;
+    }
+    log::error("settings store %s: write failed: %s", path.c_str(), sqlite3_errmsg(db.get()));
+    execute(db.get(), "ROLLBACK");
+    return false;
+}
+
+SettingsStore& SettingsStore::getInstance() {
+    static SettingsStore instance;
+    return instance;
+}
+
+SettingsStore::SettingsStore() : m_impl(std::make_unique<Impl>()) {}
+
+SettingsStore::~SettingsStore() { close(); }
+
+bool SettingsStore::open(const std::string& filePath) {
+    close();
+    m_impl->openAttempted = true;
+    m_impl->path = filePath;
+    m_impl->values.clear();
+    m_impl->pending.clear();
+    if (filePath.empty()) {
+        log::error("settings store: no file; progress is kept in memory only");
+        return false;
+    }
+    try {
+        std::error_code ec;
+        const fs::path parent = fs::path(filePath).parent_path();
+        if (!parent.empty()) fs::create_directories(parent, ec);
+
+        OpenResult r = m_impl->openFile(filePath);
+        if (r.fault == OpenFault::None) return true;
+        m_impl->db.reset();
+        m_impl->values.clear();
+        if (r.fault == OpenFault::Damaged && fs::exists(filePath, ec)) {
+            const std::string aside = setAside(filePath);
+            if (aside.empty()) {
+                log::error("settings store %s is damaged (%s) and cannot be moved aside; starting from defaults in memory",
+                           filePath.c_str(), r.reason.c_str());
+                return false;
+            }
+            log::error("settings store %s is damaged (%s); moved to %s, starting from defaults", filePath.c_str(),
+                       r.reason.c_str(), aside.c_str());
+            r = m_impl->openFile(filePath);
+            if (r.fault == OpenFault::None) {
+                m_impl->values.clear();
+                return true;
+            }
+            m_impl->db.reset();
+        }
+        m_impl->values.clear();
+        log::error("settings store %s unusable (%s); progress is kept in memory only", filePath.c_str(),
+                   r.reason.c_str());
+        return false;
+    } catch (const std::exception& e) {
+        m_impl->db.reset();
+        m_impl->values.clear();
+        log::error("settings store %s: %s; progress is kept in memory only", filePath.c_str(), e.what());
+        return false;
+    }
+}
+
+void SettingsStore::close() {
+    if (m_impl->db) flush();
+    m_impl->db.reset();
+}
+
+void SettingsStore::ensureDefaultOpen() const {
+    if (m_impl->openAttempted) return;
+    // Reads before any open() still see the saved progress.
+    const_cast<SettingsStore*>(this)->open(FileUtils::getInstance().getWritablePath() + "settings.db");
+}
+
+int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) const {
+    ensureDefaultOpen();
+    const auto it = m_impl->values.find(key);
+    if (it == m_impl->values.end() || it->second.kind == Kind::Bytes) return defaultValue;
+    return clampToInt(it->second.number);
+}
+
+bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) const {
+    ensureDefaultOpen();
+    const auto it = m_impl->values.find(key);
+    if (it == m_impl->values.end() || it->second.kind == Kind::Bytes) return defaultValue;
+    return it->second.number != 0;
+}
+
+std::vector<uint8_t> SettingsStore::getDataForKey(const std::string& key) const {
+    ensureDefaultOpen();
+    const auto it = m_impl->values.find(key);
+    if (it == m_impl->values.end() || it->second.kind != Kind::Bytes) return {};
+    return it->second.bytes;
+}
+
+bool SettingsStore::hasKey(const std::string& key) const {
+    ensureDefaultOpen();
+    return m_impl->values.count(key) != 0;
+}
+
+void SettingsStore::setIntegerForKey(const std::string& key, int value) {
+    ensureDefaultOpen();
+    m_impl->set(key, Value{Kind::Integer, value, {}});
+}
+
+void SettingsStore::setBoolForKey(const std::string& key, bool value) {
+    ensureDefaultOpen();
+    m_impl->set(key, Value{Kind::Boolean, value ? 1 : 0, {}});
+}
+
+void SettingsStore::setDataForKey(const std::string& key, const std::vector<uint8_t>& value) {
+    ensureDefaultOpen();
+    m_impl->set(key, Value{Kind::Bytes, 0, value});
+}
+
+void SettingsStore::deleteValueForKey(const std::string& key) {
+    ensureDefaultOpen();
+    m_impl->values.erase(key);
+    m_impl->pending[key] = std::nullopt;
+}
+
+bool SettingsStore::flush() {
+    ensureDefaultOpen();
+    if (m_impl->pending.empty()) return true;
+    if (!m_impl->db) {
+        log::errorOnce("settings-memory:" + m_impl->path,
+                       "settings store " + m_impl->path + " is not open; changes stay in memory");
+        return false;
+    }
+    try {
+        return m_impl->writePending();
+    } catch (const std::exception& e) {
+        log::error("settings store %s: write failed: %s", m_impl->path.c_str(), e.what());
+        return false;
+    }
+}
+
+const std::string& SettingsStore::getFilePath() const { return m_impl->path; }
+
+}  // namespace engine
