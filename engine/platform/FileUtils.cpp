@@ -56,6 +56,17 @@ void FileUtils::setSearchPaths(std::vector<std::string> directories) {
     for (auto& d : directories) addSearchPath(d);
 }
 
+void FileUtils::setDefaultSearchPaths(const std::string& generatedAssets, const std::string& contentDir) {
+    m_searchPaths.clear();
+    addSearchPath(generatedAssets);
+    addSearchPath(contentDir);
+    if (const std::string exe = getExecutableDirectory(); !exe.empty()) {
+        addSearchPath(exe + "assets");
+        addSearchPath(exe + "content");
+        addSearchPath(exe);
+    }
+}
+
 void FileUtils::addSearchPath(const std::string& directory) {
     if (directory.empty()) return;
     const std::string d = withTrailingSlash(directory);

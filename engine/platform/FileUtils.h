@@ -15,6 +15,10 @@ public:
     static FileUtils& getInstance();
 
     void setSearchPaths(std::vector<std::string> directories);
+    // The hosts' search path: the build's generated assets, then the source
+    // tree's content, then beside the program (its folder, assets/, content/),
+    // so an installed copy finds files next to itself. Empty names are skipped.
+    void setDefaultSearchPaths(const std::string& generatedAssets, const std::string& contentDir);
     void addSearchPath(const std::string& directory);
     const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
 

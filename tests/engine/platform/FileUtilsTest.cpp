@@ -136,6 +136,15 @@ TEST_F(FileUtilsTest, WritablePathOverride) {
     EXPECT_TRUE(fs::is_directory(dir.file("override")));
 }
 
+TEST_F(FileUtilsTest, DefaultSearchPathPutsTheBuildFirstThenContentThenTheProgram) {
+    files().setDefaultSearchPaths(generated, content);
+    const std::string exe = FileUtils::getExecutableDirectory();
+    const std::vector<std::string> expected = {generated + "/", content + "/", exe + "assets/", exe + "content/", exe};
+    EXPECT_EQ(files().getSearchPaths(), expected);
+    EXPECT_EQ(files().getStringFromFile("pic/both.png"), "generated");
+    EXPECT_TRUE(files().isFileExist("engine_tests")) << "found beside the program";
+}
+
 TEST_F(FileUtilsTest, ExecutableDirectoryHoldsThisTest) {
     const std::string exeDir = FileUtils::getExecutableDirectory();
     ASSERT_FALSE(exeDir.empty());

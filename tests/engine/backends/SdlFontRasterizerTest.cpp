@@ -1,0 +1,70 @@
+#include "engine/backends/sdl/SdlFontRasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace engine {
+namespace {
+
+int opaqueWhitePixels(const Image& image) {
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        if (image.rgba[i + 3] > 200 && image.rgba[i] == 255 && image.rgba[i + 1] == 255 && image.rgba[i + 2] == 255) ++n;
+    }
+    return n;
+}
+
+TEST(SdlFontRasterizerTest, FontNamesResolveToAFileThroughFontconfig) {
+    SdlFontRasterizer fonts;
+    const std::string fallback = fonts.resolveFontFile("");
+    ASSERT_FALSE(fallback.empty()) << "fonts-dejavu-core is missing";
+    struct Case {
+        const char* name;
+        bool sameAsDefault;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", true},
+        {"fonts/DejaVuSans.ttf", true},  // a missing file falls back to its family
+        {"fonts/NoSuchFamilyAnywhere.ttf", false},
+        {"DejaVu Sans Mono", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = fonts.resolveFontFile(c.name);
+        EXPECT_FALSE(file.empty());
+        if (c.sameAsDefault) {
+            EXPECT_EQ(file, fallback);
+        }
+    }
+}
+
+TEST(SdlFontRasterizerTest, TextIsWhiteOnTransparentAndMeasuredAsDrawn) {
+    SdlFontRasterizer fonts;
+    Image one, two;
+    ASSERT_TRUE(fonts.renderText("Level 12", "", 24.f, one));
+    ASSERT_FALSE(one.empty());
+    const Size measured = fonts.measureText("Level 12", "", 24.f);
+    EXPECT_EQ(one.width, int(measured.width));
+    EXPECT_EQ(one.height, int(measured.height));
+    EXPECT_GT(opaqueWhitePixels(one), 20);
+    EXPECT_EQ(one.rgba[3], 0) << "the corner is background";
+
+    ASSERT_TRUE(fonts.renderText("Level 12\nLevel 12", "", 24.f, two));
+    EXPECT_EQ(two.width, one.width);
+    EXPECT_GT(two.height, one.height * 3 / 2) << "a second line below the first";
+
+    Image bigger;
+    ASSERT_TRUE(fonts.renderText("Level 12", "", 48.f, bigger));
+    EXPECT_GT(bigger.width, one.width * 3 / 2);
+}
+
+TEST(SdlFontRasterizerTest, EmptyTextIsAnEmptyPicture) {
+    SdlFontRasterizer fonts;
+    Image image;
+    EXPECT_TRUE(fonts.renderText("", "", 24.f, image));
+    EXPECT_TRUE(image.empty());
+}
+
+}  // namespace
+}  // namespace engine
