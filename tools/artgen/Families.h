@@ -1,0 +1,16 @@
+// One entry per family of generated assets. Each writes its files through
+// the Output and may run on its own thread.
+#pragma once
+
+#include "Output.h"
+
+namespace artgen {
+
+void drawCandies(Output& out);       // plain, striped, bomb, snow and colour-wipe candies
+void drawBlockers(Output& out);      // every other catalogue picture
+void drawBoardTiles(Output& out);    // board and border tiles, markers, belts, lights
+void drawHudPictures(Output& out);   // digit strips, stars, score arc, buttons, background
+void drawMessages(Output& out);      // praise and notice banners
+void drawEffects(Output& out);       // bursts, glows, pieces, rings, trails
+
+}  // namespace artgen
