@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/render/Texture.h"
 
@@ -36,9 +37,14 @@ public:
     void addTriangles(const Texture* texture, const Vertex* vertices, uint32_t vertexCount,
                       const uint32_t* indices, uint32_t indexCount, BlendFunc blend);
 
-    // Scissor rectangles in window pixels; nested clips intersect.
+    // Scissor rectangles in window pixels; nested clips intersect. Commands
+    // added afterwards use the innermost clip until popClip().
     void pushClip(const Rect& windowPixels);
     void popClip();
+    // The clip new commands get (-1 = none), and a way to set it directly
+    // (the scene's draw pass replays clips recorded while it walked the tree).
+    int currentClip() const { return m_activeClip; }
+    void setActiveClip(int clip) { m_activeClip = clip; }
 
     // Textures referenced by commands stay alive until the next clear().
     void keepAlive(const Texture* texture);
@@ -54,6 +60,7 @@ private:
     std::vector<DrawCommand> m_commands;
     std::vector<Rect> m_clips;
     std::vector<int> m_clipStack;
+    int m_activeClip = -1;
     std::vector<Ptr<Texture>> m_kept;
 };
 

@@ -1,0 +1,191 @@
+#include "engine/actions/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/base/Assert.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+ActionManager::~ActionManager() { removeAllActions(); }
+
+ActionManager::Element* ActionManager::find(const Node* target) const {
+    auto it = m_byTarget.find(target);
+    return it == m_byTarget.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    ENGINE_ASSERT(action && target, "addAction needs an action and a target");
+    Element* element = find(target);
+    if (!element) {
+        element = new Element;
+        element->target = target;
+        element->paused = paused;
+        target->retain();
+        m_elements.push_back(element);
+        m_byTarget.emplace(target, element);
+    }
+    action->retain();
+    // Started during an update: first stepped in the next frame.
+    action->addedSerial = m_updating ? m_serial : 0;
+    element->actions.push_back(action);
+    ++element->live;
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAt(Element& element, std::size_t index) {
+    Action* action = element.actions[index];
+    if (!action) return;
+    --element.live;
+    if (m_updating) {
+        element.actions[index] = nullptr;
+        m_needsCompact = true;
+        action->stop();
+        m_deferredActions.push_back(action);
+        return;
+    }
+    element.actions.erase(element.actions.begin() + std::ptrdiff_t(index));
+    action->stop();
+    action->release();
+    if (element.live == 0) compact();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Node* target = action->getOriginalTarget();
+    Element* element = target ? find(target) : nullptr;
+    if (!element) return;
+    auto it = std::find(element->actions.begin(), element->actions.end(), action);
+    if (it != element->actions.end()) removeAt(*element, std::size_t(it - element->actions.begin()));
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Element* element = find(target);
+    if (!element) return;
+    // Back to front so erasing does not shift what is left to visit.
+    for (std::size_t i = element->actions.size(); i-- > 0;) {
+        if (i < element->actions.size()) removeAt(*element, i);
+    }
+}
+
+void ActionManager::removeAllActions() {
+    std::vector<Node*> targets;
+    targets.reserve(m_elements.size());
+    for (Element* e : m_elements) targets.push_back(e->target);
+    for (Node* t : targets) removeAllActionsFromTarget(t);
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    Element* element = find(target);
+    if (!element) return;
+    for (std::size_t i = 0; i < element->actions.size(); ++i) {
+        Action* a = element->actions[i];
+        if (a && a->getTag() == tag) {
+            removeAt(*element, i);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    Element* element = find(target);
+    if (!element) return;
+    for (std::size_t i = element->actions.size(); i-- > 0;) {
+        if (i >= element->actions.size()) continue;
+        Action* a = element->actions[i];
+        if (a && a->getTag() == tag) removeAt(*element, i);
+    }
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    const Element* element = find(target);
+    if (!element) return nullptr;
+    for (Action* a : element->actions)
+        if (a && a->getTag() == tag) return a;
+    return nullptr;
+}
+
+std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    const Element* element = find(target);
+    return element ? element->live : 0;
+}
+
+std::size_t ActionManager::getNumberOfRunningActions() const {
+    std::size_t n = 0;
+    for (const Element* e : m_elements) n += e->live;
+    return n;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Element* e = find(target)) e->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Element* e = find(target)) e->paused = false;
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    const Element* e = find(target);
+    return e && e->paused;
+}
+
+void ActionManager::update(float dt) {
+    ++m_serial;
+    m_updating = true;
+    // Index loops: callbacks may add targets and actions (appended, skipped
+    // this frame by their serial) or remove them (nulled, compacted below).
+    for (std::size_t i = 0; i < m_elements.size(); ++i) {
+        Element* element = m_elements[i];
+        if (element->paused || element->live == 0) continue;
+        for (std::size_t j = 0; j < element->actions.size(); ++j) {
+            Action* action = element->actions[j];
+            if (!action || action->addedSerial == m_serial) continue;
+            action->step(dt);
+            if (element->actions[j] == action && action->isDone()) removeAt(*element, j);
+            if (element->paused) break;
+        }
+    }
+    m_updating = false;
+    if (m_needsCompact) compact();
+    releaseDeferred();
+}
+
+void ActionManager::compact() {
+    m_needsCompact = false;
+    std::size_t kept = 0;
+    for (Element* element : m_elements) {
+        auto& list = element->actions;
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        if (list.empty()) {
+            m_byTarget.erase(element->target);
+            m_deferredTargets.push_back(element->target);
+            delete element;
+            continue;
+        }
+        m_elements[kept++] = element;
+    }
+    m_elements.resize(kept);
+    if (!m_updating) releaseDeferred();
+}
+
+void ActionManager::releaseDeferred() {
+    // Releasing may destroy targets whose destructors call back into the
+    // manager; take the lists first.
+    while (!m_deferredActions.empty() || !m_deferredTargets.empty()) {
+        std::vector<Action*> actions;
+        actions.swap(m_deferredActions);
+        std::vector<Node*> targets;
+        targets.swap(m_deferredTargets);
+        for (Action* a : actions) a->release();
+        for (Node* t : targets) t->release();
+        if (m_deferredActions.empty() && m_deferredTargets.empty()) {
+            actions.clear();
+            targets.clear();
+            m_deferredActions.swap(actions);  // keep capacity
+            m_deferredTargets.swap(targets);
+        }
+    }
+}
+
+}  // namespace engine

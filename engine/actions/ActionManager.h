@@ -1,0 +1,63 @@
+#pragma once
+// Steps every running action once per frame. Per target: a list of actions and
+// a paused flag. The manager retains each target with running actions and
+// each action, so a target removed from the scene while acting stays alive
+// until its actions end. Removal during an update is deferred, so callbacks
+// may stop any action (their own included) or start new ones; an action
+// started during an update first runs in the next frame.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    ActionManager() = default;
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeAllActions();
+    void removeAllActionsFromTarget(Node* target);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    std::size_t getNumberOfRunningActions() const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
+
+    // Advances every unpaused action by dt seconds.
+    void update(float dt);
+
+private:
+    struct Element {
+        Node* target = nullptr;  // retained
+        std::vector<Action*> actions;  // retained; null = removed during update
+        bool paused = false;
+        std::size_t live = 0;  // non-null entries
+    };
+    Element* find(const Node* target) const;
+    void removeAt(Element& element, std::size_t index);
+    void compact();
+    void releaseDeferred();
+
+    std::vector<Element*> m_elements;
+    std::unordered_map<const Node*, Element*> m_byTarget;
+    std::vector<Action*> m_deferredActions;  // released after the update loop
+    std::vector<Node*> m_deferredTargets;
+    uint64_t m_serial = 0;
+    bool m_updating = false;
+    bool m_needsCompact = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+std::string TextureCache::keyFor(const std::string& path) const {
+    auto it = m_fullPaths.find(path);
+    if (it != m_fullPaths.end()) return it->second;
+    return FileUtils::getInstance().fullPathForFilename(path);
+}
+
+Texture* TextureCache::addImage(const std::string& path) {
+    if (path.empty()) return nullptr;
+    // The requested path is remembered so a picture used often costs one
+    // lookup, not a walk of the search path.
+    if (auto alias = m_fullPaths.find(path); alias != m_fullPaths.end()) {
+        auto it = m_textures.find(alias->second);
+        if (it != m_textures.end()) return it->second.get();
+    }
+    const std::string fullPath = FileUtils::getInstance().fullPathForFilename(path);
+    if (fullPath.empty()) {
+        log::errorOnce("texture-missing:" + path, "missing picture: " + path);
+        return nullptr;
+    }
+    if (auto it = m_textures.find(fullPath); it != m_textures.end()) {
+        m_fullPaths[path] = fullPath;
+        return it->second.get();
+    }
+    Director* director = Director::getInstance();
+    ImageDecoder* decoder = director->getImageDecoder();
+    if (!decoder) {
+        log::errorOnce("texture-nodecoder", "no image decoder installed; cannot load " + path);
+        return nullptr;
+    }
+    auto bytes = FileUtils::getInstance().getDataFromFile(fullPath);
+    Image image;
+    if (!bytes || !decoder->decode(*bytes, image) || image.empty()) {
+        log::errorOnce("texture-bad:" + path, "unreadable picture: " + fullPath);
+        return nullptr;
+    }
+    Ptr<Texture> texture = director->getRenderer()->createTexture(image, fullPath);
+    if (!texture) {
+        log::errorOnce("texture-create:" + path, "renderer could not make a texture of " + fullPath);
+        return nullptr;
+    }
+    m_fullPaths[path] = fullPath;
+    Texture* raw = texture.get();
+    m_textures.emplace(fullPath, std::move(texture));
+    return raw;
+}
+
+Texture* TextureCache::addImage(const Image& image, const std::string& key) {
+    if (auto it = m_textures.find(key); it != m_textures.end()) return it->second.get();
+    if (image.empty()) return nullptr;
+    Ptr<Texture> texture = Director::getInstance()->getRenderer()->createTexture(image, key);
+    if (!texture) return nullptr;
+    Texture* raw = texture.get();
+    m_textures.emplace(key, std::move(texture));
+    return raw;
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& path) const {
+    auto it = m_textures.find(path);
+    if (it == m_textures.end()) it = m_textures.find(keyFor(path));
+    return it == m_textures.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTexture(Texture* texture) {
+    if (!texture) return;
+    for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
+        if (it->second.get() == texture) {
+            m_textures.erase(it);
+            return;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& path) {
+    if (m_textures.erase(path) == 0) m_textures.erase(keyFor(path));
+}
+
+void TextureCache::removeUnusedTextures() {
+    std::erase_if(m_textures, [](const auto& entry) { return entry.second->getReferenceCount() == 1; });
+}
+
+void TextureCache::removeAllTextures() {
+    m_textures.clear();
+    m_fullPaths.clear();
+}
+
+}  // namespace engine
