@@ -1,0 +1,102 @@
+#pragma once
+// The application object: start-up, background and foreground, window size
+// changes, and every write of saved progress.
+//
+// Saved progress lives in engine::SettingsStore (loaded in one query when the
+// store opens). The shared variables of GameGlobals.h are the truth while the
+// game runs; each operation below updates its variable and writes and flushes
+// its key at once. Everything runs on the main thread.
+
+#include <functional>
+#include <map>
+
+#include "engine/platform/Application.h"
+#include "game/catalogue/GameGlobals.h"
+
+namespace engine {
+class Node;
+}
+
+class GameApp : public engine::Application {
+public:
+    // Lays out a running screen again after a window size change; gets the
+    // scene's child that carries the scene's tag.
+    using ScreenRelayout = std::function<void(engine::Node* screen)>;
+
+    GameApp();
+    // Writes the same keys as saveSetting (with the current time) and flushes.
+    ~GameApp() override;
+
+    // ---- engine notifications ----------------------------------------------
+
+    // View, design resolution, frame interval, saved progress, level catalogue,
+    // random seed, audio, first scene. Returns true.
+    bool applicationDidFinishLaunching() override;
+    // Stops the frame loop, pauses the music and saves the progress (a program
+    // killed in the background keeps its switches).
+    void applicationDidEnterBackground() override;
+    // Restarts the frame loop; resumes the music when the music switch is on.
+    void applicationWillEnterForeground() override;
+    // New frame size in pixels: design resolution and orientation follow, and
+    // the running screen lays itself out again. Sizes below 1 are ignored.
+    void applicationScreenSizeChanged(int newWidth, int newHeight) override;
+
+    // Fits the design resolution to a frame of `frameWidth` by `frameHeight`
+    // pixels: 1024 by 576 when wider than tall, else 576 by 1024, keeping the
+    // design height. Sets SCREEN_WIDTH, SCREEN_HEIGHT and g_ScreenOrientation.
+    static void fitDesignResolution(int frameWidth, int frameHeight);
+
+    // Registers how the screen of scenes tagged `sceneTag` lays itself out again.
+    void setScreenRelayout(int sceneTag, ScreenRelayout relayout);
+
+    // ---- saved progress ------------------------------------------------------
+
+    // Reads every saved key (defaults for missing ones) into the shared state.
+    void loadSetting();
+    // Writes switches, open level, counters, coins and the current time; flushes.
+    void saveSetting();
+    // Records a won level (1..LEVEL_COUNT; others are ignored with a log line):
+    // best score and stars are kept, winning the highest open level opens the
+    // next one (never past LEVEL_COUNT).
+    void passLevel(int level, int score, int stars);
+    // Add a signed amount to an owned count and save it. Unknown ids are
+    // ignored with a log line. Counts saturate at the int range.
+    void changeBooster(int booster, int delta);
+    void changeTool(int tool, int delta);
+    // No lower bound: callers check the balance before spending.
+    void changeGold(int delta);
+
+    // ---- daily bonus clock (seconds since 1970) ----------------------------
+
+    // Local midnight of the last collection; never collected = yesterday's midnight.
+    int getLastDailyRewardTime();
+    // Stores today's local midnight.
+    void setLastDailyRewardTime();
+    void clearSequenceDay();
+    // 0, 1, ..., 15, then back to 0.
+    void increaseSequenceDay();
+    int getSequenceDay();
+
+    // ---- rating reminder -----------------------------------------------------
+
+    // Whole days since setRateAbsDays; 7 when it never ran (or the stored
+    // value is damaged).
+    int getLastRateAbsDays();
+    void setRateAbsDays();
+    bool isRateClickOk();
+    void clickRateOk();
+
+    // ---- switches --------------------------------------------------------------
+
+    bool isBGMEnable() const { return m_bBGMEnable; }
+    bool isEffEnable() const { return m_bEffEnable; }
+
+private:
+    void writeProgressKeys();
+    void relayoutRunningScreen();
+
+    bool m_bBGMEnable = true;
+    bool m_bEffEnable = true;
+    int m_nCurrentBGM = -1;  // music now playing, -1 for none
+    std::map<int, ScreenRelayout> m_screenRelayouts;
+};
