@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ constexpr int DAY = 86400;
 class SavedProgress : public ::testing::Test {
 protected:
     void SetUp() override {
+        const char* tz = std::getenv("TZ");
+        m_savedTz = tz ? std::optional<std::string>(tz) : std::nullopt;
         setenv("TZ", "UTC", 1);
         tzset();
         m_dir = fs::temp_directory_path() /
@@ -43,6 +46,12 @@ protected:
         engine::SettingsStore::getInstance().close();
         engine::WallClock::set(nullptr);
         fs::remove_all(m_dir);
+        if (m_savedTz) {
+            setenv("TZ", m_savedTz->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
     }
 
     static void setNow(int64_t seconds) {
@@ -57,6 +66,7 @@ protected:
     }
 
     fs::path m_dir;
+    std::optional<std::string> m_savedTz;
 };
 
 TEST_F(SavedProgress, FirstRunGivesTheDefaults) {
