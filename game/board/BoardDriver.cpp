@@ -1,0 +1,50 @@
+#include "game/board/BoardDriver.h"
+
+#include "engine/director/Director.h"
+#include "game/board/GameBoard.h"
+#include "game/play/GameLayer.h"
+
+namespace BoardDriver {
+
+int swap(GameBoard& board, int column, int row, int direction) {
+    static constexpr float kStep[5][2] = {{0, 0}, {0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+    const engine::Vec2 start(column * float(board::CELL_SIZE) + 64.f, row * float(board::CELL_SIZE) + 64.f);
+    const int d = direction >= 1 && direction <= 4 ? direction : 0;
+    const engine::Vec2 end = start + engine::Vec2(kStep[d][0], kStep[d][1]) * kDragDistance;
+    board.m_lastSwapResult = -2;
+    int result = -2;
+    if (board.touchBeganAt(start)) result = board.touchMovedAt(end);
+    board.touchEndedAt();
+    return result;
+}
+
+GameBoard* currentBoard() {
+    GameLayer* screen = GameLayer::getInstance();
+    return screen ? screen->currentBoard : nullptr;
+}
+
+bool isEnded() {
+    GameLayer* screen = GameLayer::getInstance();
+    return screen && screen->endDialogOpen;
+}
+
+bool isSettled(const GameBoard* board) {
+    GameLayer* screen = GameLayer::getInstance();
+    if (!screen) return board && board->isQuiet();
+    if (screen->endDialogOpen) return true;
+    return screen->currentBoard == board && board->isQuiet() && screen->playState == STATE_PLAYING;
+}
+
+int runUntilSettled(int maxFrames) {
+    engine::Director* director = engine::Director::getInstance();
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        GameLayer* screen = GameLayer::getInstance();
+        const GameBoard* board = screen ? screen->currentBoard : nullptr;
+        if (isSettled(board)) return frame;
+        director->mainLoop();
+    }
+    GameLayer* screen = GameLayer::getInstance();
+    return isSettled(screen ? screen->currentBoard : nullptr) ? maxFrames : -1;
+}
+
+}  // namespace BoardDriver

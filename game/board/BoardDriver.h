@@ -1,0 +1,30 @@
+#pragma once
+// Drives the play screen's current board the way a player does, on the
+// director's frame clock: the level lab, the tests and the benchmarks use it.
+//
+// "Settled" means the level has ended (its end dialog or stand-in is open) or
+// the current board is quiet (GameBoard::isQuiet) while the screen plays.
+// Without a play screen only the board's quiet state counts.
+
+class GameBoard;
+
+namespace BoardDriver {
+
+// Distance a drag travels from the touched cell's centre, board pixels.
+constexpr float kDragDistance = 40.f;
+
+// A touch on the centre of (column, row) dragged kDragDistance in direction
+// 1 up, 2 down, 3 left, 4 right, then released. Returns the canSwapCandy code
+// of the gesture, -2 when it never got that far (refused touch).
+int swap(GameBoard& board, int column, int row, int direction);
+
+// The board of the running play screen, or null.
+GameBoard* currentBoard();
+bool isEnded();
+bool isSettled(const GameBoard* board);
+
+// Advances director frames until settled; returns the frames run, or -1
+// when `maxFrames` ran without settling.
+int runUntilSettled(int maxFrames);
+
+}  // namespace BoardDriver

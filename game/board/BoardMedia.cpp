@@ -1,0 +1,54 @@
+#include "game/board/BoardMedia.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/scene/Node.h"
+
+#if __has_include("engine/layout/CSLoader.h")
+#include "engine/layout/CSLoader.h"
+#define BOARD_HAS_LAYOUTS 1
+#endif
+#if __has_include("engine/scene/LabelAtlas.h")
+#include "engine/scene/LabelAtlas.h"
+#define BOARD_HAS_LABEL_ATLAS 1
+#endif
+
+namespace BoardMedia {
+
+engine::Node* loadLayout(const std::string& path) {
+#ifdef BOARD_HAS_LAYOUTS
+    if (engine::Node* node = engine::CSLoader::createNode(path)) return node;
+#else
+    (void)path;
+#endif
+    return engine::Node::create();
+}
+
+void playLayout(engine::Node* node, const std::string& path, const std::string& animation, bool loop, float speed,
+                std::function<void()> onLastFrame) {
+    if (!node) return;
+#ifdef BOARD_HAS_LAYOUTS
+    engine::ActionTimeline* timeline = engine::CSLoader::createTimeline(path);
+    node->runAction(timeline);
+    timeline->setTimeSpeed(speed);
+    if (onLastFrame) timeline->setLastFrameCallFunc(std::move(onLastFrame));
+    if (animation.empty()) timeline->gotoFrameAndPlay(0, loop);
+    else timeline->play(animation, loop);
+#else
+    // Without the layout loader the timeline is empty: its end is the next frame.
+    (void)path, (void)animation, (void)loop, (void)speed;
+    if (onLastFrame)
+        node->runAction(engine::Sequence::create(engine::DelayTime::create(0.f), engine::CallFunc::create(std::move(onLastFrame))));
+#endif
+}
+
+engine::Node* createDigitLabel(const std::string& text, const std::string& stripPath, int itemWidth, int itemHeight,
+                               char startChar) {
+#ifdef BOARD_HAS_LABEL_ATLAS
+    return engine::LabelAtlas::create(text, stripPath, itemWidth, itemHeight, startChar);
+#else
+    (void)text, (void)stripPath, (void)itemWidth, (void)itemHeight, (void)startChar;
+    return nullptr;
+#endif
+}
+
+}  // namespace BoardMedia

@@ -1,0 +1,29 @@
+#pragma once
+// The board's use of layout files and digit labels, in one place: a layout
+// node with its timeline, and the score-number label. Missing files give an
+// empty node (never null) and a last-frame callback that still fires on the
+// next frame, so the board runs the same with or without the art.
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+namespace BoardMedia {
+
+// The layout at `path` ("animations/crow.csb"); an empty node when missing.
+engine::Node* loadLayout(const std::string& path);
+
+// Plays the layout's timeline on `node`: the named animation, or from frame 0
+// when `animation` is empty; `onLastFrame` (may be empty) runs when it ends.
+void playLayout(engine::Node* node, const std::string& path, const std::string& animation, bool loop, float speed = 1.f,
+                std::function<void()> onLastFrame = {});
+
+// A digit label from a glyph strip (glyphs itemWidth by itemHeight pixels,
+// first glyph `startChar`); null when the strip cannot be loaded.
+engine::Node* createDigitLabel(const std::string& text, const std::string& stripPath, int itemWidth, int itemHeight,
+                               char startChar);
+
+}  // namespace BoardMedia

@@ -1,0 +1,101 @@
+#pragma once
+// One piece on the board: a candy, a special candy, a floor or cover piece or
+// a blocker. It shows its picture ("image" child) and animations, moves
+// between cells and knows how it is destroyed (score number, jelly, cover,
+// next stage, target flight, removal).
+//
+// Ownership: a piece is a child of its board and is entered (retained) in the
+// board's layer of its kind under every cell it covers; `m_board` is not
+// retained (the board outlives its children). Pieces are made by
+// GameBoard::createObject, never directly by game code.
+//
+// Sections: fields; creation; moves; hits and removal; queries; pictures.
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Types.h"
+#include "engine/scene/Sprite.h"
+
+class GameBoard;
+
+class CandyBlock : public engine::Sprite {
+public:
+    // ---------------------------------------------------------------- fields
+    GameBoard* m_board = nullptr;  // owning board, not retained
+    bool m_moving = false;         // a move started by go() has not finished
+    bool m_spreadJelly = false;    // destroying the piece spreads jelly onto its cell
+    bool m_snowFlag = false;       // swallowed flag of running snow blocks
+    int m_type = 0;                // CANDY_TYPE (catalogue row)
+    int m_pos = 0;                 // cell position of the anchor cell
+    int m_action = 0;              // 0 none, 2 row stripe, 3 column stripe, 4 bomb, 5 wipe, 6 snow
+    int m_width = 1;               // size in cells
+    int m_height = 1;
+    int m_shots = 3;               // pinata shot count
+    bool m_armed = false;          // a pinata about to shoot; deleteCandy leaves it alone
+
+    // -------------------------------------------------------------- creation
+    static CandyBlock* create();
+    bool init() override;
+    // (Re)builds the piece as `type` at `pos`: picture, position (through go),
+    // animations. `duration` 0 places it at once.
+    virtual void initWithIndex(GameBoard* board, int type, int pos, float duration);
+
+    // ----------------------------------------------------------------- moves
+    // Moves the piece to pos and re-registers it in its layer at once.
+    // duration 0: placed now. finish false: eased swap move. finish true
+    // without path: only books the destination (m_moving stays set).
+    // finish true with path (cell positions, last = pos): the fall animation.
+    void go(int pos, float duration, bool finish, const std::vector<int>* path);
+    // End of every move: exact cell position, z-order; bounce squash when asked.
+    void goResult(bool bounce);
+    // Exchanges this candy's cell with other's (both animated).
+    void swap(CandyBlock* other);
+    // The there-and-back animation of a refused swap; cells unchanged.
+    void swapAndSwap(CandyBlock* other);
+    // Sets m_action; action 6 / 5 rebuild a plain or striped candy as N0L / N0W.
+    void runCandyAction(int action);
+    // The wrap-around animation of a conveyor from an exit cell to an entry cell.
+    void goFromOutToInOfConveyor(float duration, int fromPos, int toPos);
+    // Milk flood step: grows milk in from fromPos (-1: the road's first cell).
+    void startMilk(int fromPos);
+    void endMilk(engine::Node* milkSprite);
+
+    // --------------------------------------------------------- hits, removal
+    // The piece has been hit: delay > 0 postpones the whole hit. `score` is
+    // shown as a number when >= 1.
+    virtual void destroy(float delay, int score);
+    // Counts the piece for the targets and removes it from the board.
+    void destroySelf();
+    // Puts a jelly floor under the piece (jelly levels).
+    void createJellyCandy();
+
+    // --------------------------------------------------------------- queries
+    bool isAvailableBrokenByRowCol() const;
+    bool isAvailableBrokenByTool() const;
+    // Centre of the anchor cell in board pixels.
+    engine::Vec2 getRealPosition() const;
+    // Node position of the piece at its cell (multi-cell pieces included).
+    engine::Vec2 cellOrigin(int pos) const;
+    int kind() const;
+    // Takes the piece out of its layer under every cell it covers (removal).
+    void removeFromLayer() { leaveLayer(); }
+
+    // -------------------------------------------------------------- pictures
+    void initTextureOfCandy();
+    void initAnimationOfCandy();
+    void addAnimationRowCol(int variant);
+    // Trail effect of a moving snow block or item; scheduled every 0.1 s.
+    void createPath(float dt);
+
+protected:
+    // Enters / removes the piece under every cell it covers in its layer.
+    void enterLayer();
+    void leaveLayer();
+    void setMoving(bool moving) { m_moving = moving; }
+
+private:
+    void showScoreNumber(int score);
+    bool flyToTarget();
+    void hitFloorUnder();
+};

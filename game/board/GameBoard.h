@@ -1,0 +1,264 @@
+#pragma once
+// GameBoard: the grid of one board of a level. It owns every piece standing
+// on the board (as children, indexed per layer and cell), turns a level
+// record into pieces and background, takes the player's swaps, removes
+// matches, lets pieces fall and refill, and runs the turn loop every frame.
+//
+// Coordinates: board pixels, origin at the lower-left corner of cell (0, 0),
+// CELL_SIZE 128 per cell. Times are seconds of game time (the director's dt).
+// Only the active board (m_active) ticks and takes touches.
+//
+// The operations are split by concern into one source each:
+//   GameBoard.cpp     data model, level set-up, background, waits
+//   SwapInput.cpp     touches, swap validation, what matches what
+//   MatchRemoval.cpp  match removal, deleteCandy, flying list
+//   Gravity.cpp       falls, refill, spawn types, walls and tunnels
+//   TurnLoop.cpp      the per-frame state machine and the after-move step
+//   Specials.cpp, Hints.cpp, SnowBlocks.cpp, StaticBlockers.cpp,
+//   ActiveBlockers.cpp, MovingBoard.cpp: the rules that build on them.
+
+#include <array>
+#include <bitset>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "game/board/CandyBlock.h"
+#include "game/board/CellPos.h"
+#include "game/board/PieceLayer.h"
+#include "game/level/LevelsData.h"
+
+namespace engine {
+class Touch;
+class Event;
+class EventListenerTouchOneByOne;
+}  // namespace engine
+class AnimationManager;
+class TutorialLayer;
+class SubBoard;
+class CandyFish;
+struct FillBookkeeping;
+
+// Number of layers (CANDY_KIND values 0..13).
+constexpr int BOARD_LAYER_COUNT = 14;
+
+class GameBoard : public engine::Layer {
+public:
+    static GameBoard* create();
+    GameBoard();
+    ~GameBoard() override;
+    bool init() override;
+    void onEnter() override;
+
+    // ================================================================ set-up
+    // Builds the board from the record of (level, boardNumber 1..). Returns
+    // the result of the set-up fill. The board is busy for >= 0.8 s after.
+    int loadLevel(int level, int boardNumber);
+    // Replaces the kind's piece at pos with a new piece of type; returns it.
+    CandyBlock* createObject(int kind, int type, int pos);
+    CandyBlock* getObject(int kind, int pos) const;
+    // Null when column or row lies outside 0..8.
+    CandyBlock* getObject(int kind, int column, int row) const;
+    // Neighbour of pos in direction 1..4, -1 past the grid; other directions: pos.
+    static int getPos(int pos, int direction);
+    // Places the board so that the centre of its cells' bounding box lands on p.
+    void setCenterPos(engine::Vec2 p);
+    void createBackground();
+
+    // ================================================================= waits
+    void stop() { m_busy = true; }
+    // Clears m_busy, then resumes the node's scheduler and actions.
+    void resume() override;
+    // Raises (never lowers) the turn loop's wait; sets m_busy.
+    void delay(float seconds);
+    // Raises (never lowers) the time touches stay blocked.
+    void delayTouching(float seconds);
+    // Last step of effect sequences: stops the node and removes it.
+    void selfRemove(engine::Node* node);
+
+    // ============================================================ swap input
+    // Touch entry points in board pixels (the engine listener converts and
+    // forwards). touchMovedAt returns the canSwapCandy code, or -2 when the
+    // gesture did not reach canSwapCandy.
+    bool touchBeganAt(engine::Vec2 boardPoint);
+    int touchMovedAt(engine::Vec2 boardPoint);
+    void touchEndedAt();
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    // -1 refused, 0 no match, 1 the selected candy matches, 2 only the other
+    // does, 3 special combination or snow move. Fills m_matchGroup.
+    int canSwapCandy(int pos, int direction);
+    bool canBeBroken(CandyBlock* a, CandyBlock* b);
+    // Packed shape: other candies of the horizontal run << 16 | vertical run;
+    // fills m_matchGroup (c first) when there is a match.
+    int getCanBeBrokenCandys(CandyBlock* c);
+    bool isBreakable(CandyBlock* neighbour, CandyBlock* matched);
+    bool isRunning() const;
+    bool isAnyCandyMoving() const;
+
+    // ========================================================= match removal
+    bool deleteEquals();
+    void deleteCandy(CandyBlock* piece, float delay, bool fireSpecial);
+    void deleteCandyOfPos(int pos, float delay, bool fireSpecial);
+    bool checkN0DSuccess(CandyBlock* item);
+    bool isExistsObject(CandyBlock* piece) const;
+    bool isExistsObject(int kind, CandyBlock* piece) const;
+    bool isExistsObjectOfType(int type) const;  // isExistsObject(CANDY_TYPE)
+    void addInFlyingCandyToTarget(CandyBlock* piece);
+    void removeInFlyingCandyToTarget(CandyBlock* piece);
+    bool isFlyingCandyToTarget(CandyBlock* piece) const;
+    bool isExitsFlyingCandyToTarget() const { return !m_flyingToTarget.empty(); }
+    // Shape code of a packed result: 5 wipe, 4 bomb, 3 V stripe, 2 H stripe, 6 snow, 0 none.
+    static int shapeCodeOf(int packed);
+    // Special type made by shape `code` at a centre of type `centreType`; 0 for none.
+    static int specialTypeFor(int code, int centreType);
+
+    // ================================================= gravity and refill
+    int fillBoard(bool initial);
+    int getFallablePos(int pos, bool& diagonal, bool useRoutes);
+    CandyBlock* getCanFillCandy(int target, bool useRoutes, std::vector<int>& path, bool& newPiece);
+    int getCandyTypeFromDropData(int pos);
+    bool isCanGoCrossTunnel(int from, int to) const;
+    bool isCanGoCrossWall(int from, int to) const;
+    int getPosCrossRoute(int pos) const;
+    // Recolour of the set-up clean-up: always a different plain colour.
+    static int recolourType(int type, int randomValue);
+
+    // ============================================================ turn loop
+    void onTick(float dt);
+    void processWhenNoFallingCandies();
+    void processAfterOneMove();
+    void detect_Msg();
+    // Praise message for n pieces removed in one move (0 = none).
+    static int praiseMessageFor(int removedCount);
+    // The board's own state is at rest (the lab's and verifier's "quiet").
+    bool isQuiet() const;
+
+    // ====================================== special candies (later rules)
+    void processColCandy(int pos, int colour, float delay);
+    void processRowCandy(int pos, int colour, float delay);
+    void processPlusCandy(int pos, int colour, float delay, bool spreadJelly, int radius);
+    void processFiveCandy(CandyBlock* wipe, int colour, int action, int otherPos);
+    void processSpecialCandy(CandyBlock* a, CandyBlock* b);
+    void processSwapColorWipeAndColorWipe(CandyBlock* a, CandyBlock* b);
+    void processFiveCandyWhenGettingBonus();
+    // ============================================= hints and reshuffle
+    void HintManage();
+    void stopHint();
+    bool isNoMatch();
+    void processNoMatch();
+    void replaceCandiesInNoMatch();
+    // ============================================================ snow
+    void processSnowBlock(CandyBlock* block, int direction);
+    void processSnowBlockCandiesAuto();
+    // ======================================================== blockers
+    void createChain(int pos, bool linkRight, bool linkUp);
+    void createGingerMan(int typeOffset, bool rotated, engine::Rect rect);
+    void createYARNConnect();
+    void createLockGroup();
+    void processMilkCandyToMe(int pos);
+    void processCandles();
+    int getCreateAvailCakeIndex();
+    void processAttackToWitch(engine::Vec2 position);
+    void animPinata(CandyBlock* piece);
+    void processWhenDestroyPinatas();
+    void processChocoMaker();
+    void processCrows();
+    void processWitchAttack();
+    void createCandyBySpreadableFoam();
+    // =================================================== moving board
+    void createSubBoards();
+    void processSubBoards();
+    void processConveyor();
+    bool isExistsConveyor() const;
+
+    // =========================================== level record helpers
+    // The cell's record, or null for a hole / off-grid position. Cached per
+    // cell; code that edits m_level->cells calls refreshCellCache().
+    const CellInfo* cellInfo(int pos) const {
+        return board::isOnGrid(pos) ? m_cellInfo[board::cellIndex(pos)] : nullptr;
+    }
+    bool isBoardCell(int pos) const { return cellInfo(pos) != nullptr; }
+    void refreshCellCache();
+    int cellCount() const;
+    // The main-layer record entry of pos, or null.
+    const BlockData* mainPieceAt(int pos) const;
+    bool hasKind(int kind, int pos) const { return getObject(kind, pos) != nullptr; }
+    bool hasJellyFloor(int pos) const;
+    // The route mark record starting at pos, or null.
+    const BlockData* routeAt(int pos) const;
+
+    // Sound effect through the application object (throttled by m_clock).
+    void playEffect(int effectId);
+    // Resets the application's sound throttling at level load.
+    void initSoundPlayTimes();
+
+    // ================================================================ fields
+    std::array<PieceLayer, BOARD_LAYER_COUNT> m_objects;
+    std::vector<CandyBlock*> m_matchGroup;          // members are in their layers while used
+    std::vector<engine::Ptr<CandyBlock>> m_newSpecials;
+    engine::Ptr<AnimationManager> m_animManager;
+    engine::Ptr<TutorialLayer> m_tutorial;
+    std::unique_ptr<GameData> m_level;
+    std::bitset<board::CELL_COUNT> m_wipedCells;    // by cell index
+    bool m_coverBrokenThisMove = false;
+    bool m_foamBrokenThisMove = false;
+    float m_idleTime = 0.f;
+    double m_waitTime = 0.0;
+    bool m_busy = false;
+    float m_touchDelay = 0.f;
+    float m_clock = 0.f;
+    bool m_active = false;
+    uint32_t m_comboCount = 0;
+    engine::Ptr<CandyBlock> m_firstCandy;
+    engine::Ptr<CandyBlock> m_secondCandy;
+    engine::Vec2 m_touchStart;
+    engine::Ptr<engine::Sprite> m_selectLight;
+    int m_cakeCount = 4;
+    int m_minCol = 100, m_minRow = 100, m_maxCol = 0, m_maxRow = 0;
+    std::vector<int> m_removedThisMove;
+    std::vector<engine::Ptr<engine::Ref>> m_lockGroups;  // CandyLockGroup objects
+    std::vector<engine::Ptr<CandyBlock>> m_hintSprites;
+    int m_turnState = 0;
+    std::vector<engine::Ptr<CandyBlock>> m_flyingToTarget;
+    std::vector<engine::Ptr<SubBoard>> m_subBoards;
+    bool m_witchAttacked = false;
+    std::vector<std::pair<int, int>> m_itemLineHits;  // (column, row)
+
+    // Code of the last gesture's canSwapCandy, -2 when it never got there.
+    int m_lastSwapResult = -2;
+    // Line blasts and bombs fired by removals (statistics for tests and tools).
+    int m_specialsFired = 0;
+
+private:
+    void placeInitialPieces();
+    void markSubBoardsChanged(int pos);
+    int fillPass(float step, bool useRoutes, FillBookkeeping& book);
+    CandyBlock* fillFrom(int target, bool useRoutes, std::vector<int>& path, bool& newPiece,
+                         std::bitset<board::CELL_COUNT>& visited);
+    CandyBlock* spawnAt(int target, std::vector<int>& path, bool& newPiece);
+    void checkFishesUp();
+    void checkLockGroups();
+    void cleanUpInitialMatches();
+    void applySwapResult(int result, int direction);
+    void runSpecialSwap(int direction);
+    CandyBlock* pieceTouchedAt(engine::Vec2 p) const;
+    void collectBreakableNeighbours(std::vector<engine::Ptr<CandyBlock>>& out);
+    bool findMatchCentre(CandyBlock*& centre, bool& playerMade);
+    void createTutorialOverlay();
+    void runLevelEndStep();
+    void runAfterDelay(float seconds, std::function<void()> step);
+
+    bool m_gestureDone = false;  // an accepted swap ended the current touch
+    std::array<const CellInfo*, board::CELL_COUNT> m_cellInfo{};
+    engine::Ptr<engine::EventListenerTouchOneByOne> m_touchListener;
+    // Scratch buffers reused by every tick so the quiet board allocates nothing.
+    std::vector<int> m_pathScratch;
+    std::vector<engine::Ptr<CandyBlock>> m_removedScratch;
+};

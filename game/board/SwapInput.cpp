@@ -1,0 +1,371 @@
+// Swap input: the finger becomes a move; what matches what.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/actions/Actions.h"
+#include "engine/input/Touch.h"
+#include "game/board/GameBoard.h"
+#include "game/board/PieceTypes.h"
+#include "game/board/SubBoard.h"
+#include "game/catalogue/GameGlobals.h"
+#include "game/play/GameLayer.h"
+#include "game/screens/TutorialLayer.h"
+
+using namespace engine;
+using board::CELL_SIZE;
+using board::makePos;
+using board::posColumn;
+using board::posRow;
+
+namespace {
+
+// A drag shorter than this on both axes is not yet a swap (board pixels).
+constexpr int kDragThreshold = 30;
+
+bool contains(const std::vector<Ptr<CandyBlock>>& list, const CandyBlock* piece) {
+    return std::any_of(list.begin(), list.end(), [piece](const Ptr<CandyBlock>& p) { return p.get() == piece; });
+}
+
+}  // namespace
+
+bool GameBoard::isAnyCandyMoving() const {
+    const PieceLayer& candies = m_objects[KIND_CANDY];
+    if (candies.empty()) return false;
+    for (int i = 0; i < board::CELL_COUNT; ++i)
+        if (const CandyBlock* p = candies.atIndex(i); p && p->m_moving) return true;
+    return false;
+}
+
+bool GameBoard::isRunning() const { return m_busy || isAnyCandyMoving(); }
+
+// ------------------------------------------------------------------ touches
+
+bool GameBoard::onTouchBegan(Touch* touch, Event*) {
+    touchBeganAt(convertToNodeSpace(touch->getLocation()));
+    return true;
+}
+
+void GameBoard::onTouchMoved(Touch* touch, Event*) { touchMovedAt(convertToNodeSpace(touch->getLocation())); }
+
+void GameBoard::onTouchEnded(Touch*, Event*) { touchEndedAt(); }
+
+CandyBlock* GameBoard::pieceTouchedAt(Vec2 p) const {
+    for (int i = 0; i < cellCount(); ++i) {
+        const int pos = board::posOfIndex(i);
+        CandyBlock* piece = getObject(KIND_LOCK, pos);
+        if (!piece) piece = getObject(KIND_CANDY, pos);
+        if (!piece) piece = getObject(KIND_BLOCKER, pos);
+        if (!piece) piece = getObject(KIND_FLOOR, pos);
+        if (!piece || piece->getNumberOfRunningActions() > 0) continue;
+        const Vec2 corner = piece->getRealPosition() - Vec2(64.f, 64.f);
+        if (Rect(corner, Size(CELL_SIZE, CELL_SIZE)).containsPoint(p)) return piece;
+    }
+    return nullptr;
+}
+
+bool GameBoard::touchBeganAt(Vec2 p) {
+    stopHint();
+    m_gestureDone = false;
+    if (g_GameOver || m_busy || isAnyCandyMoving()) {
+        m_firstCandy.reset();
+        m_secondCandy.reset();
+        return false;
+    }
+    GameLayer* screen = GameLayer::getInstance();
+    if (m_touchDelay > 0.f || !m_active || (screen && (screen->playState != STATE_PLAYING || screen->movesLeft < 1))) {
+        m_firstCandy.reset();
+        m_secondCandy.reset();
+        return false;
+    }
+    m_firstCandy.reset();
+    m_secondCandy.reset();
+    m_touchStart = p;
+
+    CandyBlock* touched = pieceTouchedAt(p);
+    if (touched && touched->kind() == KIND_CANDY && !hasKind(KIND_COVER, touched->m_pos) &&
+        !hasKind(KIND_TUNNEL, touched->m_pos)) {
+        m_firstCandy = touched;
+        if (m_selectLight) {
+            m_selectLight->setPosition(touched->getRealPosition());
+            m_selectLight->setVisible(true);
+        }
+        playEffect(3);
+    }
+    if (screen) {
+        const int used = screen->processTool(g_curToolType, touched);
+        if (used >= 1) {
+            m_firstCandy.reset();
+            if (m_selectLight) m_selectLight->setVisible(false);
+            if (used == 2) {
+                m_turnState = 2;
+                m_comboCount = 0;
+            }
+        }
+    }
+    return m_firstCandy != nullptr;
+}
+
+int GameBoard::touchMovedAt(Vec2 p) {
+    if (!m_firstCandy || m_gestureDone || !m_active || m_busy || isAnyCandyMoving()) return -2;
+    const int dx = static_cast<int>(p.x - m_touchStart.x);
+    const int dy = static_cast<int>(p.y - m_touchStart.y);
+    if (std::abs(dx) < kDragThreshold && std::abs(dy) < kDragThreshold) return -2;
+    int direction = 0;
+    if (std::abs(dy) < std::abs(dx)) direction = dx <= 0 ? 3 : 4;
+    else if (std::abs(dx) < std::abs(dy)) direction = dy <= 0 ? 2 : 1;
+    else {
+        // A diagonal drag says nothing about the wanted neighbour: drop the gesture.
+        m_firstCandy.reset();
+        m_secondCandy.reset();
+        return -2;
+    }
+    const int target = getPos(m_firstCandy->m_pos, direction);
+    m_secondCandy = target >= 0 ? getObject(KIND_CANDY, target) : nullptr;
+    if (m_secondCandy && m_secondCandy->m_moving) {
+        m_firstCandy.reset();
+        m_secondCandy.reset();
+        return -2;
+    }
+    if (m_selectLight) m_selectLight->setVisible(false);
+    m_removedThisMove.clear();
+    m_wipedCells.reset();
+    m_coverBrokenThisMove = false;
+
+    const int result = canSwapCandy(m_firstCandy->m_pos, direction);
+    m_lastSwapResult = result;
+    applySwapResult(result, direction);
+    return result;
+}
+
+void GameBoard::touchEndedAt() { m_touchStart = Vec2::ZERO; }
+
+void GameBoard::applySwapResult(int result, int direction) {
+    switch (result) {
+        case 0:
+            if (m_secondCandy) m_firstCandy->swapAndSwap(m_secondCandy);
+            m_waitTime = std::max(m_waitTime, 0.3);
+            m_busy = true;
+            return;
+        case 1:
+            m_firstCandy->swap(m_secondCandy);
+            break;
+        case 2:
+            std::swap(m_firstCandy, m_secondCandy);
+            m_firstCandy->swap(m_secondCandy);
+            break;
+        case 3:
+            runSpecialSwap(direction);
+            // Nothing else would clear the selection: a combination makes no group.
+            m_firstCandy.reset();
+            m_secondCandy.reset();
+            break;
+        default:
+            return;  // refused: the candy stays selected for another direction
+    }
+    // An accepted swap ends the gesture; the sub-boards keep their arming
+    // until they start their own run.
+    m_gestureDone = true;
+    if (GameLayer* screen = GameLayer::getInstance()) screen->decreaseMoves();
+    m_turnState = 2;
+    m_comboCount = 0;
+    // On witch levels the character's idle animation comes with the play screen.
+    if (m_tutorial) {
+        Ptr<TutorialLayer> tutorial = m_tutorial;
+        runAfterDelay(0.2f, [tutorial] { tutorial->setVisible(false); });
+    }
+}
+
+void GameBoard::runSpecialSwap(int direction) {
+    Ptr<CandyBlock> a = m_firstCandy;
+    Ptr<CandyBlock> b = m_secondCandy;
+    if (a->m_type == pt::N0L) {
+        if (!b) {
+            processSnowBlock(a, direction);
+            return;
+        }
+        if (b->m_type != pt::N0W) {
+            processSpecialCandy(a, b);
+            return;
+        }
+    } else if (!b) {
+        processSnowBlock(a, direction);
+        return;
+    }
+    if (a->m_type != pt::N0W && b->m_type == pt::N0L) {
+        processSpecialCandy(a, b);
+        return;
+    }
+    a->swap(b);
+    if (a->m_type == pt::N0W && b->m_type == pt::N0W) {
+        runAfterDelay(0.5f, [this, a, b] { processSwapColorWipeAndColorWipe(a, b); });
+        runAfterDelay(3.5f, [this, a, b] { processSpecialCandy(a, b); });
+        m_waitTime = std::max(m_waitTime, 4.6);
+    } else {
+        runAfterDelay(0.3f, [this, a, b] { processSpecialCandy(a, b); });
+    }
+    m_waitTime = std::max(m_waitTime, 0.5);
+    m_busy = true;
+}
+
+// -------------------------------------------------------------- validation
+
+int GameBoard::canSwapCandy(int pos, int direction) {
+    CandyBlock* a = getObject(KIND_CANDY, pos);
+    if (!a) return 0;
+    const int t = getPos(pos, direction);
+    if (a->m_type == pt::N0L) {
+        if (hasKind(KIND_TUNNEL, pos)) return -1;
+        // A chained or locked snow block cannot run; its swipe must not cost a move.
+        if (hasKind(KIND_CHAIN, pos) || hasKind(KIND_LOCK, pos)) return -1;
+        if (t >= 0 && isBoardCell(t)) return 3;
+    }
+    if (t < 0 || !isBoardCell(t)) return -1;
+    CandyBlock* b = getObject(KIND_CANDY, t);
+    if (!b) return -1;
+    for (int cell : {pos, t})
+        if (hasKind(KIND_COVER, cell) || hasKind(KIND_CHAIN, cell) || hasKind(KIND_TUNNEL, cell)) return -1;
+    if ((direction == 1 && hasKind(KIND_WALL_TOP, pos)) || (direction == 2 && hasKind(KIND_WALL_TOP, t)) ||
+        (direction == 3 && hasKind(KIND_WALL_RIGHT, t)) || (direction == 4 && hasKind(KIND_WALL_RIGHT, pos)))
+        return -1;
+    if (a->kind() == KIND_BLOCKER || b->kind() == KIND_BLOCKER) return -1;
+
+    m_matchGroup.assign({a, b});
+    const int ca = a->m_action;
+    const int cb = b->m_action;
+    auto isStripeOrBomb = [](int action) { return action >= 2 && action <= 4; };
+    if (isStripeOrBomb(ca) && isStripeOrBomb(cb)) return 3;
+    bool matchTest = false;
+    if (cb == 6) {
+        if (pt::isPlain(a->m_type)) matchTest = true;
+        else if (!pt::isItem(a->m_type)) return 3;
+    }
+    if (!matchTest) {
+        if (a->m_type != pt::N0W) {
+            if (cb == 5 && (pt::isPlain(a->m_type) || (ca >= 2 && ca <= 5) || pt::isKey(a->m_type))) return 3;
+        } else if (pt::isPlain(b->m_type) || (cb >= 2 && cb <= 5) || pt::isKey(b->m_type)) {
+            return 3;
+        }
+    }
+
+    std::swap(a->m_type, b->m_type);
+    m_matchGroup.clear();
+    int result = 0;
+    if (getCanBeBrokenCandys(b) != 0) result = 1;
+    else if (getCanBeBrokenCandys(a) != 0) result = 2;
+    std::swap(a->m_type, b->m_type);
+    return result;
+}
+
+bool GameBoard::canBeBroken(CandyBlock* a, CandyBlock* b) {
+    if (a->m_action == 5 || b->m_action == 5) return false;
+    if (hasKind(KIND_CHAIN, a->m_pos) || hasKind(KIND_CHAIN, b->m_pos)) return false;
+    if (pt::isItem(a->m_type) || pt::isItem(b->m_type)) return false;
+    if (!m_newSpecials.empty() && (contains(m_newSpecials, a) || contains(m_newSpecials, b))) return false;
+    if (!isCanGoCrossTunnel(a->m_pos, b->m_pos) || !isCanGoCrossTunnel(b->m_pos, a->m_pos)) return false;
+    if (!candyInfo(a->m_type).breakable || !candyInfo(b->m_type).breakable) return false;
+    return pt::matchColour(a->m_type) == pt::matchColour(b->m_type);
+}
+
+int GameBoard::getCanBeBrokenCandys(CandyBlock* c) {
+    if (!c || !isBoardCell(c->m_pos)) return 0;
+    const int type = c->m_type;
+    if (!pt::isPlainOrStriped(type) && type != pt::BG1 && !pt::isKey(type)) return 0;
+    const int column = posColumn(c->m_pos);
+    const int row = posRow(c->m_pos);
+
+    auto accepts = [&](int col, int r) -> CandyBlock* {
+        CandyBlock* p = getObject(KIND_CANDY, col, r);
+        return p && canBeBroken(c, p) ? p : nullptr;
+    };
+    CandyBlock* horizontal[8];
+    CandyBlock* vertical[8];
+    int i = 0, j = 0;
+    for (int col = column - 1; col >= 0; --col) {
+        CandyBlock* p = accepts(col, row);
+        if (!p) break;
+        horizontal[i++] = p;
+    }
+    for (int col = column + 1; col <= 8; ++col) {
+        CandyBlock* p = accepts(col, row);
+        if (!p) break;
+        horizontal[i++] = p;
+    }
+    for (int r = row - 1; r >= 0; --r) {
+        CandyBlock* p = accepts(column, r);
+        if (!p) break;
+        vertical[j++] = p;
+    }
+    for (int r = row + 1; r <= 8; ++r) {
+        CandyBlock* p = accepts(column, r);
+        if (!p) break;
+        vertical[j++] = p;
+    }
+
+    // Neighbours: below-left, below, below-right, right, above-right, above, above-left, left.
+    static constexpr int kRing[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
+    CandyBlock* ring[8];
+    for (int k = 0; k < 8; ++k) ring[k] = accepts(column + kRing[k][0], row + kRing[k][1]);
+    CandyBlock* squares[4];
+    int squareCount = 0;
+    // Each 2 by 2 square: three ring cells starting at below, right, above, left; the middle one is the diagonal.
+    for (int s = 0; s < 4; ++s) {
+        const int first = 1 + 2 * s;
+        CandyBlock* x = ring[first % 8];
+        CandyBlock* diagonal = ring[(first + 1) % 8];
+        CandyBlock* y = ring[(first + 2) % 8];
+        if (x && diagonal && y) squares[squareCount++] = diagonal;
+    }
+
+    if (i < 2 && j < 2 && squareCount == 0) return 0;
+    m_matchGroup.clear();
+    m_matchGroup.push_back(c);
+    int result = 0;
+    const bool smallSquare = squareCount > 0 && ((i == 2 && j == 1) || (i == 1 && j == 1) || (i == 1 && j == 2));
+    if (smallSquare) {
+        m_matchGroup.insert(m_matchGroup.end(), horizontal, horizontal + i);
+        m_matchGroup.insert(m_matchGroup.end(), vertical, vertical + j);
+        result = (i << 16) | j;
+    } else {
+        if (i >= 2) {
+            m_matchGroup.insert(m_matchGroup.end(), horizontal, horizontal + i);
+            result = i << 16;
+        }
+        if (j >= 2) {
+            m_matchGroup.insert(m_matchGroup.end(), vertical, vertical + j);
+            result += j;
+        }
+    }
+    m_matchGroup.insert(m_matchGroup.end(), squares, squares + squareCount);
+
+    if (squareCount > 0) {
+        int minC = 8, maxC = 0, minR = 8, maxR = 0;
+        for (const CandyBlock* m : m_matchGroup) {
+            minC = std::min(minC, posColumn(m->m_pos));
+            maxC = std::max(maxC, posColumn(m->m_pos));
+            minR = std::min(minR, posRow(m->m_pos));
+            maxR = std::max(maxR, posRow(m->m_pos));
+        }
+        static constexpr int kOrtho[4][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+        for (int s = 0; s < squareCount; ++s) {
+            for (const auto& d : kOrtho) {
+                const int nc = posColumn(squares[s]->m_pos) + d[0];
+                const int nr = posRow(squares[s]->m_pos) + d[1];
+                if (nc < minC || nc > maxC || nr < minR || nr > maxR) continue;
+                CandyBlock* p = accepts(nc, nr);
+                if (p && std::find(m_matchGroup.begin(), m_matchGroup.end(), p) == m_matchGroup.end())
+                    m_matchGroup.push_back(p);
+            }
+        }
+    }
+    return result;
+}
+
+bool GameBoard::isBreakable(CandyBlock* n, CandyBlock* m) {
+    if (!n || !m || !candyInfo(n->m_type).breakable || hasKind(KIND_COVER, m->m_pos)) return false;
+    if (m->kind() == KIND_CANDY && n->kind() == KIND_LOCK) return n->m_type - pt::CH == pt::baseColour(m->m_type);
+    if (hasKind(KIND_CHAIN, n->m_pos) || m->kind() == KIND_BLOCKER || m->m_type == pt::N0L || m->m_type == pt::N0W)
+        return false;
+    if (m->kind() != KIND_CANDY) return false;
+    return n->m_type == pt::SAFE0 || n->m_type == pt::SAFE1 || (n->kind() == KIND_BLOCKER && !pt::isKey(n->m_type));
+}

@@ -1,0 +1,231 @@
+// The turn loop: one wait timer; each tick either waits or advances the board
+// by exactly one phase (refill, match removal, quiet-board work, the
+// after-move step, the level-end decisions taken with the play screen).
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/Actions.h"
+#include "engine/director/Director.h"
+#include "game/board/GameBoard.h"
+#include "game/board/PieceTypes.h"
+#include "game/board/SubBoard.h"
+#include "game/catalogue/GameGlobals.h"
+#include "game/effects/UIUtils.h"
+#include "game/play/GameLayer.h"
+#include "game/screens/TutorialLayer.h"
+
+using namespace engine;
+using board::CELL_COUNT;
+
+int GameBoard::praiseMessageFor(int removedCount) {
+    if (removedCount <= 8) return 0;
+    if (removedCount <= 11) return 20111;
+    if (removedCount <= 14) return 20112;
+    if (removedCount <= 17) return 20113;
+    return 20114;
+}
+
+bool GameBoard::isQuiet() const {
+    return m_active && !m_busy && m_waitTime <= 0.0 && m_touchDelay <= 0.f && !isAnyCandyMoving() && m_turnState == 0 &&
+           m_flyingToTarget.empty();
+}
+
+void GameBoard::onTick(float dt) {
+    if (!m_active) return;
+    m_clock += dt;
+    m_waitTime -= dt;
+    m_touchDelay = std::max(0.f, m_touchDelay - dt);
+    m_busy = m_waitTime > 0.0;
+    if (m_waitTime > 0.0 || m_touchDelay > 0.f) {
+        m_idleTime = dt;
+        if (m_waitTime > 0.0) return;
+    } else {
+        m_idleTime += dt;
+    }
+    if (isAnyCandyMoving()) return;
+    setVisible(true);
+
+    if (fillBoard(false) >= 1) {
+        delay(DELAY_TIME_AFTER_FILLBOARD);
+        return;
+    }
+    if (deleteEquals()) {
+        delay(DELAY_TIME_AFTER_DELETEEQUALS);
+        return;
+    }
+    processWhenNoFallingCandies();
+    if (m_busy || isAnyCandyMoving()) return;
+
+    GameLayer* screen = GameLayer::getInstance();
+    if (m_busy) return;
+    if (!m_tutorial && screen) createTutorialOverlay();
+
+    if (m_turnState != 0) {
+        if (m_turnState == 2) processAfterOneMove();
+        if (m_waitTime > 0.0 || m_touchDelay > 0.f) {
+            m_turnState = 0;
+            return;
+        }
+        if (!screen) {
+            m_turnState = 0;
+        } else {
+            runLevelEndStep();
+            if (m_turnState != 0) return;  // a bonus step left the board busy; it repeats on a later quiet tick
+        }
+    } else if (isNoMatch()) {
+        processNoMatch();
+    }
+    if (m_tutorial && !m_tutorial->isVisible()) HintManage();
+
+    if (!screen || g_GameOver) return;
+    if (screen->detect_Win()) return;
+    if (screen->detect_Failed()) return;
+    detect_Msg();
+}
+
+void GameBoard::runLevelEndStep() {
+    GameLayer* screen = GameLayer::getInstance();
+    Ptr<GameLayer> keep(screen);
+    int state = screen->playState;
+    if (state == STATE_LEVEL_CLEARED || state == STATE_BOARD_CLEARED) {
+        g_GameOver = true;
+        const bool last = state == STATE_LEVEL_CLEARED;
+        screen->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([keep, last] {
+                                               if (last) keep->ShowLevelComplete();
+                                               else keep->ShowStepComplete();
+                                           })));
+        screen->playState = STATE_NONE;
+        m_turnState = 0;
+        return;
+    }
+    if (state >= STATE_FAILED && state <= 8) {
+        screen->failed(state, 1.0f);
+        state = screen->playState;
+        if (state != STATE_BONUS) {
+            m_turnState = 0;
+            return;
+        }
+    }
+    if (state == STATE_BONUS) {
+        processFiveCandyWhenGettingBonus();
+        if (m_busy || isAnyCandyMoving()) return;
+        processSnowBlockCandiesAuto();
+        if (m_busy || isAnyCandyMoving()) return;
+        screen->explodeRowColsWhenGettingBonus();
+        if (m_busy || isAnyCandyMoving()) return;
+        screen->runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([keep] { keep->ShowWin(); })));
+    }
+    m_turnState = 0;
+}
+
+void GameBoard::createTutorialOverlay() {
+    GameLayer* screen = GameLayer::getInstance();
+    TutorialLayer* tutorial = TutorialLayer::create();
+    if (!tutorial) return;
+    m_tutorial = tutorial;
+    tutorial->initWithLevelIndex(this, m_level ? m_level->level : g_nLevelIndex);
+    tutorial->showNextTutorial();
+    tutorial->setAnchorPoint(Vec2::ZERO);
+    tutorial->setPosition(convertToWorldSpace(Vec2::ZERO));
+    const float worldScale = convertToWorldSpace(Vec2::ZERO).distance(convertToWorldSpace(Vec2(0, 100))) / 100.f;
+    tutorial->setScale(worldScale);
+    screen->addChild(tutorial, 100000);
+}
+
+void GameBoard::processWhenNoFallingCandies() {
+    const PieceLayer& blockers = m_objects[KIND_BLOCKER];
+    if (blockers.empty()) return;
+    for (int i = 0; i < CELL_COUNT; ++i) {
+        const CandyBlock* p = blockers.atIndex(i);
+        if (p && p->m_armed) {
+            runAfterDelay(EFFECT_TIME_PINATA_SHOOT / 3, [this] { processWhenDestroyPinatas(); });
+            delay(EFFECT_TIME_PINATA_SHOOT);
+            break;
+        }
+    }
+    // Full umbrellas clear the board here; that rule comes with the umbrella piece.
+}
+
+void GameBoard::processAfterOneMove() {
+    double w = std::max(0.0, m_waitTime);
+    auto schedule = [this](double at, auto step) { runAfterDelay(float(at), step); };
+    auto raise = [this, &w](double by) {
+        w = std::max(w, w + by);
+        m_waitTime = w;
+        m_busy = true;
+    };
+    m_waitTime = w;
+
+    auto firstBlockerOf = [this](std::initializer_list<int> types) {
+        const PieceLayer& blockers = m_objects[KIND_BLOCKER];
+        for (int i = 0; i < CELL_COUNT && !blockers.empty(); ++i)
+            if (const CandyBlock* p = blockers.atIndex(i); p && std::find(types.begin(), types.end(), p->m_type) != types.end())
+                return true;
+        return false;
+    };
+
+    if (firstBlockerOf({pt::O6}) && !m_coverBrokenThisMove) {
+        schedule(w, [this] { processChocoMaker(); });
+        raise(EFFECT_TIME_CHOCO_MAKE + DELAY_TIME_AFTER_CHOCO_MAKE);
+    }
+    if (isExistsConveyor()) {
+        schedule(w + DELAY_TIME_BEFORE_CONVEYOR, [this] { processConveyor(); });
+        raise(DELAY_TIME_BEFORE_CONVEYOR + EFFECT_TIME_CONVEYOR + DELAY_TIME_AFTER_CONVEYOR);
+    }
+    bool subBoardWork = false;
+    for (const Ptr<SubBoard>& sub : m_subBoards) {
+        for (const auto& [column, row] : m_itemLineHits)
+            if (sub->contains(column, row)) sub->armed = true;
+        subBoardWork = subBoardWork || sub->armed;
+    }
+    if (subBoardWork) {
+        m_itemLineHits.clear();
+        schedule(w + DELAY_TIME_BEFORE_SUBBOARDWORK, [this] { processSubBoards(); });
+        raise(DELAY_TIME_BEFORE_SUBBOARDWORK + EFFECT_TIME_SUBBOARD_MOVING + DELAY_TIME_AFTER_SUBBOARDWORK);
+    }
+    if (firstBlockerOf({pt::O4, pt::O7})) {
+        schedule(w, [this] { processCrows(); });
+        raise(EFFECT_TIME_CROW + DELAY_TIME_AFTER_CROW);
+    }
+    if (m_level && m_level->gameMode == 3 && !m_witchAttacked) schedule(w + 0.1, [this] { processWitchAttack(); });
+
+    if (isExistsObjectOfType(pt::SAFE0) || isExistsObjectOfType(pt::SAFE1)) {
+        const PieceLayer& candies = m_objects[KIND_CANDY];
+        for (int i = 0; i < CELL_COUNT; ++i) {
+            CandyBlock* p = candies.atIndex(i);
+            if (!p || p->m_pos != board::posOfIndex(i)) continue;  // each piece once, at its anchor cell
+            if (p->m_type == pt::SAFE0) p->m_type = pt::SAFE1;
+            else if (p->m_type == pt::SAFE1) p->m_type = pt::SAFE0;
+            else continue;
+            p->initAnimationOfCandy();
+        }
+        w = std::max(w, 0.3);
+        m_waitTime = w;
+        m_busy = true;
+    }
+    if (!m_foamBrokenThisMove && isExistsObjectOfType(pt::FOAM)) {
+        schedule(w + 0.1, [this] { createCandyBySpreadableFoam(); });
+        raise(0.3);
+    } else {
+        m_foamBrokenThisMove = false;
+    }
+    if (m_tutorial) {
+        Ptr<TutorialLayer> tutorial = m_tutorial;
+        schedule(w + 0.1, [tutorial] { tutorial->showNextTutorial(); });
+    }
+    m_witchAttacked = false;
+}
+
+void GameBoard::detect_Msg() {
+    const int removed = static_cast<int>(m_removedThisMove.size());
+    if (removed > 5) {
+        if (const int message = praiseMessageFor(removed); message != 0) {
+            if (GameLayer* screen = GameLayer::getInstance()) {
+                const Vec2 centre(SCREEN_WIDTH / 2.f, SCREEN_HEIGHT / 2.f);
+                screen->showMsg(message, getPostionWithAdmobWidth(nullptr, centre));
+            }
+        }
+    }
+    m_removedThisMove.clear();
+}

@@ -1,0 +1,10 @@
+#include "game/effects/AnimationManager.h"
+
+#include "game/board/RefUtil.h"
+
+AnimationManager* AnimationManager::create() { return createAutoreleased<AnimationManager>(); }
+
+void AnimationManager::runCandyDestroyAnim(int type, engine::Vec2 position, float scale) {
+    // Body comes with the animation manager.
+    (void)type, (void)position, (void)scale;
+}

@@ -1,0 +1,262 @@
+// sugarlane-lab: shows a level's board after set-up, or plays swaps on it,
+// running the real board headless on the director's frame clock (60 frames
+// per second, no window, no sound).
+//
+//   sugarlane-lab show LEVEL [--board N] [--levels DIR] [--seed N] [--json]
+//   sugarlane-lab play LEVEL --swap C,R,D [--swap C,R,D ...] [--levels DIR] [--seed N] [--json]
+//
+// Exit status: 0 done; 2 bad arguments or unknown level (one line on
+// stderr); 3 the board did not come to rest within 120 s of game time.
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "LabOutput.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Ref.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "game/board/BoardDriver.h"
+#include "game/board/GameBoard.h"
+#include "game/catalogue/GameGlobals.h"
+#include "game/level/JsonUtil.h"
+#include "game/play/GameLayer.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitNotQuiet = 3;
+constexpr int kFramesPerSecond = 60;
+// A board that has not come to rest after this much game time is stuck.
+constexpr int kMaxSettleFrames = 120 * kFramesPerSecond;
+
+struct Options {
+    bool play = false;
+    int level = 0;
+    int board = 1;
+    std::vector<LabSwap> swaps;
+    std::string levelsDir;
+    std::optional<long long> seed;
+    bool json = false;
+};
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "sugarlane-lab: %s\n", message.c_str());
+    return kExitUsage;
+}
+
+std::optional<long long> parseInt(std::string_view text) {
+    long long value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// "C,R,D" with column and row 0..8 and direction 1..4.
+std::optional<LabSwap> parseSwap(std::string_view text, std::string& error) {
+    int values[3];
+    for (int k = 0; k < 3; ++k) {
+        const auto comma = text.find(',');
+        const std::string_view part = k < 2 ? text.substr(0, comma) : text;
+        if ((k < 2 && comma == std::string_view::npos) || (k == 2 && text.find(',') != std::string_view::npos)) {
+            error = "malformed --swap '" + std::string(text) + "' (want C,R,D)";
+            return std::nullopt;
+        }
+        auto v = parseInt(part);
+        if (!v) {
+            error = "malformed --swap value '" + std::string(part) + "' (want C,R,D)";
+            return std::nullopt;
+        }
+        values[k] = int(*v);
+        if (k < 2) text.remove_prefix(comma + 1);
+    }
+    if (values[0] < 0 || values[0] > 8 || values[1] < 0 || values[1] > 8) {
+        error = "cell " + std::to_string(values[0]) + "," + std::to_string(values[1]) + " is outside columns and rows 0..8";
+        return std::nullopt;
+    }
+    if (values[2] < 1 || values[2] > 4) {
+        error = "direction " + std::to_string(values[2]) + " is not 1 (up), 2 (down), 3 (left) or 4 (right)";
+        return std::nullopt;
+    }
+    LabSwap swap;
+    swap.column = values[0];
+    swap.row = values[1];
+    swap.direction = values[2];
+    return swap;
+}
+
+std::optional<Options> parseArguments(int argc, char** argv, std::string& error) {
+    Options options;
+    if (argc < 3) {
+        error = "usage: sugarlane-lab show LEVEL [--board N] | play LEVEL --swap C,R,D ... [--levels DIR] [--seed N] [--json]";
+        return std::nullopt;
+    }
+    const std::string_view command = argv[1];
+    if (command != "show" && command != "play") {
+        error = "unknown command '" + std::string(command) + "' (want show or play)";
+        return std::nullopt;
+    }
+    options.play = command == "play";
+    auto level = parseInt(argv[2]);
+    if (!level || *level < 1) {
+        error = "LEVEL must be a level number, not '" + std::string(argv[2]) + "'";
+        return std::nullopt;
+    }
+    options.level = int(*level);
+    for (int i = 3; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return std::nullopt;
+            }
+            return std::string_view(argv[++i]);
+        };
+        if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "--levels") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            options.levelsDir = std::string(*v);
+        } else if (arg == "--seed") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            auto seed = parseInt(*v);
+            if (!seed) {
+                error = "--seed needs an integer, not '" + std::string(*v) + "'";
+                return std::nullopt;
+            }
+            options.seed = *seed;
+        } else if (arg == "--board" && !options.play) {
+            auto v = value();
+            if (!v) return std::nullopt;
+            auto n = parseInt(*v);
+            if (!n || *n < 1) {
+                error = "--board needs a board number from 1, not '" + std::string(*v) + "'";
+                return std::nullopt;
+            }
+            options.board = int(*n);
+        } else if (arg == "--swap" && options.play) {
+            auto v = value();
+            if (!v) return std::nullopt;
+            auto swap = parseSwap(*v, error);
+            if (!swap) return std::nullopt;
+            options.swaps.push_back(*swap);
+        } else {
+            error = "unknown option '" + std::string(arg) + "' for " + std::string(command);
+            return std::nullopt;
+        }
+    }
+    if (options.play && options.swaps.empty()) {
+        error = "play needs at least one --swap C,R,D";
+        return std::nullopt;
+    }
+    return options;
+}
+
+// Fills the kept catalogue texts from DIR/ld.json and DIR/md.json, or from
+// the shipped levels.
+bool loadCatalogue(const Options& options, std::string& error) {
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setSearchPaths({SUGARLANE_GENERATED_ASSETS, SUGARLANE_CONTENT_DIR});
+    if (options.levelsDir.empty()) {
+        initialize();
+        return true;
+    }
+    auto ld = files.getStringFromFile(options.levelsDir + "/ld.json");
+    auto md = files.getStringFromFile(options.levelsDir + "/md.json");
+    if (!ld || !md) {
+        error = "cannot read ld.json and md.json in '" + options.levelsDir + "'";
+        return false;
+    }
+    g_strLevelInfoString = std::move(*ld);
+    g_strMapInfoString = std::move(*md);
+    return true;
+}
+
+class Printer {
+public:
+    explicit Printer(bool json) : m_json(json) {}
+    void print(const GameLayer& screen, const GameBoard& board, int number, const LabSwap* swap) const {
+        const std::string text = m_json ? boardStateJson(screen, board, number, swap) : boardStateText(screen, board, number, swap);
+        std::fputs(text.c_str(), stdout);
+        std::fputs(m_json ? "\n" : "\n", stdout);
+    }
+
+private:
+    bool m_json;
+};
+
+int boardNumberOf(const GameLayer& screen, const GameBoard* board) {
+    for (std::size_t i = 0; i < screen.boards.size(); ++i)
+        if (screen.boards[i].get() == board) return int(i) + 1;
+    return 1;
+}
+
+int run(const Options& options) {
+    std::string error;
+    if (!loadCatalogue(options, error)) return fail(error);
+    if (options.seed) engine::WallClock::setSeedOverride(*options.seed);
+
+    engine::Director* director = engine::Director::getInstance();
+    director->setAnimationInterval(1.0 / kFramesPerSecond);
+    engine::Ptr<engine::Scene> scene = engine::Scene::create();
+    GameLayer* screen = GameLayer::create(options.level);
+    if (!screen) return fail("unknown level " + std::to_string(options.level));
+    engine::Ptr<GameLayer> keepScreen(screen);
+    scene->addChild(screen);
+    director->runWithScene(scene);
+    const Printer printer(options.json);
+
+    if (!options.play) {
+        if (options.board > int(screen->boards.size()))
+            return fail("level " + std::to_string(options.level) + " has " + std::to_string(screen->boards.size()) + " board(s), not " +
+                        std::to_string(options.board));
+        GameBoard* board = screen->boards[options.board - 1];
+        if (options.board == 1 && BoardDriver::runUntilSettled(kMaxSettleFrames) < 0) {
+            std::fprintf(stderr, "sugarlane-lab: the board did not come to rest within 120 s after set-up\n");
+            return kExitNotQuiet;
+        }
+        printer.print(*screen, *board, options.board, nullptr);
+        return 0;
+    }
+
+    if (BoardDriver::runUntilSettled(kMaxSettleFrames) < 0) {
+        std::fprintf(stderr, "sugarlane-lab: the board did not come to rest within 120 s after set-up\n");
+        return kExitNotQuiet;
+    }
+    printer.print(*screen, *screen->currentBoard, boardNumberOf(*screen, screen->currentBoard), nullptr);
+    for (LabSwap swap : options.swaps) {
+        GameBoard* board = screen->currentBoard;
+        if (BoardDriver::isEnded()) {
+            swap.skipped = true;
+        } else {
+            swap.result = BoardDriver::swap(*board, swap.column, swap.row, swap.direction);
+            if (BoardDriver::runUntilSettled(kMaxSettleFrames) < 0) {
+                std::fprintf(stderr, "sugarlane-lab: the board did not come to rest within 120 s after swap %d,%d,%d\n", swap.column,
+                             swap.row, swap.direction);
+                return kExitNotQuiet;
+            }
+        }
+        printer.print(*screen, *screen->currentBoard, boardNumberOf(*screen, screen->currentBoard), &swap);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = parseArguments(argc, argv, error);
+    if (!options) return fail(error);
+    const int status = run(*options);
+    std::fflush(stdout);
+    // Quick exit: the scene graph is torn down by the process, not by hand.
+    std::_Exit(status);
+}
