@@ -9,6 +9,8 @@
 // stderr); 3 the board did not come to rest within 120 s of game time.
 
 #include <charconv>
+#include <fstream>
+#include <sstream>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -160,6 +162,16 @@ std::optional<Options> parseArguments(int argc, char** argv, std::string& error)
     return options;
 }
 
+// A file named on the command line (a plain path, not an asset path).
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in.good() && !in.eof()) return std::nullopt;
+    return text.str();
+}
+
 // Fills the kept catalogue texts from DIR/ld.json and DIR/md.json, or from
 // the shipped levels.
 bool loadCatalogue(const Options& options, std::string& error) {
@@ -169,8 +181,8 @@ bool loadCatalogue(const Options& options, std::string& error) {
         initialize();
         return true;
     }
-    auto ld = files.getStringFromFile(options.levelsDir + "/ld.json");
-    auto md = files.getStringFromFile(options.levelsDir + "/md.json");
+    auto ld = readFile(options.levelsDir + "/ld.json");
+    auto md = readFile(options.levelsDir + "/md.json");
     if (!ld || !md) {
         error = "cannot read ld.json and md.json in '" + options.levelsDir + "'";
         return false;
