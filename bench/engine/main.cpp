@@ -1,0 +1,87 @@
+// Per-frame cost of a busy scene: 5,000 sprites, each running a repeating
+// sequence (eased move, scale, fade, delay, call). "Update" is the scheduler
+// with the action manager; "DrawList" is the walk and the vertex build;
+// "Frame" is a whole Director::mainLoop() with a rasterising (but not
+// drawing) renderer, i.e. both together plus the pool drain.
+
+#include <benchmark/benchmark.h>
+
+#include "engine/actions/Actions.h"
+#include "engine/director/Director.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scheduler/Scheduler.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kSprites = 5000;
+
+class CountingRenderer : public Renderer {
+public:
+    Ptr<Texture> createTexture(const Image& image, const std::string& key) override {
+        return makeRef<Texture>(image.width, image.height, nullptr, key);
+    }
+    bool render(const DrawList&, Size, Color4B) override { return true; }
+};
+
+struct BusyScene {
+    CountingRenderer renderer;
+    Ptr<Texture> texture = makeRef<Texture>(128, 128, nullptr, "candy");
+    long calls = 0;
+
+    BusyScene() {
+        Director::resetForTests();
+        Director* director = Director::getInstance();
+        director->setRenderer(&renderer);
+        director->setDesignResolutionSize(1024.f, 576.f, ResolutionPolicy::FIXED_HEIGHT);
+        Scene* scene = Scene::create();
+        director->runWithScene(scene);
+        for (int i = 0; i < kSprites; ++i) {
+            Sprite* s = Sprite::createWithTexture(texture);
+            s->setPosition(float(i % 100) * 10.f, float(i / 100) * 10.f);
+            s->setRotation(float(i % 360));
+            scene->addChild(s, i % 7);
+            const float d = 0.2f + float(i % 10) * 0.05f;
+            s->runAction(RepeatForever::create(Sequence::create(
+                EaseInOut::create(MoveBy::create(d, Vec2(20.f, 10.f)), 2.f), ScaleTo::create(d, 1.2f),
+                FadeTo::create(d, 128), DelayTime::create(0.1f), CallFunc::create([this] { ++calls; }),
+                MoveBy::create(d, Vec2(-20.f, -10.f)), ScaleTo::create(d, 1.f), FadeTo::create(d, 255))));
+        }
+        director->mainLoop();  // settle: pool drained, first draw list built
+    }
+    ~BusyScene() { Director::resetForTests(); }
+};
+
+void BM_UpdateActions(benchmark::State& state) {
+    BusyScene busy;
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    for (auto _ : state) scheduler->update(1.f / 60.f);
+    state.SetLabel("5000 sprites, scheduler + actions, per frame");
+}
+BENCHMARK(BM_UpdateActions)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildDrawList(benchmark::State& state) {
+    BusyScene busy;
+    Director* director = Director::getInstance();
+    for (auto _ : state) {
+        director->buildDrawList();
+        benchmark::DoNotOptimize(director->getDrawList().vertices().data());
+    }
+    state.SetLabel("5000 sprites, walk + vertices, per frame");
+}
+BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeFrame(benchmark::State& state) {
+    BusyScene busy;
+    Director* director = Director::getInstance();
+    for (auto _ : state) director->mainLoop();
+    state.SetLabel("5000 sprites, Director::mainLoop (update + draw list), per frame");
+}
+BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
