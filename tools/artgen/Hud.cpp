@@ -101,13 +101,13 @@ void panel(cairo_t* cr, double x, double y, double w, double h, double r) {
 
 void drawPanels(Output& out) {
     {
-        Canvas cv(260, 330);
-        panel(cv.cr(), 4, 4, 252, 320, 26);
+        Canvas cv(280, 400);
+        panel(cv.cr(), 4, 4, 272, 392, 26);
         out.png(kGameUi + "info_panel_horz.png", cv);
     }
     {
-        Canvas cv(316, 150);
-        panel(cv.cr(), 4, 4, 308, 140, 22);
+        Canvas cv(316, 170);
+        panel(cv.cr(), 4, 4, 308, 162, 22);
         out.png(kGameUi + "info_panel_vert.png", cv);
     }
     {

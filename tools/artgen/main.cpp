@@ -79,7 +79,8 @@ bool usePrivateFonts(fs::path& configDir) {
 void runFamilies(artgen::Output& out) {
     const std::vector<std::function<void(artgen::Output&)>> families = {
         artgen::drawBlockers,    artgen::drawCandies,     artgen::drawEffects,     artgen::drawBoardTiles,
-        artgen::drawHudPictures, artgen::drawMessages,
+        artgen::drawHudPictures, artgen::drawMessages,    artgen::writeAnimations, artgen::writeHudLayouts,
+        artgen::writeParticles,  artgen::writeSkeletons,
     };
     unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
     std::vector<std::thread> pool;

@@ -1,0 +1,323 @@
+// The asset generator's output: written exactly as the manifest lists it,
+// the same bytes on every run, pictures of the sizes the game cuts them
+// at, layouts with the node and animation names game code looks up, and no
+// asset named anywhere (game code, layouts, particle files, atlases) that
+// is not there.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "AssetManifest.h"
+#include "engine/backends/sdl/SdlImageDecoder.h"
+#include "engine/layout/LayoutModel.h"
+
+namespace fs = std::filesystem;
+using namespace assets_test;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> listFiles(const fs::path& root) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_regular_file()) files.push_back(fs::relative(it->path(), root).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class GeneratedAssets : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_tool = fs::path(SUGARLANE_BINARY_DIR) / "tools/artgen/sugarlane-artgen";
+        fs::path base = fs::temp_directory_path() / ("sugarlane-assets-" + std::to_string(getpid()));
+        s_first = base / "first";
+        s_second = base / "second";
+        fs::remove_all(base);
+        for (const fs::path& dir : {s_first, s_second}) {
+            std::string cmd = "\"" + s_tool.string() + "\" \"" + dir.string() + "\" > /dev/null";
+            s_exitCodes.push_back(std::system(cmd.c_str()));
+        }
+        s_manifest = readManifest(readFile(fs::path(SUGARLANE_SOURCE_DIR) / "tools/artgen/manifest.txt"));
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        fs::remove_all(s_first.parent_path(), ec);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(s_tool)) << s_tool << " is not built";
+        ASSERT_EQ(s_exitCodes.size(), 2u);
+        ASSERT_EQ(s_exitCodes[0], 0) << "the generator failed";
+        ASSERT_EQ(s_exitCodes[1], 0) << "the generator failed on its second run";
+    }
+
+    static engine::Image picture(const std::string& path) {
+        std::string bytes = readFile(s_first / path);
+        engine::Image img;
+        engine::SdlImageDecoder decoder;
+        decoder.decode(std::vector<uint8_t>(bytes.begin(), bytes.end()), img);
+        return img;
+    }
+    static uint8_t alphaAt(const engine::Image& img, int x, int y) {
+        return img.rgba[(static_cast<size_t>(y) * img.width + x) * 4 + 3];
+    }
+
+    static inline fs::path s_tool, s_first, s_second;
+    static inline std::vector<int> s_exitCodes;
+    static inline Manifest s_manifest;
+};
+
+TEST_F(GeneratedAssets, TwoRunsWriteTheSameBytes) {
+    std::vector<std::string> a = listFiles(s_first), b = listFiles(s_second);
+    ASSERT_EQ(a, b);
+    ASSERT_FALSE(a.empty());
+    for (const std::string& f : a) {
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(readFile(s_first / f) == readFile(s_second / f));
+    }
+}
+
+TEST_F(GeneratedAssets, WritesExactlyTheManifest) {
+    ASSERT_TRUE(s_manifest.error.empty()) << s_manifest.error.front();
+    std::set<std::string> expected;
+    for (const std::string& p : expandRows(s_manifest)) expected.insert(fileForGamePath(p));
+    std::vector<std::string> written = listFiles(s_first);
+    std::set<std::string> produced(written.begin(), written.end());
+    for (const std::string& p : expected) EXPECT_TRUE(produced.count(p)) << "listed but not generated: " << p;
+    for (const std::string& p : produced) EXPECT_TRUE(expected.count(p)) << "generated but not listed: " << p;
+    EXPECT_EQ(s_manifest.sets["code"].size(), 125u);
+}
+
+// Sizes the game relies on: glyph sheets are cut into fixed cells, the board
+// cuts quarter tiles at fixed origins, pieces are one cell.
+TEST_F(GeneratedAssets, PicturesHaveTheSizesTheGameCutsThemAt) {
+    struct Case {
+        const char* path;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"img_res/ui/gameui/redNum.png", 28 * 10, 32},    {"img_res/ui/gameui/yellowNum.png", 28 * 10, 32},
+        {"img_res/ui/gameui/blueNum.png", 28 * 10, 32},   {"img_res/ui/gameui/orangeNum.png", 28 * 10, 32},
+        {"img_res/ui/gameui/greenNum.png", 28 * 10, 32},  {"img_res/ui/gameui/magentaNum.png", 28 * 10, 32},
+        {"img_res/ui/gameui/stepnum.png", 78 * 11, 104},  {"pic/jewels_common/board_back.png", 272, 272},
+        {"pic/jewels_common/board_border.png", 102, 34},  {"pic/effect/ice_fragments.png", 256, 256},
+        {"pic/effect/foam_pieces.png", 64, 64},           {"pic/jewels_common/WR.png", 256, 128},
+        {"pic/jewels_common/WT.png", 128, 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        engine::Image img = picture(c.path);
+        EXPECT_EQ(img.width, c.width);
+        EXPECT_EQ(img.height, c.height);
+    }
+    // Every piece picture fits its cell, except the wide walls and the tall buried figure.
+    for (const std::string& code : s_manifest.sets["code"]) {
+        if (code == "WR" || code == "WT" || code == "RB") continue;
+        SCOPED_TRACE(code);
+        engine::Image img = picture("pic/jewels_common/" + code + ".png");
+        EXPECT_EQ(img.width, 128);
+        EXPECT_EQ(img.height, 128);
+    }
+    EXPECT_FALSE(picture("img_res/ui/gameui/BG_1.jpg").empty());
+}
+
+// The board builds its background from 34-pixel quarter tiles: the outer
+// corners are rounded (transparent at the far corner, solid at the cell
+// centre), the inner tiles solid, the two parities told apart.
+TEST_F(GeneratedAssets, BoardTilesSitWhereTheBoardCutsThem) {
+    engine::Image back = picture("pic/jewels_common/board_back.png");
+    ASSERT_EQ(back.width, 272);
+    EXPECT_EQ(alphaAt(back, 0, 0), 0);      // odd outer corner: rounded away at its top-left
+    EXPECT_GT(alphaAt(back, 33, 33), 150);  // ... solid at the cell centre
+    EXPECT_EQ(alphaAt(back, 0, 271), 0);    // even outer corner: rounded away at its bottom-left
+    EXPECT_GT(alphaAt(back, 33, 238), 150);
+    for (auto [x, y] : {std::pair{68, 68}, {101, 101}, {136, 68}, {169, 101}, {68, 136}}) {
+        EXPECT_GT(alphaAt(back, x, y), 150) << x << "," << y;
+    }
+    auto red = [&](int x, int y) { return back.rgba[(static_cast<size_t>(y) * back.width + x) * 4]; };
+    EXPECT_NE(red(80, 80), red(150, 80));  // odd and even cells differ
+    engine::Image border = picture("pic/jewels_common/board_border.png");
+    ASSERT_EQ(border.width, 102);
+    EXPECT_EQ(alphaAt(border, 33, 33), 0);   // the corner's frame stays near the cell's edge
+    EXPECT_GT(alphaAt(border, 85, 1), 150);  // the edge's frame runs along the top
+    EXPECT_EQ(alphaAt(border, 85, 33), 0);
+}
+
+const engine::LayoutNodeModel* findNode(const engine::LayoutNodeModel& n, const std::string& name) {
+    if (n.name == name) return &n;
+    for (const auto& c : n.children) {
+        if (const auto* f = findNode(c, name)) return f;
+    }
+    return nullptr;
+}
+
+std::optional<engine::LayoutModel> loadLayout(const fs::path& root, const std::string& gamePath, std::string& error) {
+    engine::LayoutParseResult r = engine::parseLayout(readFile(root / fileForGamePath(gamePath)));
+    error = r.error;
+    return r.model;
+}
+
+TEST_F(GeneratedAssets, LayoutsCarryTheNamesGameCodeLooksUp) {
+    struct Case {
+        std::string path;
+        std::vector<std::string> nodes;
+        std::vector<std::string> animations;
+    };
+    std::vector<std::string> hud = {"spriteBack", "character_shadow", "character", "imgGameInfo", "txtMoveNum",
+                                    "txtScore", "txtStep", "txtLevelNum", "progress_back", "imgTargetBack",
+                                    "btnPause"};
+    for (int i = 1; i <= 3; ++i) hud.push_back("imgStarBar" + std::to_string(i));
+    for (int i = 1; i <= 5; ++i) hud.push_back("target" + std::to_string(i));
+    for (int i = 1; i <= 4; ++i) hud.push_back("btnBooster" + std::to_string(i));
+    std::vector<Case> cases = {
+        {"csbUIs/GameScene_Horz.csb", hud, {}},
+        {"csbUIs/GameScene_Vert.csb", hud, {}},
+        {"animations/crow.csb", {}, {"crow_idle", "crow_cap_idle", "walk_left", "cap_walk", "cap", "disappear"}},
+        {"animations/candle.csb", {}, {"fire_start", "fire_repeat"}},
+        {"animations/safe.csb", {}, {"open", "close"}},
+        {"animations/destroy_book_1.csb", {}, {"create"}},
+        {"animations/route.csb", {}, {"rotate"}},
+        {"animations/create_plus_candy.csb", {"imgBomb"}, {}},
+        {"animations/destroy_candy.csb", {"circle", "piece1", "piece2", "piece3", "piece4"}, {}},
+        {"animations/room.csb", {"door", "lock1", "lock2", "lock3", "lock4", "lock5"}, {"open"}},
+        {"animations/umbrella.csb",
+         {"umbrella_up", "umbrella_red", "umbrella_yellow", "umbrella_green", "umbrella_blue", "umbrella_purple"},
+         {"break_anim", "last_anim"}},
+    };
+    for (const char* colour : {"red", "orange", "yellow", "green", "blue", "purple"}) {
+        cases.push_back({std::string("animations/box_") + colour + ".csb", {}, {"low_medium", "medium_high", "high_nothing", "candy_shoot"}});
+    }
+    Case rowCol{"animations/destroy_row_col_candy.csb", {"imgEffect"}, {}};
+    for (int i = 1; i <= 10; ++i) rowCol.nodes.push_back("imgPiece" + std::to_string(i));
+    cases.push_back(rowCol);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        auto model = loadLayout(s_first, c.path, error);
+        ASSERT_TRUE(model) << error;
+        for (const std::string& n : c.nodes) EXPECT_NE(findNode(model->root, n), nullptr) << "node " << n;
+        for (const std::string& a : c.animations) EXPECT_NE(model->findAnimation(a), nullptr) << "animation " << a;
+    }
+    // Each target slot has its icon, count and tick; each tool button its tags.
+    std::string error;
+    auto horz = loadLayout(s_first, "csbUIs/GameScene_Horz.csb", error);
+    ASSERT_TRUE(horz) << error;
+    const auto* slot = findNode(horz->root, "target3");
+    ASSERT_NE(slot, nullptr);
+    for (const char* n : {"target_icon", "txtCount", "check"}) EXPECT_NE(findNode(*slot, n), nullptr) << n;
+    const auto* button = findNode(horz->root, "btnBooster2");
+    ASSERT_NE(button, nullptr);
+    for (const char* n : {"CoinBack", "CoinNum", "CountBack", "CountNum", "check"}) {
+        EXPECT_NE(findNode(*button, n), nullptr) << n;
+    }
+}
+
+void collectPictures(const engine::LayoutNodeModel& n, std::vector<std::string>& out) {
+    for (const std::string* p : {&n.picture, &n.normal, &n.pressed, &n.disabled, &n.charMap, &n.file}) {
+        if (!p->empty()) out.push_back(fileForGamePath(*p));
+    }
+    for (const auto& c : n.children) collectPictures(c, out);
+}
+
+// Pictures named inside layouts, particle systems and atlases exist.
+TEST_F(GeneratedAssets, FilesNamedInsideGeneratedFilesExist) {
+    for (const std::string& f : listFiles(s_first)) {
+        SCOPED_TRACE(f);
+        std::vector<std::string> named;
+        std::string text = readFile(s_first / f);
+        if (f.ends_with(".layout.json")) {
+            engine::LayoutParseResult r = engine::parseLayout(text);
+            ASSERT_TRUE(r.model) << r.error;
+            collectPictures(r.model->root, named);
+            for (const auto& track : r.model->tracks) {
+                for (const auto& k : track.keyframes) {
+                    if (!k.picture.empty()) named.push_back(k.picture);
+                }
+            }
+        } else if (f.ends_with(".plist")) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(text, m, std::regex("<key>textureFileName</key>\\s*<string>([^<]+)</string>")));
+            named.push_back(m[1]);
+        } else if (f.ends_with(".atlas")) {
+            named.push_back((fs::path(f).parent_path() / text.substr(0, text.find('\n'))).generic_string());
+        }
+        for (const std::string& n : named) EXPECT_TRUE(fs::exists(s_first / n)) << "missing " << n;
+    }
+}
+
+// A string literal of game code that looks like an asset path, turned into
+// a pattern: printf conversions stand for any text.
+std::regex literalPattern(const std::string& literal) {
+    std::string re;
+    for (size_t i = 0; i < literal.size(); ++i) {
+        char c = literal[i];
+        if (c == '%') {
+            size_t j = i + 1;
+            while (j < literal.size() && std::isdigit(static_cast<unsigned char>(literal[j]))) ++j;
+            if (j < literal.size() && (literal[j] == 'd' || literal[j] == 's')) {
+                re += ".+";
+                i = j;
+                continue;
+            }
+        }
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) re += '\\';
+        re += c;
+    }
+    return std::regex(re);
+}
+
+TEST_F(GeneratedAssets, GameCodeNamesOnlyListedAssets) {
+    const std::vector<std::string> listed = expandRows(s_manifest);
+    const std::regex literal("\"([^\"\\\\\\n]*)\"");
+    const std::regex assetLike("^[A-Za-z0-9_%./-]+\\.(png|jpg|csb|plist|json|atlas)$|^(pic|img_res|animations|csbUIs|Cookie_res|spine)/");
+    // Other issues own these folders: level files, music and sounds.
+    const std::regex notGenerated("^(levels|music|sounds|fonts)/|\\.(ogg|mp3|wav)$");
+    int checked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(SUGARLANE_SOURCE_DIR) / "game")) {
+        if (!entry.is_regular_file()) continue;
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".h") continue;
+        std::string text = readFile(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
+            std::string lit = (*it)[1];
+            if (!std::regex_search(lit, assetLike) || std::regex_search(lit, notGenerated)) continue;
+            if (lit.find('/') == std::string::npos && (lit[0] == '.' || lit[0] == '_' || lit[0] == '%')) {
+                if (lit[0] != '%') continue;  // a bare suffix such as ".png" names nothing on its own
+            }
+            SCOPED_TRACE(entry.path().string() + ": \"" + lit + "\"");
+            ++checked;
+            bool found = false;
+            if (lit.back() == '/') {
+                found = std::any_of(listed.begin(), listed.end(), [&](const std::string& p) { return p.rfind(lit, 0) == 0; });
+            } else {
+                std::regex pattern = literalPattern(lit);
+                bool bare = lit.find('/') == std::string::npos;
+                found = std::any_of(listed.begin(), listed.end(), [&](const std::string& p) {
+                    if (!bare) return std::regex_match(p, pattern);
+                    std::string name = p.substr(p.rfind('/') + 1);
+                    return std::regex_match(name, pattern);
+                });
+            }
+            EXPECT_TRUE(found) << "game code names an asset the generator does not write";
+        }
+    }
+    RecordProperty("checked_literals", checked);
+}
+
+}  // namespace
