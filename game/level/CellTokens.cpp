@@ -47,9 +47,13 @@ bool applyCellFlag(std::string_view token, CellInfo& cell) {
     return false;
 }
 
-bool isTwoByTwo(CANDY_TYPE type) { return (type >= TYPE_ROOM1 && type <= TYPE_ROOM5) || type == TYPE_UM; }
+bool isTwoByTwo(CANDY_TYPE type) {
+    return (type >= TYPE_ROOM1 && type <= TYPE_ROOM5) || type == TYPE_UM;
+}
 
-int tokenLength(std::string_view token) { return static_cast<int>(token.size()); }
+int tokenLength(std::string_view token) {
+    return static_cast<int>(token.size());
+}
 
 }  // namespace
 
@@ -58,8 +62,8 @@ bool LevelReader::readBlockToken(std::string_view token, BlockData& piece) {
     if (token.starts_with("RB")) {
         int width = 0;
         int height = 0;
-        if (token.size() != 4 || !parseDigit(token[2], width) || !parseDigit(token[3], height) || width == 0 ||
-            height == 0) {
+        if (token.size() != 4 || !parseDigit(token[2], width) || !parseDigit(token[3], height) ||
+            width == 0 || height == 0) {
             fault("board_data", "fish \"%.*s\" is not RB with a width and a height of 1..9; dropped",
                   tokenLength(token), token.data());
             return false;
@@ -78,8 +82,8 @@ bool LevelReader::readBlockToken(std::string_view token, BlockData& piece) {
         int column = 0;
         int row = 0;
         if (token.size() != 8 || !parseDigit(token[6], column) || !parseDigit(token[7], row)) {
-            fault("board_data", "route \"%.*s\" is not ROUTE0 with two cell digits; dropped", tokenLength(token),
-                  token.data());
+            fault("board_data", "route \"%.*s\" is not ROUTE0 with two cell digits; dropped",
+                  tokenLength(token), token.data());
             return false;
         }
         piece.type = TYPE_ROUTE;
@@ -94,7 +98,8 @@ bool LevelReader::readBlockToken(std::string_view token, BlockData& piece) {
 void LevelReader::readCells(std::string_view boardData) {
     const std::vector<std::string_view> entries = splitFields(boardData, ',');
     if (entries.size() > BOARD_CELL_COUNT) {
-        fault("board_data", "%zu entries; only the first %d cells are used", entries.size(), BOARD_CELL_COUNT);
+        fault("board_data", "%zu entries; only the first %d cells are used", entries.size(),
+              BOARD_CELL_COUNT);
     }
     m_data.cellCount = static_cast<int>(std::min<std::size_t>(entries.size(), BOARD_CELL_COUNT));
     for (int i = 0; i < m_data.cellCount; ++i) readCell(i, entries[static_cast<std::size_t>(i)]);
@@ -114,7 +119,8 @@ void LevelReader::readCell(int index, std::string_view entry) {
             if (parseInt(token.substr(4), rail) && rail >= 0) {
                 m_data.rails[pos] = rail;
             } else {
-                fault("board_data", "rail \"%.*s\" has no belt number; dropped", tokenLength(token), token.data());
+                fault("board_data", "rail \"%.*s\" has no belt number; dropped", tokenLength(token),
+                      token.data());
             }
             continue;
         }
@@ -152,15 +158,33 @@ void LevelReader::placePiece(int pos, const BlockData& piece) {
             m_data.fishPieces[pos] = piece;
             return;
         }
-        case KIND_FLOOR: m_data.floorPieces[pos] = piece; return;
-        case KIND_COVER: m_data.covers[pos] = piece; return;
-        case KIND_TUNNEL: m_data.tunnels[pos] = piece; return;
-        case KIND_LOCK: m_data.locks[pos] = piece; return;
-        case KIND_WALL_RIGHT: m_data.wallsRight[pos] = piece; return;
-        case KIND_WALL_TOP: m_data.wallsTop[pos] = piece; return;
-        case KIND_ROUTE: m_data.routes[pos] = piece; return;
-        case KIND_CHAIN: placeChain(pos, piece); return;
-        default: m_data.mainPieces[pos] = piece; return;
+        case KIND_FLOOR:
+            m_data.floorPieces[pos] = piece;
+            return;
+        case KIND_COVER:
+            m_data.covers[pos] = piece;
+            return;
+        case KIND_TUNNEL:
+            m_data.tunnels[pos] = piece;
+            return;
+        case KIND_LOCK:
+            m_data.locks[pos] = piece;
+            return;
+        case KIND_WALL_RIGHT:
+            m_data.wallsRight[pos] = piece;
+            return;
+        case KIND_WALL_TOP:
+            m_data.wallsTop[pos] = piece;
+            return;
+        case KIND_ROUTE:
+            m_data.routes[pos] = piece;
+            return;
+        case KIND_CHAIN:
+            placeChain(pos, piece);
+            return;
+        default:
+            m_data.mainPieces[pos] = piece;
+            return;
     }
 }
 
@@ -175,8 +199,10 @@ void LevelReader::placeChain(int pos, const BlockData& piece) {
     linked.type = piece.type;
     const int column = cellColumn(pos);
     const int row = cellRow(pos);
-    if (piece.linkRight && isOnGrid(column + 1, row)) m_data.chains.try_emplace(makeCellPos(column + 1, row), linked);
-    if (piece.linkUp && isOnGrid(column, row + 1)) m_data.chains.try_emplace(makeCellPos(column, row + 1), linked);
+    if (piece.linkRight && isOnGrid(column + 1, row))
+        m_data.chains.try_emplace(makeCellPos(column + 1, row), linked);
+    if (piece.linkUp && isOnGrid(column, row + 1))
+        m_data.chains.try_emplace(makeCellPos(column, row + 1), linked);
 }
 
 void LevelReader::dropRoutesWithoutFarEnd() {
@@ -198,7 +224,8 @@ void LevelReader::joinSquares() {
             if (anchor == m_data.mainPieces.end() || !isTwoByTwo(anchor->second.type)) continue;
             BlockData claimed = anchor->second;
             claimed.type = 0;
-            const std::pair<int, int> others[] = {{column + 1, row}, {column, row - 1}, {column + 1, row - 1}};
+            const std::pair<int, int> others[] = {
+                {column + 1, row}, {column, row - 1}, {column + 1, row - 1}};
             for (const auto& [c, r] : others) {
                 if (!isOnGrid(c, r)) continue;
                 const auto it = m_data.mainPieces.find(makeCellPos(c, r));

@@ -1,10 +1,10 @@
 #include "game/level/JsonUtil.h"
 
+#include <rapidjson/error/en.h>
+
 #include <charconv>
 #include <cstdio>
 #include <utility>
-
-#include <rapidjson/error/en.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -120,7 +120,8 @@ bool JsonUtil::FindGroup(const std::map<std::string, std::string>& pairs, rapidj
 }
 
 bool JsonUtil::FindGroup(const std::string& key, int value, rapidjson::Value& group) {
-    return moveOutFirst([&](const rapidjson::Value& g) { return hasIntMember(g, key.c_str(), value); }, group);
+    return moveOutFirst([&](const rapidjson::Value& g) { return hasIntMember(g, key.c_str(), value); },
+                        group);
 }
 
 bool JsonUtil::FindGroup(const std::map<std::string, int>& pairs, rapidjson::Value& group) {
@@ -143,7 +144,8 @@ void JsonUtil::LoadLevelInfo() {
         return;
     }
     if (!json.document().IsArray()) {
-        engine::log::error("level catalogue \"%s\": the root is not an array; no level data", LEVEL_CATALOGUE);
+        engine::log::error("level catalogue \"%s\": the root is not an array; no level data",
+                           LEVEL_CATALOGUE);
         return;
     }
     static const char* const INT_KEYS[] = {"game_mode",    "gid",          "map_count",   "move_count",

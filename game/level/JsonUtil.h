@@ -6,10 +6,10 @@
 // Sections: kept texts and start-up, JsonUtil (one parsed document),
 // CJsonVal (typed member access), level catalogue cache queries.
 
+#include <rapidjson/document.h>
+
 #include <map>
 #include <string>
-
-#include <rapidjson/document.h>
 
 // ---------------------------------------------------------------------------
 // Kept texts and start-up

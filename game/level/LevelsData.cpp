@@ -39,7 +39,9 @@ std::string contextOf(int level, int boardNumber) {
 
 }  // namespace
 
-void GameData::Initialize() { *this = GameData(); }
+void GameData::Initialize() {
+    *this = GameData();
+}
 
 std::vector<std::string_view> splitFields(std::string_view text, char separator) {
     std::vector<std::string_view> fields;
@@ -109,8 +111,8 @@ void LevelReader::readTargets(std::string_view collectData) {
         if (type >= TYPE_O2_1 && type <= TYPE_O2_3) type = TYPE_O2_1;
         int count = 0;
         if (!parseInt(parts[1], count)) {
-            fault("collect_data", "count of \"%.*s\" is not an integer; 0 used", static_cast<int>(item.size()),
-                  item.data());
+            fault("collect_data", "count of \"%.*s\" is not an integer; 0 used",
+                  static_cast<int>(item.size()), item.data());
             count = 0;
         }
         m_data.targetTypes.push_back(type);
@@ -226,7 +228,8 @@ void LevelReader::readDropRules(std::string_view drop) {
         }
         if (cellPart.size() < 2 || !parseDigit(cellPart[0], parsed.column) ||
             !parseDigit(cellPart[1], parsed.row)) {
-            fault("drop", "rule \"%.*s\" does not start with two cell digits; skipped", ruleLength, rule.data());
+            fault("drop", "rule \"%.*s\" does not start with two cell digits; skipped", ruleLength,
+                  rule.data());
             continue;
         }
         if (!isOnGrid(parsed.column, parsed.row)) {
@@ -302,7 +305,9 @@ std::unique_ptr<GameData> LevelsData::loadLevel(int level, int boardNumber) {
 
     rapidjson::Value boardGroup;
     if (!boards.FindGroup(std::map<std::string, int>{{"gid", level}, {"mid", boardNumber}}, boardGroup)) {
-        if (boardsParsed) engine::log::error("%s: \"mid\": no such board in \"levels/md.json\"; empty board", context.c_str());
+        if (boardsParsed)
+            engine::log::error("%s: \"mid\": no such board in \"levels/md.json\"; empty board",
+                               context.c_str());
         return data;
     }
     const CJsonVal boardValues(boardGroup, context);

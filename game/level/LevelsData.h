@@ -32,9 +32,15 @@ constexpr int BOARD_CELL_COUNT = BOARD_COLUMNS * BOARD_ROWS;
 constexpr int CANDY_WEIGHT_COUNT = 126;  // candyWeights entries; entry i weighs type i + 1
 constexpr int MAX_TARGET_COUNT = 10;     // the play screen shows at most ten targets
 
-constexpr int makeCellPos(int column, int row) { return (row << 16) | column; }
-constexpr int cellColumn(int pos) { return pos & 0xFFFF; }
-constexpr int cellRow(int pos) { return pos >> 16; }
+constexpr int makeCellPos(int column, int row) {
+    return (row << 16) | column;
+}
+constexpr int cellColumn(int pos) {
+    return pos & 0xFFFF;
+}
+constexpr int cellRow(int pos) {
+    return pos >> 16;
+}
 constexpr bool isOnGrid(int column, int row) {
     return column >= 0 && column < BOARD_COLUMNS && row >= 0 && row < BOARD_ROWS;
 }
@@ -46,8 +52,8 @@ constexpr bool isOnGrid(int column, int row) {
 // One piece as a cell names it; also the value of the layer maps.
 struct BlockData {
     CANDY_TYPE type = 0;
-    int width = 0;   // fish (RB) only: columns covered to the right of the anchor
-    int height = 0;  // fish only: rows covered from the anchor downwards
+    int width = 0;           // fish (RB) only: columns covered to the right of the anchor
+    int height = 0;          // fish only: rows covered from the anchor downwards
     bool random = false;     // drawn at load time from the level's weights ("N0R", "R")
     bool linkRight = false;  // chain: linked with the cell in the next column
     bool linkUp = false;     // chain: linked with the cell in the next row (above)
@@ -80,9 +86,9 @@ struct GameData {
     int gameMode = 0;
     int moveCount = 0;
     int mapCount = 0;
-    int cellCount = 0;  // entries of board_data used (at most 81), existing cells or not
-    std::map<int, CellInfo> cells;  // every existing cell; a cell absent here is a hole
-    std::map<int, int> rails;       // conveyor number of a cell
+    int cellCount = 0;                    // entries of board_data used (at most 81), existing cells or not
+    std::map<int, CellInfo> cells;        // every existing cell; a cell absent here is a hole
+    std::map<int, int> rails;             // conveyor number of a cell
     std::map<int, BlockData> mainPieces;  // KIND_NONE/MILK/CANDY/BLOCKER; type 0 = empty cell
     std::map<int, BlockData> wallsRight;
     std::map<int, BlockData> wallsTop;
@@ -101,10 +107,10 @@ struct GameData {
     int roadEndSide = 0;
     std::array<int, CANDY_WEIGHT_COUNT> candyWeights{};  // all 0 when the level gives none
     std::array<int, 3> starPoints{};
-    std::vector<int> targetCounts;         // in the order of collect_data, at most 10
-    std::vector<CANDY_TYPE> targetTypes;   // same order and length; O2.1..O2.3 stored as O2.1
-    std::string moving;    // the board group's text, unchanged
-    std::string rotation;  // the board group's text, unchanged
+    std::vector<int> targetCounts;        // in the order of collect_data, at most 10
+    std::vector<CANDY_TYPE> targetTypes;  // same order and length; O2.1..O2.3 stored as O2.1
+    std::string moving;                   // the board group's text, unchanged
+    std::string rotation;                 // the board group's text, unchanged
     std::map<int, DropRule> dropRules;
 
     // Back to the defaults: level -1, counts 0, maps and lists empty, road

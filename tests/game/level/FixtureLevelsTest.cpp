@@ -9,7 +9,9 @@ using level_testing::LogCapture;
 
 namespace {
 
-constexpr int P(int column, int row) { return makeCellPos(column, row); }
+constexpr int P(int column, int row) {
+    return makeCellPos(column, row);
+}
 
 class FixtureLevelsTest : public ::testing::Test {
 protected:
@@ -43,13 +45,13 @@ TEST_F(FixtureLevelsTest, EveryTokenBoard) {
     }
     EXPECT_EQ(data->cells.at(P(0, 1)).fallDirection, 7);
     EXPECT_EQ(data->cells.at(P(2, 1)).fallDirection, 9);
-    EXPECT_EQ(data->mainPieces.at(P(3, 1)).type, 0);            // EM
-    EXPECT_EQ(data->floorPieces.count(P(8, 1)), 0u);            // O5 stands on no floor
+    EXPECT_EQ(data->mainPieces.at(P(3, 1)).type, 0);  // EM
+    EXPECT_EQ(data->floorPieces.count(P(8, 1)), 0u);  // O5 stands on no floor
     EXPECT_EQ(data->covers.at(P(0, 2)).type, 61);
     EXPECT_EQ(data->fishPieces.at(P(0, 4)).width, 2);
     EXPECT_EQ(data->routes.at(P(3, 4)).routeRow, 6);
-    EXPECT_EQ(data->mainPieces.at(P(1, 6)).type, 0);            // part of ROOM3
-    EXPECT_EQ(data->mainPieces.at(P(3, 5)).type, 0);            // part of UM
+    EXPECT_EQ(data->mainPieces.at(P(1, 6)).type, 0);  // part of ROOM3
+    EXPECT_EQ(data->mainPieces.at(P(3, 5)).type, 0);  // part of UM
     EXPECT_EQ(data->chains.at(P(6, 2)).linkRight, false);
     EXPECT_EQ(data->chains.at(P(6, 2)).linkUp, true);
     EXPECT_EQ(data->chains.at(P(8, 2)).linkRight, true);
@@ -101,8 +103,8 @@ TEST_F(FixtureLevelsTest, MissingKeysAndWrongTypesFallBack) {
     EXPECT_EQ(data->starPoints, (std::array<int, 3>{0, 0, 300}));
     EXPECT_EQ(data->cellCount, 0);
     EXPECT_EQ(data->roadStartColumn, -1);
-    for (const char* key : {"move_count", "collect_data", "star_point_1", "board_data", "drop_block_prob", "road",
-                            "drop"}) {
+    for (const char* key :
+         {"move_count", "collect_data", "star_point_1", "board_data", "drop_block_prob", "road", "drop"}) {
         EXPECT_EQ(log.count({"level 7 board 1", std::string("\"") + key + "\""}), 1) << key;
     }
     EXPECT_EQ(log.count({"\"star_point_2\""}), 0);  // null is absent, not wrong

@@ -1,9 +1,8 @@
-#include "game/level/JsonUtil.h"
+#include <gtest/gtest.h>
 
 #include <fstream>
 
-#include <gtest/gtest.h>
-
+#include "game/level/JsonUtil.h"
 #include "game/level/LevelsData.h"
 #include "tests/engine/platform/TempDir.h"
 #include "tests/game/level/LevelTestSupport.h"
@@ -90,8 +89,8 @@ TEST_F(JsonUtilTest, EachFormHandsAGroupOutOnce) {
         int second;  // of the group the same call finds next; 0 = none
     };
     const Case cases[] = {
-        {"key and text", [](JsonUtil& j, rapidjson::Value& g) { return j.FindGroup("name", std::string("two"), g); },
-         21, 22},
+        {"key and text",
+         [](JsonUtil& j, rapidjson::Value& g) { return j.FindGroup("name", std::string("two"), g); }, 21, 22},
         {"map of texts",
          [](JsonUtil& j, rapidjson::Value& g) {
              return j.FindGroup(std::map<std::string, std::string>{{"name", "two"}, {"mid", "1"}}, g);
@@ -108,8 +107,9 @@ TEST_F(JsonUtilTest, EachFormHandsAGroupOutOnce) {
              return j.FindGroup(std::map<std::string, int>{{"gid", 2}, {"mid", 2}}, g);
          },
          22, 0},
-        {"empty map", [](JsonUtil& j, rapidjson::Value& g) { return j.FindGroup(std::map<std::string, int>{}, g); },
-         11, 21},
+        {"empty map",
+         [](JsonUtil& j, rapidjson::Value& g) { return j.FindGroup(std::map<std::string, int>{}, g); }, 11,
+         21},
     };
     const auto id = [](const rapidjson::Value& g) { return g["gid"].GetInt() * 10 + g["mid"].GetInt(); };
     for (const Case& c : cases) {
@@ -147,8 +147,8 @@ TEST_F(JsonUtilTest, MembersThatAreAbsentNullOrOfAnotherTypeFailTheMatch) {
     const Case cases[] = {
         {"integer form skips null, text, float, absent",
          [](JsonUtil& j, rapidjson::Value& g) { return j.FindGroup("a", 3, g); }, true, 4},
-        {"text form needs a string", [](JsonUtil& j, rapidjson::Value& g) { return j.FindGroup("s", std::string("5"), g); },
-         false, -1},
+        {"text form needs a string",
+         [](JsonUtil& j, rapidjson::Value& g) { return j.FindGroup("s", std::string("5"), g); }, false, -1},
         {"text form compares whole text",
          [](JsonUtil& j, rapidjson::Value& g) { return j.FindGroup("s", std::string("xx"), g); }, false, -1},
         {"map needs every pair",
@@ -179,9 +179,14 @@ TEST_F(JsonUtilTest, LevelInfoHoldsTheEightKeysAsText) {
     JsonUtil::LoadLevelInfo();
     ASSERT_EQ(JsonUtil::m_mapLd.count(1), 1u);
     const std::map<std::string, std::string> expected = {
-        {"collect_data", "N1:20,N2:15"}, {"game_mode", "0"},       {"gid", "1"},
-        {"map_count", "1"},              {"move_count", "25"},     {"star_point_1", "1000"},
-        {"star_point_2", "2000"},        {"star_point_3", "3000"},
+        {"collect_data", "N1:20,N2:15"},
+        {"game_mode", "0"},
+        {"gid", "1"},
+        {"map_count", "1"},
+        {"move_count", "25"},
+        {"star_point_1", "1000"},
+        {"star_point_2", "2000"},
+        {"star_point_3", "3000"},
     };
     EXPECT_EQ(JsonUtil::m_mapLd[1], expected);
     // A group that lacks keys stores "0" for integers and "" for the targets.
@@ -254,7 +259,8 @@ TEST_F(JsonUtilTest, MapCountOfListedUnlistedAndMalformedLevels) {
 
 TEST_F(JsonUtilTest, TypedAccessorsFallBackToTheirDefaults) {
     rapidjson::Document doc;
-    doc.Parse(R"({"i":7,"neg":-2,"big":4294967295,"huge":-9000000000,"d":2.5,"s":"text","n":null,"arr":[1]})");
+    doc.Parse(
+        R"({"i":7,"neg":-2,"big":4294967295,"huge":-9000000000,"d":2.5,"s":"text","n":null,"arr":[1]})");
     ASSERT_FALSE(doc.HasParseError());
     LogCapture log;
     const CJsonVal val(doc, "level 9 board 1");
@@ -263,8 +269,8 @@ TEST_F(JsonUtilTest, TypedAccessorsFallBackToTheirDefaults) {
         int expected;
         int logs;
     };
-    const IntCase ints[] = {{"i", 7, 0}, {"neg", -2, 0}, {"big", -1, 1}, {"d", -1, 1},
-                            {"s", -1, 1}, {"n", -1, 0},  {"none", -1, 0}, {"arr", -1, 1}};
+    const IntCase ints[] = {{"i", 7, 0},  {"neg", -2, 0}, {"big", -1, 1},  {"d", -1, 1},
+                            {"s", -1, 1}, {"n", -1, 0},   {"none", -1, 0}, {"arr", -1, 1}};
     for (const IntCase& c : ints) {
         SCOPED_TRACE(c.key);
         log.clear();
@@ -276,9 +282,8 @@ TEST_F(JsonUtilTest, TypedAccessorsFallBackToTheirDefaults) {
         const char* key;
         float expected;
     };
-    const FloatCase floats[] = {{"i", 7.0f},   {"big", 4294967295.0f}, {"huge", -9000000000.0f},
-                                {"d", 2.5f},   {"s", -1.0f},           {"n", -1.0f},
-                                {"none", -1.0f}};
+    const FloatCase floats[] = {{"i", 7.0f},  {"big", 4294967295.0f}, {"huge", -9000000000.0f}, {"d", 2.5f},
+                                {"s", -1.0f}, {"n", -1.0f},           {"none", -1.0f}};
     for (const FloatCase& c : floats) {
         SCOPED_TRACE(c.key);
         EXPECT_FLOAT_EQ(val.GetFloat(c.key, -1.0f), c.expected);

@@ -2,14 +2,14 @@
 // Helpers for the level tests: a catalogue written inline, the fixture
 // catalogue on the search path, and a capture of the fault log.
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -43,10 +43,14 @@ private:
     std::vector<std::string> m_lines;
 };
 
-inline std::string fixtureFolder() { return std::string(SUGARLANE_TEST_DATA) + "/game/fixtures"; }
+inline std::string fixtureFolder() {
+    return std::string(SUGARLANE_TEST_DATA) + "/game/fixtures";
+}
 
 // Makes the fixture catalogue the only asset folder.
-inline void useFixtureAssets() { engine::FileUtils::getInstance().setSearchPaths({fixtureFolder()}); }
+inline void useFixtureAssets() {
+    engine::FileUtils::getInstance().setSearchPaths({fixtureFolder()});
+}
 
 // One level of an inline catalogue; the strings go into the JSON as they stand.
 struct LevelSpec {
@@ -72,14 +76,22 @@ inline std::string levelCatalogue(const std::vector<LevelSpec>& levels) {
     w.StartArray();
     for (const LevelSpec& l : levels) {
         w.StartObject();
-        w.Key("gid"); w.Int(l.level);
-        w.Key("move_count"); w.Int(l.moveCount);
-        w.Key("game_mode"); w.Int(l.gameMode);
-        w.Key("map_count"); w.Int(l.mapCount);
-        w.Key("collect_data"); w.String(l.collectData.c_str());
-        w.Key("star_point_1"); w.Int(100);
-        w.Key("star_point_2"); w.Int(200);
-        w.Key("star_point_3"); w.Int(300);
+        w.Key("gid");
+        w.Int(l.level);
+        w.Key("move_count");
+        w.Int(l.moveCount);
+        w.Key("game_mode");
+        w.Int(l.gameMode);
+        w.Key("map_count");
+        w.Int(l.mapCount);
+        w.Key("collect_data");
+        w.String(l.collectData.c_str());
+        w.Key("star_point_1");
+        w.Int(100);
+        w.Key("star_point_2");
+        w.Int(200);
+        w.Key("star_point_3");
+        w.Int(300);
         w.EndObject();
     }
     w.EndArray();
@@ -94,14 +106,22 @@ inline std::string boardCatalogue(const std::vector<LevelSpec>& levels) {
         int mid = 1;
         for (const LevelSpec::Board& b : l.boards) {
             w.StartObject();
-            w.Key("gid"); w.Int(l.level);
-            w.Key("mid"); w.Int(mid++);
-            w.Key("board_data"); w.String(b.boardData.c_str());
-            w.Key("drop_block_prob"); w.String(b.weights.c_str());
-            w.Key("road"); w.String(b.road.c_str());
-            w.Key("moving"); w.String(b.moving.c_str());
-            w.Key("rotation"); w.String(b.rotation.c_str());
-            w.Key("drop"); w.String(b.drop.c_str());
+            w.Key("gid");
+            w.Int(l.level);
+            w.Key("mid");
+            w.Int(mid++);
+            w.Key("board_data");
+            w.String(b.boardData.c_str());
+            w.Key("drop_block_prob");
+            w.String(b.weights.c_str());
+            w.Key("road");
+            w.String(b.road.c_str());
+            w.Key("moving");
+            w.String(b.moving.c_str());
+            w.Key("rotation");
+            w.String(b.rotation.c_str());
+            w.Key("drop");
+            w.String(b.drop.c_str());
             w.EndObject();
         }
     }

@@ -1,7 +1,6 @@
-#include "game/level/LevelsData.h"
-
 #include <gtest/gtest.h>
 
+#include "game/level/LevelsData.h"
 #include "tests/game/level/LevelTestSupport.h"
 
 using level_testing::LevelSpec;
@@ -11,7 +10,9 @@ using level_testing::LogCapture;
 
 namespace {
 
-constexpr int P(int column, int row) { return makeCellPos(column, row); }
+constexpr int P(int column, int row) {
+    return makeCellPos(column, row);
+}
 
 class LevelsDataTest : public ::testing::Test {
 protected:
@@ -40,28 +41,17 @@ TEST_F(LevelsDataTest, CellEntryFlagsAndHoles) {
         bool generator, entryMarker, exitMarker;
     };
     const Case cases[] = {
-        {"0:N1", false, -1, 0, false, false, false},
-        {"N1:0", false, -1, 0, false, false, false},
-        {"0", false, -1, 0, false, false, false},
-        {"N1", true, 1, 2, false, false, false},
-        {"N2:DU", true, 2, 1, false, false, false},
-        {"N2:DL", true, 2, 3, false, false, false},
-        {"DLL:N2", true, 2, 3, false, false, false},
-        {"N2:DR", true, 2, 4, false, false, false},
-        {"N2:DUL", true, 2, 5, false, false, false},
-        {"N2:DUR", true, 2, 6, false, false, false},
-        {"N2:DDL", true, 2, 7, false, false, false},
-        {"N2:DDR", true, 2, 8, false, false, false},
-        {"N2:DRL", true, 2, 9, false, false, false},
-        {"N3:G", true, 3, 2, true, false, false},
-        {"GS:N3", true, 3, 2, true, false, false},
-        {"N4:BDS", true, 4, 2, false, true, false},
-        {"N4:BDE:DL", true, 4, 3, false, false, true},
-        {"EM", true, 0, 2, false, false, false},
-        {"EM:G", true, 0, 2, true, false, false},
-        {"", true, -1, 2, false, false, false},
-        {"N1::G", true, 1, 2, true, false, false},
-        {"N1:N5", true, 5, 2, false, false, false},
+        {"0:N1", false, -1, 0, false, false, false},   {"N1:0", false, -1, 0, false, false, false},
+        {"0", false, -1, 0, false, false, false},      {"N1", true, 1, 2, false, false, false},
+        {"N2:DU", true, 2, 1, false, false, false},    {"N2:DL", true, 2, 3, false, false, false},
+        {"DLL:N2", true, 2, 3, false, false, false},   {"N2:DR", true, 2, 4, false, false, false},
+        {"N2:DUL", true, 2, 5, false, false, false},   {"N2:DUR", true, 2, 6, false, false, false},
+        {"N2:DDL", true, 2, 7, false, false, false},   {"N2:DDR", true, 2, 8, false, false, false},
+        {"N2:DRL", true, 2, 9, false, false, false},   {"N3:G", true, 3, 2, true, false, false},
+        {"GS:N3", true, 3, 2, true, false, false},     {"N4:BDS", true, 4, 2, false, true, false},
+        {"N4:BDE:DL", true, 4, 3, false, false, true}, {"EM", true, 0, 2, false, false, false},
+        {"EM:G", true, 0, 2, true, false, false},      {"", true, -1, 2, false, false, false},
+        {"N1::G", true, 1, 2, true, false, false},     {"N1:N5", true, 5, 2, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -92,15 +82,24 @@ TEST_F(LevelsDataTest, TokensGoIntoTheLayerOfTheirKind) {
         CANDY_TYPE type;
     };
     const Case cases[] = {
-        {"B:N1", &GameData::floorPieces, 56},     {"B2:N3:G", &GameData::floorPieces, 57},
-        {"J:N1", &GameData::floorPieces, 58},     {"B1:B2", &GameData::floorPieces, 57},
-        {"O1:R:DL", &GameData::covers, 61},       {"TN3:N1", &GameData::tunnels, 88},
-        {"L2:N1", &GameData::locks, 119},         {"WR:N1", &GameData::wallsRight, 123},
-        {"WT:N1", &GameData::wallsTop, 124},      {"O2", &GameData::mainPieces, 28},
-        {"O8", &GameData::mainPieces, 101},       {"O8.H2.B3", &GameData::mainPieces, 111},
-        {"candy_milk", &GameData::mainPieces, 55}, {"FOAM", &GameData::mainPieces, 39},
-        {"K3", &GameData::mainPieces, 46},        {"N0W", &GameData::mainPieces, 26},
-        {"RB11:N1", &GameData::fishPieces, 59},   {"CH0:N1", &GameData::chains, 116},
+        {"B:N1", &GameData::floorPieces, 56},
+        {"B2:N3:G", &GameData::floorPieces, 57},
+        {"J:N1", &GameData::floorPieces, 58},
+        {"B1:B2", &GameData::floorPieces, 57},
+        {"O1:R:DL", &GameData::covers, 61},
+        {"TN3:N1", &GameData::tunnels, 88},
+        {"L2:N1", &GameData::locks, 119},
+        {"WR:N1", &GameData::wallsRight, 123},
+        {"WT:N1", &GameData::wallsTop, 124},
+        {"O2", &GameData::mainPieces, 28},
+        {"O8", &GameData::mainPieces, 101},
+        {"O8.H2.B3", &GameData::mainPieces, 111},
+        {"candy_milk", &GameData::mainPieces, 55},
+        {"FOAM", &GameData::mainPieces, 39},
+        {"K3", &GameData::mainPieces, 46},
+        {"N0W", &GameData::mainPieces, 26},
+        {"RB11:N1", &GameData::fishPieces, 59},
+        {"CH0:N1", &GameData::chains, 116},
         {"CH", &GameData::chains, 116},
     };
     for (const Case& c : cases) {
@@ -145,7 +144,7 @@ TEST_F(LevelsDataTest, RandomCandiesDrawFromTheWeights) {
         {"0,0,0,0,0,0", "R", 1},  // six zero weights fall back to N1
         {"0,0,7", "R", 3},
         {"0,0,0,0,0,3", "N0R", 6},
-        {",,,,9", "R", 5},         // empty fields keep their place
+        {",,,,9", "R", 5},  // empty fields keep their place
         {"10,10,10,10,10,0", "R", 0},
         {"", "R", 1},
     };
@@ -221,7 +220,11 @@ TEST_F(LevelsDataTest, EntriesArePlacedByPositionAndCapped) {
         int logs;
     };
     const Case cases[] = {
-        {"empty field keeps the next cell in place", "N1,,N2", 3, {{P(0, 0), 1}, {P(1, 0), -1}, {P(2, 0), 2}}, 0},
+        {"empty field keeps the next cell in place",
+         "N1,,N2",
+         3,
+         {{P(0, 0), 1}, {P(1, 0), -1}, {P(2, 0), 2}},
+         0},
         {"trailing empty field", "N1,", 2, {{P(0, 0), 1}, {P(1, 0), -1}}, 0},
         {"second row", "N1,N1,N1,N1,N1,N1,N1,N1,N1,N3", 10, {{P(0, 1), 3}}, 0},
         {"no board", "", 0, {{P(0, 0), -1}}, 0},
@@ -258,10 +261,10 @@ TEST_F(LevelsDataTest, FishTokens) {
         int width, height;
     };
     const Case cases[] = {
-        {"RB22:N1", 0, 4, true, 2, 2},   {"RB32", 6, 2, true, 3, 2},   {"RB11", 8, 0, true, 1, 1},
-        {"RB19:N1", 0, 8, true, 1, 9},   {"RB00:N1", 4, 4, false, 0, 0}, {"RB20", 4, 4, false, 0, 0},
-        {"RB2", 4, 4, false, 0, 0},      {"RB", 4, 4, false, 0, 0},    {"RBx2", 4, 4, false, 0, 0},
-        {"RB223", 4, 4, false, 0, 0},    {"RB33:N1", 7, 4, false, 0, 0}, {"RB13:N1", 4, 1, false, 0, 0},
+        {"RB22:N1", 0, 4, true, 2, 2}, {"RB32", 6, 2, true, 3, 2},     {"RB11", 8, 0, true, 1, 1},
+        {"RB19:N1", 0, 8, true, 1, 9}, {"RB00:N1", 4, 4, false, 0, 0}, {"RB20", 4, 4, false, 0, 0},
+        {"RB2", 4, 4, false, 0, 0},    {"RB", 4, 4, false, 0, 0},      {"RBx2", 4, 4, false, 0, 0},
+        {"RB223", 4, 4, false, 0, 0},  {"RB33:N1", 7, 4, false, 0, 0}, {"RB13:N1", 4, 1, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -285,20 +288,24 @@ TEST_F(LevelsDataTest, FishTokens) {
 }
 
 TEST_F(LevelsDataTest, ChainsMergeTheirLinks) {
-    const auto data = loadCells({{{4, 4}, "N1:CH0"}, {{5, 4}, "CH1:N2"}, {{2, 2}, "CH1"},
-                                 {{8, 3}, "CH0:CH1"}, {{0, 8}, "CH1"}, {{6, 6}, "CH7"}});
+    const auto data = loadCells({{{4, 4}, "N1:CH0"},
+                                 {{5, 4}, "CH1:N2"},
+                                 {{2, 2}, "CH1"},
+                                 {{8, 3}, "CH0:CH1"},
+                                 {{0, 8}, "CH1"},
+                                 {{6, 6}, "CH7"}});
     struct Expect {
         int column, row;
         bool right, up;
     };
     const Expect expected[] = {
-        {4, 4, true, false},  // its own link
-        {5, 4, false, true},  // named by (4,4) and linked up by its own token
-        {5, 5, false, false}, // added by (5,4)'s link, no links of its own
-        {2, 2, false, true}, {2, 3, false, false},
-        {8, 3, true, true},   // both tokens add up; no entry off the grid
-        {8, 4, false, false}, {6, 6, false, true}, {6, 7, false, false},
-        {0, 8, false, true},  // no entry above the top row
+        {4, 4, true, false},   // its own link
+        {5, 4, false, true},   // named by (4,4) and linked up by its own token
+        {5, 5, false, false},  // added by (5,4)'s link, no links of its own
+        {2, 2, false, true},  {2, 3, false, false},
+        {8, 3, true, true},  // both tokens add up; no entry off the grid
+        {8, 4, false, false}, {6, 6, false, true},
+        {6, 7, false, false}, {0, 8, false, true},  // no entry above the top row
     };
     for (const Expect& e : expected) {
         SCOPED_TRACE(testing::Message() << e.column << "," << e.row);
@@ -320,9 +327,9 @@ TEST_F(LevelsDataTest, RoutesNeedAnExistingFarEnd) {
         int logs;
     };
     const Case cases[] = {
-        {"ROUTE006:N1", true, 0},   {"ROUTE088", true, 0},   {"ROUTE011", false, 1},  // (1,1) is a hole
-        {"ROUTE099", false, 1},     {"ROUTE0x6", false, 1},  {"ROUTE00", false, 1},
-        {"ROUTE0067", false, 1},    {"ROUTE", false, 1},
+        {"ROUTE006:N1", true, 0}, {"ROUTE088", true, 0},  {"ROUTE011", false, 1},  // (1,1) is a hole
+        {"ROUTE099", false, 1},   {"ROUTE0x6", false, 1}, {"ROUTE00", false, 1},
+        {"ROUTE0067", false, 1},  {"ROUTE", false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -344,8 +351,11 @@ TEST_F(LevelsDataTest, RoutesNeedAnExistingFarEnd) {
 
 TEST_F(LevelsDataTest, RailNumbers) {
     LogCapture log;
-    const auto data = loadCells({{{3, 3}, "N1:RAIL4301"}, {{4, 3}, "RAIL4404"}, {{5, 5}, "RAILx"},
-                                 {{6, 6}, "RAIL"}, {{7, 7}, "RAIL-4"}});
+    const auto data = loadCells({{{3, 3}, "N1:RAIL4301"},
+                                 {{4, 3}, "RAIL4404"},
+                                 {{5, 5}, "RAILx"},
+                                 {{6, 6}, "RAIL"},
+                                 {{7, 7}, "RAIL-4"}});
     EXPECT_EQ(data->rails, (std::map<int, int>{{P(3, 3), 4301}, {P(4, 3), 4404}}));
     EXPECT_EQ(log.count({"level 1 board 1", "\"board_data\"", "rail"}), 3);
 }
@@ -365,7 +375,7 @@ TEST_F(LevelsDataTest, SquarePiecesClaimTheirThreeCells) {
         {"ROOM3", 4, 6, {{5, 6}, {4, 5}, {5, 5}}, {{3, 6}, {4, 7}, {6, 6}, {4, 4}}},
         {"UM", 0, 1, {{1, 1}, {0, 0}, {1, 0}}, {{2, 1}, {0, 2}}},
         {"ROOM1:O1", 8, 8, {{8, 7}}, {{7, 8}, {7, 7}}},  // no column 9
-        {"ROOM5", 3, 0, {{4, 0}}, {{3, 1}}},            // no row -1
+        {"ROOM5", 3, 0, {{4, 0}}, {{3, 1}}},             // no row -1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.anchor);
@@ -374,7 +384,8 @@ TEST_F(LevelsDataTest, SquarePiecesClaimTheirThreeCells) {
         EXPECT_GE(anchor.type, 50);
         for (const auto& [column, row] : c.claimed) EXPECT_EQ(typeOf(data->mainPieces, P(column, row)), 0);
         for (const auto& [column, row] : c.untouched) EXPECT_EQ(typeOf(data->mainPieces, P(column, row)), 1);
-        for (const auto& [pos, piece] : data->mainPieces) EXPECT_TRUE(isOnGrid(cellColumn(pos), cellRow(pos)));
+        for (const auto& [pos, piece] : data->mainPieces)
+            EXPECT_TRUE(isOnGrid(cellColumn(pos), cellRow(pos)));
     }
     // A hole next to the anchor stays a hole.
     const auto data = loadCells({{{4, 6}, "ROOM3"}, {{5, 5}, "0"}});
@@ -443,10 +454,17 @@ TEST_F(LevelsDataTest, FirstTargetIsRecountedOnEachBoardOfALongerLevel) {
         std::vector<int> counts;
     };
     const Case cases[] = {
-        {"layered blocks", "O2.3:5,N2:10", 2,
-         {{{0, 2}, "O2"}, {{1, 2}, "O2.2"}, {{2, 2}, "O2.3"}, {{3, 2}, "O2.4"}}, {3, 10}},
+        {"layered blocks",
+         "O2.3:5,N2:10",
+         2,
+         {{{0, 2}, "O2"}, {{1, 2}, "O2.2"}, {{2, 2}, "O2.3"}, {{3, 2}, "O2.4"}},
+         {3, 10}},
         {"items to bring down", "N0D.2:4", 2, {{{0, 0}, "N0D.1"}, {{1, 0}, "N0D.3"}, {{2, 0}, "N0D.2"}}, {3}},
-        {"hidden lollipops", "O8:9", 3, {{{0, 0}, "O8.H2.C1"}, {{1, 0}, "O8.H3.C1"}, {{2, 0}, "O8.H1.B1"}}, {2}},
+        {"hidden lollipops",
+         "O8:9",
+         3,
+         {{{0, 0}, "O8.H2.C1"}, {{1, 0}, "O8.H3.C1"}, {{2, 0}, "O8.H1.B1"}},
+         {2}},
         {"exact type otherwise", "N1H:9", 2, {{{0, 0}, "N1H"}, {{1, 0}, "N1V"}}, {1}},
         {"one board keeps the text's count", "O2.3:5", 1, {{{0, 2}, "O2"}}, {5}},
         {"no target", "", 2, {{{0, 2}, "O2"}}, {}},
@@ -457,7 +475,8 @@ TEST_F(LevelsDataTest, FirstTargetIsRecountedOnEachBoardOfALongerLevel) {
         LevelSpec spec;
         spec.collectData = c.collect;
         spec.mapCount = c.mapCount;
-        for (int board = 0; board < c.mapCount; ++board) spec.boards.push_back({level_testing::boardText(c.cells)});
+        for (int board = 0; board < c.mapCount; ++board)
+            spec.boards.push_back({level_testing::boardText(c.cells)});
         const auto data = loadSingle(spec);
         EXPECT_EQ(data->targetCounts, c.counts);
         EXPECT_EQ(data->targetCounts.size(), data->targetTypes.size());
@@ -493,7 +512,18 @@ TEST_F(LevelsDataTest, RoadCellsAndSides) {
         {"one digit", "4:80", 1, 1, {}, -1, -1, 0, 8, 0, 3, 1},
         {"not digits", "0x:8y", 1, 1, {}, -1, -1, 0, -1, -1, 0, 2},
         {"too long", "044:80", 1, 1, {}, -1, -1, 0, 8, 0, 3, 1},
-        {"inner cell, next column missing", "44", 1, 1, {{{5, 4}, "0"}, {{4, 5}, "0"}}, 4, 4, 0, -1, -1, 0, 0},
+        {"inner cell, next column missing",
+         "44",
+         1,
+         1,
+         {{{5, 4}, "0"}, {{4, 5}, "0"}},
+         4,
+         4,
+         0,
+         -1,
+         -1,
+         0,
+         0},
         {"inner cell, next row missing", "44", 1, 1, {{{4, 5}, "0"}, {{3, 4}, "0"}}, 4, 4, 1, -1, -1, 0, 0},
         {"inner cell, previous column missing", "44", 1, 1, {{{3, 4}, "0"}}, 4, 4, 2, -1, -1, 0, 0},
         {"inner cell, previous row missing", "44", 1, 1, {{{4, 3}, "0"}}, 4, 4, 3, -1, -1, 0, 0},
@@ -605,10 +635,10 @@ TEST_F(LevelsDataTest, BlockDataOfOneToken) {
         int routeColumn, routeRow;
     };
     const Case cases[] = {
-        {"RB23", 59, 2, 3, false, false, -1, -1}, {"CH0", 116, 0, 0, true, false, -1, -1},
-        {"CH1", 116, 0, 0, false, true, -1, -1},  {"CHz", 116, 0, 0, false, true, -1, -1},
+        {"RB23", 59, 2, 3, false, false, -1, -1},    {"CH0", 116, 0, 0, true, false, -1, -1},
+        {"CH1", 116, 0, 0, false, true, -1, -1},     {"CHz", 116, 0, 0, false, true, -1, -1},
         {"ROUTE052", 125, 0, 0, false, false, 5, 2}, {"B", 56, 0, 0, false, false, -1, -1},
-        {"O2", 28, 0, 0, false, false, -1, -1},   {"RB0", 0, 0, 0, false, false, -1, -1},
+        {"O2", 28, 0, 0, false, false, -1, -1},      {"RB0", 0, 0, 0, false, false, -1, -1},
         {"ROUTE0", 0, 0, 0, false, false, -1, -1},
     };
     for (const Case& c : cases) {
@@ -662,7 +692,8 @@ TEST_F(LevelsDataTest, MissingOrBrokenCatalogueGivesTheDefaults) {
         {"no such level", ld, md, 2, 1, false, "\"gid\""},
         {"no such board", ld, md, 1, 2, true, "\"mid\""},
         {"level file not JSON", "[{\"gid\":1,", md, 1, 1, false, "levels/ld.json"},
-        {"board file not JSON", ld, "[{\"gid\":1,\"mid\":1,\"board_data\":\"N1", 1, 1, true, "levels/md.json"},
+        {"board file not JSON", ld, "[{\"gid\":1,\"mid\":1,\"board_data\":\"N1", 1, 1, true,
+         "levels/md.json"},
         {"board file not an array", ld, "{\"gid\":1}", 1, 1, true, "\"mid\""},
         {"nothing loaded", "", "", 1, 1, false, "levels/ld.json"},
     };
