@@ -173,6 +173,10 @@ TEST_F(LevelsDataTest, WeightsKeepTheirPositionAndOnlyTypesThatExist) {
     for (int i = 0; i < 130; ++i) many += (i ? "," : "") + std::to_string(i + 1);
     std::string exactly126;
     for (int i = 0; i < 126; ++i) exactly126 += (i ? "," : "") + std::to_string(i + 1);
+    // Entry i weighs type i + 1: types 1..125 get their weight, entry 125
+    // names no type and stays 0.
+    std::map<int, int> ascending;
+    for (int i = 0; i < 125; ++i) ascending[i] = i + 1;
     struct Case {
         std::string text;
         std::map<int, int> expected;  // entry -> weight; all others 0
@@ -184,8 +188,8 @@ TEST_F(LevelsDataTest, WeightsKeepTheirPositionAndOnlyTypesThatExist) {
         {"a,5", {{1, 5}}, 1},
         {"-3,4", {{1, 4}}, 1},
         {" 6 ,2", {{0, 6}, {1, 2}}, 0},
-        {exactly126, {{0, 1}, {124, 125}}, 0},
-        {many, {{0, 1}, {124, 125}}, 1},
+        {exactly126, ascending, 0},
+        {many, ascending, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 20));
@@ -197,7 +201,7 @@ TEST_F(LevelsDataTest, WeightsKeepTheirPositionAndOnlyTypesThatExist) {
             const auto it = c.expected.find(i);
             if (it != c.expected.end()) {
                 EXPECT_EQ(data->candyWeights[static_cast<std::size_t>(i)], it->second) << "entry " << i;
-            } else if (c.expected.size() != 2 || i >= 125) {
+            } else {
                 EXPECT_EQ(data->candyWeights[static_cast<std::size_t>(i)], 0) << "entry " << i;
             }
         }
@@ -595,7 +599,7 @@ TEST_F(LevelsDataTest, DropRuleFaults) {
         {"34=N1,34=N2:N3", {{P(3, 4), {3, 2}}}, 0},
         {"345=N4", {{P(3, 4), {4}}}, 0},
         {"34=", {{P(3, 4), {}}}, 0},
-        {"34=N1=N2", {}, 0},  // the list "N1=N2" names no piece
+        {"34=N1=N2", {{P(3, 4), {}}}, 0},  // the list "N1=N2" names no piece
         {"34=N1:-3", {{P(3, 4), {1}}}, 0},
     };
     for (const Case& c : cases) {
@@ -610,9 +614,7 @@ TEST_F(LevelsDataTest, DropRuleFaults) {
             EXPECT_EQ(rule.types.size(), rule.weights.size());
             EXPECT_EQ(pos, P(rule.column, rule.row));
         }
-        if (std::string(c.text) != "34=N1=N2") {
-            EXPECT_EQ(rules, c.rules);
-        }
+        EXPECT_EQ(rules, c.rules);
         EXPECT_EQ(log.count({"level 2", "\"drop\""}), c.logs);
     }
     // A random rule keeps its weights in step with its types.
