@@ -1,0 +1,4 @@
+#pragma once
+// EventListenerTouchOneByOne lives in engine/input/EventListener.h; this header names the class.
+
+#include "engine/input/EventListener.h"

@@ -1,0 +1,4 @@
+#pragma once
+// LayerColor lives in engine/scene/Layer.h; this header names the class.
+
+#include "engine/scene/Layer.h"
