@@ -109,6 +109,13 @@ void ActionTimeline::startWithTarget(Node* target) {
 }
 
 void ActionTimeline::step(float dt) {
+    // A timeline never ends by itself, so a node that only the action manager
+    // still holds (a layout built and dropped, e.g. to warm the cache) would
+    // otherwise be stepped for ever.
+    if (m_target && m_target->getReferenceCount() == 1) {
+        stopOnTarget();
+        return;
+    }
     // The callback may stop and release this action.
     Ptr<ActionTimeline> keepAlive(this);
     const double frames = double(std::max(0.f, dt)) * getFrameRate() * m_timeSpeed;

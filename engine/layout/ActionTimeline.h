@@ -5,7 +5,8 @@
 //
 // Usage: node->runAction(timeline); timeline->play("walk_left", false);
 // The timeline stays on its node when a run ends (isDone() is always false),
-// so it can be played again later; stopping the node's actions removes it.
+// so it can be played again later; stopping the node's actions removes it, and
+// it removes itself once nothing but the action manager holds its node.
 // It can be kept as the node's user object (retained) to be played later.
 //
 // Failure: a timeline from a missing or malformed file, or a request for an

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/actions/ActionManager.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -121,6 +122,24 @@ TEST_F(CSLoaderTest, NestedLayoutsRunTheirTimelineUnderTheNodeTag) {
     frames(3);
     EXPECT_TRUE(still->isPlaying());
     EXPECT_GT(crow2->getChildByName("body")->getPositionX(), 0.f);
+}
+
+TEST_F(CSLoaderTest, ADroppedLayoutDoesNotKeepItsTimelinesRunning) {
+    auto* actions = Director::getInstance()->getActionManager();
+    const std::size_t before = actions->getNumberOfRunningActions();
+    Ptr<Node> kept = CSLoader::createNode("layouts/nested.csb");
+    frames(4);
+    const std::size_t withKept = actions->getNumberOfRunningActions();
+    EXPECT_GT(withKept, before);
+    EXPECT_NE(kept->getChildByName("ani")->getChildByName("crow1")->getActionByTag(5), nullptr);
+
+    CSLoader::createNode("layouts/nested.csb");  // built and dropped, as a cache warm-up does
+    frames(4);  // one frame per level of nesting to unwind
+    EXPECT_EQ(actions->getNumberOfRunningActions(), withKept);
+
+    kept.reset();
+    frames(4);
+    EXPECT_EQ(actions->getNumberOfRunningActions(), before);
 }
 
 TEST_F(CSLoaderTest, ALayoutThatIncludesItselfStaysEmpty) {
