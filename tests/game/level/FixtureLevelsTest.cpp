@@ -24,6 +24,8 @@ protected:
         g_strLevelInfoString.clear();
         g_strMapInfoString.clear();
     }
+
+    level_testing::SearchPathGuard m_searchPaths;
     static std::unique_ptr<GameData> load(int level, int board = 1) {
         return LevelsData::getInstance()->loadLevel(level, board);
     }

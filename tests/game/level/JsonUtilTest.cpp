@@ -28,6 +28,8 @@ protected:
         g_strLevelInfoString.clear();
         g_strMapInfoString.clear();
     }
+
+    level_testing::SearchPathGuard m_searchPaths;
 };
 
 TEST_F(JsonUtilTest, ByteOrderMarkParsesLikeThePlainText) {

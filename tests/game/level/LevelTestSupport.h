@@ -43,6 +43,18 @@ private:
     std::vector<std::string> m_lines;
 };
 
+// Puts the asset search path back as it was when the test began.
+class SearchPathGuard {
+public:
+    SearchPathGuard() : m_saved(engine::FileUtils::getInstance().getSearchPaths()) {}
+    ~SearchPathGuard() { engine::FileUtils::getInstance().setSearchPaths(m_saved); }
+    SearchPathGuard(const SearchPathGuard&) = delete;
+    SearchPathGuard& operator=(const SearchPathGuard&) = delete;
+
+private:
+    std::vector<std::string> m_saved;
+};
+
 inline std::string fixtureFolder() {
     return std::string(SUGARLANE_TEST_DATA) + "/game/fixtures";
 }
