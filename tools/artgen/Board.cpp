@@ -11,8 +11,8 @@ namespace artgen {
 namespace {
 
 const std::string kDir = "pic/jewels_common/";
-const Rgb kTileA = hex(0x3d2c72);  // odd cells
-const Rgb kTileB = hex(0x4c3a88);  // even cells
+const Rgb kTileA = hex(0x2e2062);  // odd cells
+const Rgb kTileB = hex(0x5c4aaa);  // even cells
 constexpr double kTileAlpha = 0.82;
 constexpr double kBoardScale = 64.0 / 34.0;   // quarter tile -> half a cell
 constexpr double kBorderScale = 70.4 / 34.0;  // border quarter, a little past the cell

@@ -3,6 +3,7 @@
 //
 //   sugarlane-artgen OUTDIR
 //   sugarlane-artgen --contact-sheet FILE OUTDIR   (also writes the sheet)
+//   sugarlane-artgen --board-preview FILE OUTDIR   (also writes a board composed of the tiles)
 //
 // The output depends only on this program and the named font file: text is
 // set through a private fontconfig configuration that knows one font folder
@@ -22,6 +23,7 @@
 
 #include "ContactSheet.h"
 #include "Families.h"
+#include "Preview.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ namespace fs = std::filesystem;
 struct Args {
     std::string outDir;
     std::string contactSheet;
+    std::string boardPreview;
 };
 
 bool parseArgs(int argc, char** argv, Args& args) {
@@ -39,6 +42,9 @@ bool parseArgs(int argc, char** argv, Args& args) {
         if (a == "--contact-sheet") {
             if (i + 1 >= argc) return false;
             args.contactSheet = argv[++i];
+        } else if (a == "--board-preview") {
+            if (i + 1 >= argc) return false;
+            args.boardPreview = argv[++i];
         } else if (!a.empty() && a[0] == '-') {
             return false;
         } else {
@@ -98,7 +104,7 @@ void runFamilies(artgen::Output& out) {
 int main(int argc, char** argv) {
     Args args;
     if (!parseArgs(argc, argv, args)) {
-        std::cerr << "usage: sugarlane-artgen [--contact-sheet FILE] OUTDIR\n";
+        std::cerr << "usage: sugarlane-artgen [--contact-sheet FILE] [--board-preview FILE] OUTDIR\n";
         return 2;
     }
     fs::path configDir;
@@ -107,6 +113,7 @@ int main(int argc, char** argv) {
     runFamilies(out);
     bool ok = out.ok();
     if (ok && !args.contactSheet.empty()) ok = artgen::writeContactSheet(args.outDir, args.contactSheet);
+    if (ok && !args.boardPreview.empty()) ok = artgen::writeBoardPreview(args.outDir, args.boardPreview);
     std::error_code ec;
     fs::remove_all(configDir, ec);
     if (!ok) return 1;
