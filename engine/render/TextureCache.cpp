@@ -17,6 +17,8 @@ Texture* TextureCache::addImage(const std::string& path) {
     if (path.empty()) return nullptr;
     // The requested path is remembered so a picture used often costs one
     // lookup, not a walk of the search path.
+    // A picture made in memory (addImage(image, key)) is found by its key.
+    if (auto made = m_textures.find(path); made != m_textures.end()) return made->second.get();
     if (auto alias = m_fullPaths.find(path); alias != m_fullPaths.end()) {
         auto it = m_textures.find(alias->second);
         if (it != m_textures.end()) return it->second.get();

@@ -1,0 +1,253 @@
+#include "engine/backends/sdl/SdlWindowHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/backends/sdl/SdlFontRasterizer.h"
+#include "engine/backends/sdl/SdlImageDecoder.h"
+#include "engine/backends/sdl/SdlInput.h"
+#include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/MessageBox.h"
+
+namespace engine {
+namespace {
+
+// A stall longer than this (a debugger, a dragged window) is not caught up:
+// the game slows down instead of running a burst of frames.
+constexpr double kMaxCatchUpSeconds = 0.25;
+// Longest sleep while the director is idle: ten wake-ups a second cost next
+// to nothing, and a function queued from another thread still runs soon.
+constexpr int kIdleWaitMillis = 100;
+
+double secondsNow() {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+SdlWindowHost::SdlWindowHost(WindowOptions options) : m_options(std::move(options)) {}
+
+SdlWindowHost::~SdlWindowHost() {
+    MessageBox::setPresenter(nullptr);
+    Director* director = Director::getInstance();
+    if (director->getRenderer() == m_renderer.get()) director->setRenderer(nullptr);
+    if (director->getImageDecoder() == m_decoder.get()) director->setImageDecoder(nullptr);
+    if (director->getFontRasterizer() == m_fonts.get()) director->setFontRasterizer(nullptr);
+    m_fonts.reset();
+    m_renderer.reset();
+    if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlWindowHost::open() {
+    // Without a display server SDL would try every driver it knows and print
+    // their complaints; one line says it better. SDL_VIDEODRIVER still forces a driver.
+    const bool displayNamed = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+    if (!displayNamed) {
+        std::fprintf(stderr, "sugarlane: no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                             "run with --headless to play without a window\n");
+        return false;
+    }
+    // With only an X display named, probing Wayland just prints noise.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "sugarlane: no display available (%s); run with --headless to play without a window\n",
+                     SDL_GetError());
+        return false;
+    }
+    m_sdlStarted = true;
+    // SDL falls back to its invisible "offscreen" driver when no display answers.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !std::getenv("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr, "sugarlane: no display available (cannot reach the display server); "
+                             "run with --headless to play without a window\n");
+        return false;
+    }
+    m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                m_options.width, m_options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_window) {
+        std::fprintf(stderr, "sugarlane: cannot open a window (%s)\n", SDL_GetError());
+        return false;
+    }
+    m_sdlRenderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (!m_sdlRenderer) {
+        std::fprintf(stderr, "sugarlane: cannot make a renderer for the window (%s)\n", SDL_GetError());
+        return false;
+    }
+    m_renderer = std::make_unique<SdlRenderer>(m_sdlRenderer);
+    m_decoder = std::make_unique<SdlImageDecoder>();
+    m_fonts = std::make_unique<SdlFontRasterizer>();
+    Director* director = Director::getInstance();
+    director->setRenderer(m_renderer.get());
+    director->setImageDecoder(m_decoder.get());
+    director->setFontRasterizer(m_fonts.get());
+    MessageBox::setPresenter([this](const std::string& title, const std::string& message) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), message.c_str(), m_window);
+    });
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_sdlRenderer, &w, &h);
+    director->setFrameSize(w, h);
+    return true;
+}
+
+void SdlWindowHost::reportFrameSize(Application& app) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(m_sdlRenderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    const Size current = Director::getInstance()->getFrameSize();
+    if (int(current.width) == w && int(current.height) == h) return;
+    Director::getInstance()->setFrameSize(w, h);
+    app.applicationScreenSizeChanged(w, h);
+    m_needsPresent = true;
+}
+
+void SdlWindowHost::handleWindowEvent(const SDL_Event& event, Application& app) {
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            reportFrameSize(app);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (!m_minimised) {
+                m_minimised = true;
+                app.applicationDidEnterBackground();
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (m_minimised) {
+                m_minimised = false;
+                app.applicationWillEnterForeground();
+            }
+            reportFrameSize(app);
+            m_needsPresent = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            m_needsPresent = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (m_mouseDown) {
+                m_mouseDown = false;
+                input::touchCancelled(0, input::lastTouchPixels());
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindowHost::handleEvent(const SDL_Event& event, Application& app) {
+    // Mouse positions are in window points; the draw list is in output pixels.
+    auto toPixels = [this](int x, int y) {
+        int ww = 1, wh = 1, pw = 1, ph = 1;
+        SDL_GetWindowSize(m_window, &ww, &wh);
+        SDL_GetRendererOutputSize(m_sdlRenderer, &pw, &ph);
+        return Vec2(float(x) * float(pw) / float(std::max(ww, 1)), float(y) * float(ph) / float(std::max(wh, 1)));
+    };
+    switch (event.type) {
+        case SDL_QUIT:
+            m_quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event, app);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && !m_mouseDown) {
+                m_mouseDown = true;
+                input::touchBegan(0, toPixels(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (m_mouseDown) input::touchMoved(0, toPixels(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
+                m_mouseDown = false;
+                input::touchEnded(0, toPixels(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!event.key.repeat) input::key(event.key.keysym.sym, event.type == SDL_KEYDOWN);
+            break;
+        default:
+            return;  // not input: no reason to wake the frame loop
+    }
+    m_inputThisTurn = true;
+}
+
+void SdlWindowHost::drawFrame() {
+    Director* director = Director::getInstance();
+    const Size frame = director->getFrameSize();
+    m_renderer->render(director->getDrawList(), frame, director->getClearColor());
+    m_renderer->present();
+    ++m_framesPresented;
+    if (m_framesPresented == 1 && m_options.reportFirstFrame) {
+        using namespace std::chrono;
+        const double t = duration<double>(system_clock::now().time_since_epoch()).count();
+        std::printf("first-frame-at %.6f\n", t);
+        std::fflush(stdout);
+    }
+    m_needsPresent = false;
+}
+
+int SdlWindowHost::waitMillis(double accumulator, double interval) const {
+    Director* director = Director::getInstance();
+    if (m_needsPresent) return 0;
+    if (!director->isAnimationRunning() || (director->isIdle() && !m_inputThisTurn)) return kIdleWaitMillis;
+    const double left = interval - accumulator;
+    return std::max(0, int(std::ceil(left * 1000.0)));
+}
+
+int SdlWindowHost::run(Application& app) {
+    Director* director = Director::getInstance();
+    if (!app.applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "sugarlane: the game failed to start\n");
+        return 1;
+    }
+    // The first picture is the game's first frame, not an empty clear.
+    director->mainLoop();
+    ++m_framesStepped;
+    drawFrame();
+    double last = secondsNow();
+    double accumulator = 0.0;
+    while (!m_quit && !director->isEnded() &&
+           (m_options.maxFrames == 0 || m_framesStepped < m_options.maxFrames)) {
+        const double interval = director->getAnimationInterval();
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, waitMillis(accumulator, interval))) {
+            handleEvent(event, app);
+            while (SDL_PollEvent(&event)) handleEvent(event, app);
+        }
+        const double now = secondsNow();
+        accumulator = std::min(accumulator + (now - last), kMaxCatchUpSeconds);
+        last = now;
+        // Frames owed to the wall clock are stepped even after an idle wait, so
+        // the frame count keeps pace with real time; an idle frame costs little.
+        while (accumulator >= interval && director->isAnimationRunning()) {
+            accumulator -= interval;
+            director->mainLoop();
+            ++m_framesStepped;
+            m_inputThisTurn = false;
+            if (director->needsRedraw()) m_needsPresent = true;
+            if (m_options.maxFrames != 0 && m_framesStepped >= m_options.maxFrames) break;
+        }
+        if (!director->isAnimationRunning()) accumulator = 0.0;  // the background owes no frames
+        if (m_needsPresent && !m_minimised) drawFrame();
+    }
+    return 0;
+}
+
+}  // namespace engine

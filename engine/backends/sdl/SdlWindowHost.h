@@ -1,0 +1,85 @@
+#pragma once
+// The desktop window: opens an SDL window with a renderer, installs the SDL
+// renderer, image decoder and font rasteriser into the Director, and runs the
+// frame loop until the window is closed or Director::end() is called.
+//
+// Frame loop: whole frames of the Director's interval (1/60 s) are stepped
+// from an accumulator against the wall clock, so action time comes from the
+// frame count, exactly as in headless runs. The loop never spins: it waits
+// for the next event or the next frame (SDL_WaitEventTimeout); when the
+// Director is idle (nothing scheduled or acting) it sleeps up to 0.1 s at a
+// time and then steps the frames owed; a frame in which nothing changed is
+// neither drawn nor presented again.
+//
+// Input: the left mouse button is touch 0 (pixels, y down); Escape and
+// Backspace are KEY_BACK. Window size changes reach Director::setFrameSize
+// and Application::applicationScreenSizeChanged; minimise and restore reach
+// applicationDidEnterBackground / applicationWillEnterForeground.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace engine {
+
+class Application;
+class SdlRenderer;
+class SdlImageDecoder;
+class SdlFontRasterizer;
+
+struct WindowOptions {
+    std::string title = "Sugar Lane";
+    int width = 1024;   // pixels
+    int height = 576;   // pixels
+    // Debug/measurement: print the seconds since the Unix epoch at which the
+    // first frame was presented ("first-frame-at <t>") on stdout.
+    bool reportFirstFrame = false;
+    // Stop after this many frames were stepped (0 = run until the window closes).
+    uint64_t maxFrames = 0;
+};
+
+class SdlWindowHost {
+public:
+    explicit SdlWindowHost(WindowOptions options = {});
+    ~SdlWindowHost();
+    SdlWindowHost(const SdlWindowHost&) = delete;
+    SdlWindowHost& operator=(const SdlWindowHost&) = delete;
+
+    // Opens the window and installs the backends. Returns false with one line
+    // on stderr when there is no display (or SDL cannot make a window).
+    bool open();
+    // Launches `app` and runs until the window closes. Returns the exit status.
+    int run(Application& app);
+
+    // Frames stepped and frames presented so far (for measurements).
+    uint64_t framesStepped() const { return m_framesStepped; }
+    uint64_t framesPresented() const { return m_framesPresented; }
+
+private:
+    void handleEvent(const SDL_Event& event, Application& app);
+    void handleWindowEvent(const SDL_Event& event, Application& app);
+    void reportFrameSize(Application& app);
+    void drawFrame();
+    int waitMillis(double accumulator, double interval) const;
+
+    WindowOptions m_options;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_sdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderer> m_renderer;
+    std::unique_ptr<SdlImageDecoder> m_decoder;
+    std::unique_ptr<SdlFontRasterizer> m_fonts;
+    bool m_sdlStarted = false;
+    bool m_quit = false;
+    bool m_needsPresent = true;
+    bool m_inputThisTurn = false;
+    bool m_mouseDown = false;
+    bool m_minimised = false;
+    uint64_t m_framesStepped = 0;
+    uint64_t m_framesPresented = 0;
+};
+
+}  // namespace engine

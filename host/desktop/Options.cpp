@@ -1,0 +1,87 @@
+#include "Options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace sugarlane {
+namespace {
+
+// Largest window or frame side accepted; far beyond any screen, small enough
+// that width * height * 4 bytes cannot overflow.
+constexpr int kMaxSide = 16384;
+// Ten hours of frames: a typo guard, not a real limit.
+constexpr int kMaxFrames = 60 * 60 * 60 * 10;
+
+template <class T>
+bool parseNumber(std::string_view text, T& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool parseSize(std::string_view text, int& w, int& h) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return false;
+    return parseNumber(text.substr(0, x), w) && parseNumber(text.substr(x + 1), h) && w > 0 && h > 0 &&
+           w <= kMaxSide && h <= kMaxSide;
+}
+
+}  // namespace
+
+const char* usage() {
+    return "usage: sugarlane [--size WxH] [--seed N] [--headless [--frames N] [--screenshot FILE.png]]";
+}
+
+ParseResult parseOptions(int argc, const char* const* argv) {
+    ParseResult r;
+    Options& o = r.options;
+    auto fail = [&r](std::string message) {
+        r.error = std::move(message);
+        return r;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--report-first-frame") {
+            o.reportFirstFrame = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--frames") {
+            if (!value(v)) return fail("--frames needs a number of frames");
+            if (!parseNumber(v, o.frames) || o.frames < 0 || o.frames > kMaxFrames) {
+                return fail("--frames: \"" + std::string(v) + "\" is not a frame count (0 to " +
+                            std::to_string(kMaxFrames) + ")");
+            }
+            o.framesGiven = true;
+        } else if (arg == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
+            o.screenshot = v;
+        } else if (arg == "--size") {
+            if (!value(v)) return fail("--size needs WxH, e.g. 1024x576");
+            if (!parseSize(v, o.width, o.height)) {
+                return fail("--size: \"" + std::string(v) + "\" is not WxH with sides 1 to " + std::to_string(kMaxSide));
+            }
+        } else if (arg == "--seed") {
+            if (!value(v)) return fail("--seed needs a number");
+            int64_t seed = 0;
+            if (!parseNumber(v, seed)) return fail("--seed: \"" + std::string(v) + "\" is not a whole number");
+            o.seed = seed;
+        } else {
+            return fail("unknown argument \"" + std::string(arg) + "\"; " + usage());
+        }
+    }
+    if (!o.screenshot.empty() && !o.headless) return fail("--screenshot needs --headless");
+    if (!o.headless && !o.framesGiven) o.frames = 0;
+    return r;
+}
+
+}  // namespace sugarlane

@@ -1,0 +1,30 @@
+#pragma once
+// The desktop program's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sugarlane {
+
+struct Options {
+    bool headless = false;
+    int frames = 60;         // headless: frames of 1/60 s to run; window: 0 = until closed
+    bool framesGiven = false;
+    std::string screenshot;  // headless: PNG written after the last frame
+    int width = 1024;        // window or headless frame, pixels
+    int height = 576;
+    std::optional<int64_t> seed;
+    bool reportFirstFrame = false;  // measurement: print when the first frame is on screen
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // one line; empty when the command line is good
+};
+
+ParseResult parseOptions(int argc, const char* const* argv);
+const char* usage();
+
+}  // namespace sugarlane

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The desktop program's command line: bad arguments exit 2 with one line,
+# a headless run writes a PNG of the requested size and exits 0.
+set -uo pipefail
+GAME="$1"
+TMP="$(mktemp -d)"
+trap 'rm -rf "$TMP"' EXIT
+export XDG_DATA_HOME="$TMP/data"
+fail=0
+
+expect_status() {  # expected-status description args...
+  local want=$1 what=$2; shift 2
+  "$GAME" "$@" >"$TMP/out" 2>"$TMP/err"
+  local got=$?
+  if [ "$got" -ne "$want" ]; then
+    echo "FAIL: $what: exit $got, expected $want"; cat "$TMP/err"; fail=1
+  elif [ "$want" -eq 2 ] && [ "$(wc -l <"$TMP/err")" -ne 1 ]; then
+    echo "FAIL: $what: expected one line on stderr, got:"; cat "$TMP/err"; fail=1
+  fi
+}
+
+expect_status 2 "unknown option" --bogus
+expect_status 2 "frames without a number" --headless --frames
+expect_status 2 "negative frames" --headless --frames -3
+expect_status 2 "frames not a number" --headless --frames 12x
+expect_status 2 "size without x" --size 1024
+expect_status 2 "zero size" --size 0x576
+expect_status 2 "huge size" --size 100000x576
+expect_status 2 "seed not a number" --seed abc
+expect_status 2 "screenshot without headless" --screenshot "$TMP/a.png"
+expect_status 0 "help" --help
+
+expect_status 0 "headless screenshot" --headless --frames 120 --size 320x200 --seed 7 --screenshot "$TMP/demo.png"
+if [ ! -s "$TMP/demo.png" ]; then
+  echo "FAIL: no screenshot written"; fail=1
+else
+  # PNG signature, then IHDR width and height (big-endian) at bytes 16..23.
+  sig=$(head -c 8 "$TMP/demo.png" | od -An -tx1 | tr -d ' \n')
+  dims=$(dd if="$TMP/demo.png" bs=1 skip=16 count=8 2>/dev/null | od -An -tx1 | tr -d ' \n')
+  [ "$sig" = "89504e470d0a1a0a" ] || { echo "FAIL: not a PNG ($sig)"; fail=1; }
+  [ "$dims" = "00000140000000c8" ] || { echo "FAIL: PNG is not 320x200 ($dims)"; fail=1; }
+fi
+expect_status 0 "headless simulation only" --headless --frames 30
+expect_status 1 "screenshot into a missing folder" --headless --frames 1 --screenshot "$TMP/no/such/dir/x.png"
+exit $fail

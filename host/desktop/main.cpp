@@ -1,0 +1,27 @@
+// The desktop program: parses the command line, sets up the asset search
+// path and the seed, and runs the application in a window or headless.
+
+#include <cstdio>
+
+#include "DesktopRun.h"
+#include "MakeApplication.h"
+#include "Options.h"
+#include "engine/base/Clock.h"
+#include "engine/platform/FileUtils.h"
+
+int main(int argc, char** argv) {
+    const sugarlane::ParseResult parsed = sugarlane::parseOptions(argc, argv);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "sugarlane: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const sugarlane::Options& options = parsed.options;
+    if (options.help) {
+        std::printf("%s\n", sugarlane::usage());
+        return 0;
+    }
+    engine::FileUtils::getInstance().setDefaultSearchPaths(SUGARLANE_GENERATED_ASSETS, SUGARLANE_CONTENT_DIR);
+    if (options.seed) engine::WallClock::setSeedOverride(*options.seed);
+    return options.headless ? sugarlane::runHeadless(options, sugarlane::makeApplication)
+                            : sugarlane::runWindow(options, sugarlane::makeApplication);
+}

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Measures the desktop budget under a virtual X server (Xvfb, Mesa's software
+# OpenGL): time to the first presented frame, resident memory and idle CPU of
+# the game's demo, next to a bare SDL2 window with the same renderer
+# (build/bench/bare_window/bare_window). Prints one table; repeatable:
+#   bash scripts/measure-desktop.sh            (RUNS=5 IDLE_SECONDS=10 by default)
+# Installs xvfb (the only extra package it needs) when missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR="${BUILD_DIR:-build}"
+RUNS="${RUNS:-5}"
+IDLE_SECONDS="${IDLE_SECONDS:-10}"
+# The demo settles (every action done) within this many seconds.
+SETTLE_SECONDS="${SETTLE_SECONDS:-4}"
+
+MEASURE_PACKAGES=(xvfb)
+missing=()
+for p in "${MEASURE_PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+bash scripts/build.sh >/dev/null
+
+GAME="$BUILD_DIR/host/desktop/sugarlane"
+BARE="$BUILD_DIR/bench/bare_window/bare_window"
+
+DISPLAY_NUM=":$((90 + RANDOM % 100))"
+Xvfb "$DISPLAY_NUM" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
+export DISPLAY="$DISPLAY_NUM" SDL_AUDIODRIVER=dummy
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X${DISPLAY_NUM#:}" ] && break
+  sleep 0.1
+done
+
+ticks_per_second=$(getconf CLK_TCK)
+
+# cpu_ticks PID: user + system clock ticks used so far.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+
+# measure NAME CMD...: prints "name first_frame_s rss_mb idle_cpu_percent" (medians over RUNS).
+measure() {
+  local name=$1; shift
+  local firsts=() rsses=() cpus=()
+  for _ in $(seq "$RUNS"); do
+    local out
+    out=$(mktemp)
+    local t0
+    t0=$(date +%s.%N)
+    "$@" >"$out" 2>/dev/null &
+    local pid=$!
+    for _ in $(seq 100); do grep -q first-frame-at "$out" && break; sleep 0.05; done
+    local t1
+    t1=$(awk '/first-frame-at/ {print $2; exit}' "$out")
+    firsts+=("$(awk -v a="$t1" -v b="$t0" 'BEGIN {print a - b}')")
+    sleep "$SETTLE_SECONDS"
+    local c0 c1
+    c0=$(cpu_ticks "$pid")
+    sleep "$IDLE_SECONDS"
+    c1=$(cpu_ticks "$pid")
+    rsses+=("$(awk -v k="$(rss_kb "$pid")" 'BEGIN {print k / 1024}')")
+    cpus+=("$(awk -v a="$c0" -v b="$c1" -v t="$ticks_per_second" -v s="$IDLE_SECONDS" 'BEGIN {print 100 * (b - a) / t / s}')")
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    rm -f "$out"
+  done
+  median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+  printf '%-12s %10.3f %10.1f %10.2f\n' "$name" "$(median "${firsts[@]}")" "$(median "${rsses[@]}")" "$(median "${cpus[@]}")"
+}
+
+printf '%-12s %10s %10s %10s\n' program first_s rss_MB idle_cpu%
+measure bare_window "$BARE"
+measure sugarlane "$GAME" --report-first-frame
