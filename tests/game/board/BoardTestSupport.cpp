@@ -1,0 +1,98 @@
+#include "BoardTestSupport.h"
+
+#include <sstream>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Ref.h"
+#include "engine/director/Director.h"
+#include "game/board/BoardDriver.h"
+#include "game/catalogue/GameGlobals.h"
+#include "game/level/JsonUtil.h"
+
+namespace {
+
+std::vector<std::string> tokensOf(const std::string& row) {
+    std::istringstream in(row);
+    std::vector<std::string> out;
+    for (std::string t; in >> t;) out.push_back(t);
+    return out;
+}
+
+std::string jsonText(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+std::vector<std::string> quietGrid() {
+    std::vector<std::string> rows;
+    for (int row = 8; row >= 0; --row) {
+        std::string line;
+        for (int column = 0; column < 9; ++column) line += (column ? " N" : "N") + std::to_string((column + 2 * row) % 3 + 1);
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+std::vector<std::string> emptyGrid() { return std::vector<std::string>(9, "0 0 0 0 0 0 0 0 0"); }
+
+void setCell(std::vector<std::string>& rows, int column, int row, const std::string& token) {
+    std::vector<std::string> tokens = tokensOf(rows[8 - row]);
+    tokens.at(column) = token;
+    std::string line;
+    for (std::size_t i = 0; i < tokens.size(); ++i) line += (i ? " " : "") + tokens[i];
+    rows[8 - row] = line;
+}
+
+void BoardTest::SetUp() {
+    engine::Director::resetForTests();
+    engine::Director::getInstance()->setAnimationInterval(1.0 / 60.0);
+    engine::WallClock::setSeedOverride(7);
+    g_GameOver = false;
+    g_bInit = false;
+    g_nScore = 0;
+}
+
+void BoardTest::TearDown() {
+    m_screen = nullptr;
+    m_scene.reset();
+    engine::Director::resetForTests();
+    engine::AutoreleasePool::current().clear();
+}
+
+GameLayer* BoardTest::start(const LevelSpec& spec) {
+    std::vector<std::string> entries(81, "0");
+    for (int r = 0; r < 9; ++r) {
+        const std::vector<std::string> tokens = tokensOf(spec.rows.at(8 - r));
+        for (int c = 0; c < 9 && c < int(tokens.size()); ++c) entries[r * 9 + c] = tokens[c];
+    }
+    std::string boardData;
+    for (std::size_t i = 0; i < entries.size(); ++i) boardData += (i ? "," : "") + entries[i];
+    g_strLevelInfoString = "[{\"gid\":1,\"move_count\":" + std::to_string(spec.moves) + ",\"game_mode\":" + std::to_string(spec.mode) +
+                           ",\"map_count\":1,\"collect_data\":" + jsonText(spec.targets) +
+                           ",\"star_point_1\":100000,\"star_point_2\":200000,\"star_point_3\":300000}]";
+    g_strMapInfoString = "[{\"gid\":1,\"mid\":1,\"board_data\":" + jsonText(boardData) + ",\"drop_block_prob\":" + jsonText(spec.weights) +
+                         ",\"road\":\"\",\"moving\":\"\",\"rotation\":\"\",\"drop\":" + jsonText(spec.drop) + "}]";
+    m_scene = engine::Scene::create();
+    m_screen = GameLayer::create(1);
+    EXPECT_NE(m_screen, nullptr);
+    if (!m_screen) return nullptr;
+    m_scene->addChild(m_screen);
+    engine::Director::getInstance()->runWithScene(m_scene);
+    return m_screen;
+}
+
+GameLayer* BoardTest::startSettled(const LevelSpec& spec) {
+    GameLayer* screen = start(spec);
+    if (screen) settle();
+    return screen;
+}
+
+void BoardTest::frames(int n) {
+    for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop();
+}
+
+void BoardTest::settle() { ASSERT_GE(BoardDriver::runUntilSettled(60 * 60), 0) << "board did not come to rest"; }
+
+std::string BoardTest::code(int kind, int column, int row) {
+    const CandyBlock* p = board().getObject(kind, column, row);
+    return p ? candyInfo(p->m_type).name : "";
+}

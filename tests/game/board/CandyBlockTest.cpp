@@ -1,0 +1,133 @@
+// The candy piece: hits, stages, covers, targets, flights.
+
+#include "BoardTestSupport.h"
+#include "engine/scene/Sprite.h"
+#include "game/catalogue/GameGlobals.h"
+
+using board::makePos;
+
+class CandyBlockTest : public BoardTest {};
+
+TEST_F(CandyBlockTest, StripedCandyCountsAsItsBaseColourForTargets) {
+    std::vector<std::string> rows = quietGrid();
+    setCell(rows, 4, 4, "N3V");
+    LevelSpec spec{rows};
+    spec.targets = "N3:5";
+    start(spec);
+    board().deleteCandy(candy(4, 4), 0.f, false);
+    EXPECT_EQ(m_screen->targetCollected[0], 1);
+    EXPECT_EQ(candy(4, 4), nullptr);
+    EXPECT_EQ(g_nScore, 100);
+}
+
+TEST_F(CandyBlockTest, ACoverTakesTheHitAndTheCandySurvives) {
+    std::vector<std::string> rows = quietGrid();
+    setCell(rows, 2, 2, "O1:N1");
+    start({rows});
+    CandyBlock* under = candy(2, 2);
+    board().m_coverBrokenThisMove = false;
+    board().deleteCandy(under, 0.f, true);
+    EXPECT_EQ(candy(2, 2), under);
+    EXPECT_EQ(board().getObject(KIND_COVER, 2, 2), nullptr);
+    EXPECT_TRUE(board().m_coverBrokenThisMove);
+}
+
+TEST_F(CandyBlockTest, MultiStageBlockerTurnsIntoItsNextStage) {
+    std::vector<std::string> rows = quietGrid();
+    setCell(rows, 5, 5, "BK6");
+    start({rows});
+    CandyBlock* book = board().getObject(KIND_BLOCKER, 5, 5);
+    ASSERT_NE(book, nullptr);
+    const int childrenOfBoard = int(board().getChildrenCount());
+    board().deleteCandy(book, 0.f, false);
+    EXPECT_EQ(board().getObject(KIND_BLOCKER, 5, 5), book) << "same object";
+    EXPECT_EQ(book->m_type, pt::BK6 - 1);
+    EXPECT_EQ(board().getChildByName("score_number"), nullptr) << "a stage change shows no score number";
+    EXPECT_EQ(int(board().getChildrenCount()), childrenOfBoard);
+}
+
+TEST_F(CandyBlockTest, ItemFliesToAnyItemIconAndIsCountedOnArrival) {
+    std::vector<std::string> rows = quietGrid();
+    setCell(rows, 3, 0, "N0D.1:BDE");
+    LevelSpec spec{rows};
+    spec.targets = "N0D.2:1";
+    start(spec);
+    m_screen->targetTypes[0] = pt::N0D_2;
+    engine::Node* slot = engine::Node::create();
+    slot->setTag(pt::N0D_2);
+    slot->addChild(engine::Sprite::create(), 0, "target_icon");
+    m_screen->addChild(slot);
+    m_screen->targetSlots.push_back(slot);
+
+    engine::Ptr<CandyBlock> item = candy(3, 0);
+    board().deleteCandy(item, 0.f, true);
+    EXPECT_EQ(item->m_type, pt::N0D_2) << "the item takes the icon's type";
+    EXPECT_TRUE(board().isFlyingCandyToTarget(item));
+    frames(60);  // 1.0 s: still flying
+    EXPECT_EQ(m_screen->targetCollected[0], 0);
+    frames(40);  // past 1.6 s
+    EXPECT_FALSE(board().isFlyingCandyToTarget(item));
+    EXPECT_EQ(m_screen->targetCollected[0], 1);
+    EXPECT_EQ(g_nScore, 200 + 4000);
+}
+
+TEST_F(CandyBlockTest, SpreadJellyCountsForAJellyTarget) {
+    LevelSpec spec{quietGrid()};
+    spec.mode = 8;
+    spec.targets = "J:3";
+    start(spec);
+    CandyBlock* c = candy(1, 1);
+    c->m_spreadJelly = true;
+    board().deleteCandy(c, 0.f, false);
+    EXPECT_EQ(code(KIND_FLOOR, 1, 1), "J");
+    EXPECT_EQ(m_screen->targetCollected[0], 1);
+}
+
+TEST(CandyBlockRules, BreakableByToolAndByLineBlast) {
+    struct Case {
+        int type;
+        bool byTool, byRowCol;
+    };
+    const Case cases[] = {
+        {pt::N0W, false, true}, {pt::N0L, false, true}, {pt::BK1, true, true},      {pt::N0D_1, false, false},
+        {pt::N1, true, true},   {pt::O4, true, true},   {pt::L0, true, true},       {pt::CANDLE1, true, false},
+        {pt::CH, true, false},  {pt::O7, true, true},   {pt::N0D_3, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(candyInfo(c.type).name);
+        engine::Ptr<CandyBlock> piece = CandyBlock::create();
+        piece->m_type = c.type;
+        EXPECT_EQ(piece->isAvailableBrokenByTool(), c.byTool);
+        EXPECT_EQ(piece->isAvailableBrokenByRowCol(), c.byRowCol);
+    }
+}
+
+TEST_F(CandyBlockTest, CandyActionsRebuildOnlyCandies) {
+    struct Case {
+        const char* token;
+        int action;
+        int type, expectedAction;
+    };
+    const Case cases[] = {
+        {"N2", 6, pt::N0L, 6}, {"N1H", 5, pt::N0W, 5}, {"N4", 2, pt::N4, 2}, {"BK1", 6, pt::BK1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.token);
+        std::vector<std::string> rows = quietGrid();
+        setCell(rows, 4, 4, c.token);
+        start({rows});
+        CandyBlock* p = candy(4, 4) ? candy(4, 4) : board().getObject(KIND_BLOCKER, 4, 4);
+        ASSERT_NE(p, nullptr);
+        p->runCandyAction(c.action);
+        EXPECT_EQ(p->m_type, c.type);
+        EXPECT_EQ(p->m_action, c.expectedAction);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CandyBlockTest, SettledPieceDrawsByLayerAndRow) {
+    start({quietGrid()});
+    EXPECT_EQ(candy(2, 3)->getLocalZOrder(), KIND_CANDY * 10 + 10 - 3);
+    EXPECT_EQ(candy(2, 3)->getPosition(), engine::Vec2(256, 384));
+}

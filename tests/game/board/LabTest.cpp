@@ -1,0 +1,122 @@
+// The level lab program on the board fixtures: its JSON lines and exit codes.
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::vector<std::string> lines;
+};
+
+RunResult runLab(const std::string& arguments) {
+    const std::string command = std::string(SUGARLANE_BINARY_DIR) + "/tools/lab/sugarlane-lab " + arguments + " --levels " +
+                                SUGARLANE_TEST_DATA + "/game/fixtures/board 2>/dev/null";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::string text;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+    const int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) result.lines.push_back(line);
+    return result;
+}
+
+rapidjson::Document parse(const std::string& line) {
+    rapidjson::Document d;
+    d.Parse(line.c_str());
+    return d;
+}
+
+}  // namespace
+
+TEST(LabTest, PlayPrintsOneJsonStatePerBoardState) {
+    // Fixture level 2: columns 0..2; swapping (1,2) left makes two groups in a cascade.
+    const RunResult run = runLab("play 2 --seed 3 --json --swap 1,2,3 --swap 0,0,9");
+    ASSERT_EQ(run.status, 2) << "a direction outside 1..4 is an argument error";
+    EXPECT_TRUE(run.lines.empty()) << "nothing is printed for a bad command line";
+
+    const RunResult ok = runLab("play 2 --seed 3 --json --swap 1,2,3 --swap 8,8,1");
+    ASSERT_EQ(ok.status, 0);
+    ASSERT_EQ(ok.lines.size(), 3u);
+    const rapidjson::Document first = parse(ok.lines[0]);
+    ASSERT_TRUE(first.IsObject()) << ok.lines[0];
+    for (const char* key : {"level", "board", "score", "moves", "state", "targets", "cells"})
+        EXPECT_TRUE(first.HasMember(key)) << key;
+    EXPECT_FALSE(first.HasMember("swap")) << "the set-up state has no swap";
+    EXPECT_EQ(first["level"].GetInt(), 2);
+    EXPECT_EQ(first["moves"].GetInt(), 3);
+    EXPECT_EQ(first["state"].GetInt(), 1);
+    ASSERT_EQ(first["targets"].Size(), 1u);
+    EXPECT_STREQ(first["targets"][0]["type"].GetString(), "N1");
+    EXPECT_EQ(first["targets"][0]["required"].GetInt(), 100);
+    EXPECT_EQ(first["cells"].Size(), 12u) << "holes are absent";
+    EXPECT_STREQ(first["cells"][0]["layers"]["candy"].GetString(), "N4");
+
+    const rapidjson::Document second = parse(ok.lines[1]);
+    ASSERT_TRUE(second.HasMember("swap"));
+    EXPECT_EQ(second["swap"]["col"].GetInt(), 1);
+    EXPECT_EQ(second["swap"]["row"].GetInt(), 2);
+    EXPECT_EQ(second["swap"]["dir"].GetInt(), 3);
+    EXPECT_EQ(second["swap"]["result"].GetInt(), 1);
+    EXPECT_EQ(second["score"].GetInt(), 540);
+    EXPECT_EQ(second["moves"].GetInt(), 2);
+    EXPECT_EQ(second["targets"][0]["collected"].GetInt(), 0) << "no red candy was removed";
+    EXPECT_STREQ(second["cells"][0]["layers"]["candy"].GetString(), "N2");
+    EXPECT_EQ(second["cells"].Size(), 12u);
+
+    const rapidjson::Document third = parse(ok.lines[2]);
+    EXPECT_EQ(third["swap"]["result"].GetInt(), -2) << "a touch on a hole never reaches the swap test";
+}
+
+TEST(LabTest, SwapsAfterTheEndAreSkipped) {
+    // Fixture level 3 needs three N5: the cascade of the first swap collects them.
+    const RunResult run = runLab("play 3 --seed 3 --json --swap 1,2,3 --swap 0,0,1");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 3u);
+    const rapidjson::Document won = parse(run.lines[1]);
+    EXPECT_TRUE(won["ended"].GetBool());
+    EXPECT_TRUE(won["won"].GetBool());
+    const rapidjson::Document skipped = parse(run.lines[2]);
+    ASSERT_TRUE(skipped["swap"].HasMember("skipped"));
+    EXPECT_TRUE(skipped["swap"]["skipped"].GetBool());
+}
+
+TEST(LabTest, BadArgumentsExitWithStatusTwo) {
+    const char* cases[] = {
+        "show 999",              // unknown level
+        "play 1 --swap 9,0,1",   // column outside 0..8
+        "play 1 --swap 0,-1,1",  // row outside 0..8
+        "play 1 --swap 1,2",     // malformed
+        "play 1 --swap a,b,c",   // malformed
+        "play 1",                // no swap
+        "show 1 --board 5",      // no such board
+        "dance 1",               // unknown command
+        "show 1 --speed 3",      // unknown option
+    };
+    for (const char* args : cases) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(runLab(args).status, 2);
+    }
+}
+
+TEST(LabTest, ShowIsRepeatableWithASeed) {
+    const RunResult a = runLab("show 1 --seed 11 --json");
+    const RunResult b = runLab("show 1 --seed 11 --json");
+    ASSERT_EQ(a.status, 0);
+    ASSERT_EQ(a.lines.size(), 1u);
+    EXPECT_EQ(a.lines, b.lines);
+    const rapidjson::Document d = parse(a.lines[0]);
+    EXPECT_EQ(d["cells"].Size(), 81u);
+}
