@@ -357,6 +357,12 @@ CallFunc* CallFunc::create(std::function<void()> function) {
     a->m_function = std::move(function);
     return autoreleased(a);
 }
+CallFunc* CallFunc::create(Ref* keepAlive, std::function<void()> function) {
+    CallFunc* a = create(std::move(function));
+    a->m_keepAlive = keepAlive;
+    return a;
+}
+
 void CallFunc::execute() {
     if (m_function) m_function();
 }

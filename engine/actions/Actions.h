@@ -249,17 +249,21 @@ private:
     bool m_flipped = false;
 };
 
-// Calls a function. A node bound into the function should be held by the
-// function (e.g. a Ptr capture) when it must stay alive until the call.
+// Calls a function. The action's target stays alive until the call has run;
+// another object the function uses can be held with the second form (or a
+// Ptr captured in the function).
 class CallFunc : public ActionInstant {
 public:
     static CallFunc* create(std::function<void()> function);
+    // Retains `keepAlive` until the action is destroyed.
+    static CallFunc* create(Ref* keepAlive, std::function<void()> function);
 
 protected:
     void execute() override;
 
 private:
     std::function<void()> m_function;
+    Ptr<Ref> m_keepAlive;
 };
 
 // Calls a function with the target node.

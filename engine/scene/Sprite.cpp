@@ -68,6 +68,21 @@ bool Sprite::initWithTexture(Texture* texture, const Rect& rect) {
     return true;
 }
 
+bool Sprite::initWithTexture(Texture* texture) {
+    return initWithTexture(texture, texture ? Rect(Vec2::ZERO, texture->getContentSize()) : Rect());
+}
+
+bool Sprite::initWithFile(const std::string& path) {
+    Texture* texture = loadTexture(path);
+    if (!texture) return false;
+    return initWithTexture(texture);
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return false;
+    return initWithTexture(frame->getTexture(), frame->getRect());
+}
+
 void Sprite::setTexture(const std::string& path) {
     Texture* texture = loadTexture(path);
     m_texture = texture;

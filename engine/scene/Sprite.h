@@ -46,12 +46,19 @@ public:
     void setBlendFunc(const BlendFunc& blend);
     const BlendFunc& getBlendFunc() const { return m_blend; }
 
+    // Initialisers for subclasses (anchor in the middle, as every sprite).
+    // The file and frame forms return false when the picture is missing.
+    bool init() override { return initWithTexture(nullptr, Rect()); }
+    bool initWithTexture(Texture* texture, const Rect& rect);
+    bool initWithTexture(Texture* texture);
+    bool initWithFile(const std::string& path);
+    bool initWithSpriteFrame(SpriteFrame* frame);
+
     void draw(DrawList& list, const DrawContext& context) override;
     bool hasContent() const override { return m_texture && m_rect.size.width > 0.f && m_rect.size.height > 0.f; }
 
 protected:
     Sprite() = default;
-    bool initWithTexture(Texture* texture, const Rect& rect);
 
 private:
     Ptr<Texture> m_texture;
