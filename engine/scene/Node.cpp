@@ -283,6 +283,10 @@ Rect Node::getBoundingBox() const {
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
+bool Node::hitTest(const Vec2& worldPoint) const {
+    return Rect(Vec2::ZERO, m_contentSize).containsPoint(convertToNodeSpace(worldPoint));
+}
+
 // ---- colour and visibility --------------------------------------------------
 
 void Node::setVisible(bool visible) {
@@ -365,7 +369,7 @@ void Node::setUserObject(Ref* object) {
 
 Action* Node::runAction(Action* action) {
     ENGINE_ASSERT(action != nullptr, "runAction(nullptr)");
-    actions().addAction(action, this, false);
+    actions().addAction(action, this, m_paused);
     return action;
 }
 
@@ -377,11 +381,13 @@ Action* Node::getActionByTag(int tag) const { return actions().getActionByTag(ta
 std::size_t Node::getNumberOfRunningActions() const { return actions().getNumberOfRunningActionsInTarget(this); }
 
 void Node::pause() {
+    m_paused = true;
     actions().pauseTarget(this);
     scheduler().pauseTarget(this);
 }
 
 void Node::resume() {
+    m_paused = false;
     actions().resumeTarget(this);
     scheduler().resumeTarget(this);
 }
@@ -389,20 +395,20 @@ void Node::resume() {
 // ---- scheduling -------------------------------------------------------------
 
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
-void Node::scheduleUpdateWithPriority(int priority) { scheduler().scheduleUpdate(this, priority, false); }
+void Node::scheduleUpdateWithPriority(int priority) { scheduler().scheduleUpdate(this, priority, m_paused); }
 void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
 
 void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key) {
-    scheduler().schedule(std::move(callback), this, interval, Scheduler::REPEAT_FOREVER, 0.f, false, key);
+    scheduler().schedule(std::move(callback), this, interval, Scheduler::REPEAT_FOREVER, 0.f, m_paused, key);
 }
 
 void Node::schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    scheduler().schedule(std::move(callback), this, interval, repeat, delay, false, key);
+    scheduler().schedule(std::move(callback), this, interval, repeat, delay, m_paused, key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
-    scheduler().schedule(std::move(callback), this, 0.f, 0, delay, false, key);
+    scheduler().schedule(std::move(callback), this, 0.f, 0, delay, m_paused, key);
 }
 
 void Node::unschedule(const std::string& key) { scheduler().unschedule(key, this); }

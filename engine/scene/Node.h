@@ -155,6 +155,8 @@ public:
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
     // Axis-aligned box of the content rectangle in the parent's space.
     Rect getBoundingBox() const;
+    // Whether a world point falls inside this node's content rectangle.
+    bool hitTest(const Vec2& worldPoint) const;
     const AffineTransform& getNodeToParentTransform() const;
     AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
     AffineTransform getNodeToWorldTransform() const;
@@ -169,9 +171,11 @@ public:
     void stopAllActionsByTag(int tag);
     Action* getActionByTag(int tag) const;
     std::size_t getNumberOfRunningActions() const;
-    // Pauses / resumes this node's actions and scheduled callbacks.
+    // Pauses / resumes this node's actions and scheduled callbacks; actions
+    // and callbacks added while paused wait too.
     virtual void pause();
     virtual void resume();
+    bool isPaused() const { return m_paused; }
 
     // ---- scheduling -------------------------------------------------------
     // Calls update(dt) every frame (dt in seconds).
@@ -261,6 +265,7 @@ private:
     void* m_userData = nullptr;
 
     bool m_running = false;
+    bool m_paused = false;
     bool m_transitionFinished = false;
     bool m_clipToBounds = false;
 

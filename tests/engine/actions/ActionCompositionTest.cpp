@@ -125,6 +125,21 @@ TEST_F(ActionComposition, TagsPauseAndStopping) {
     EXPECT_EQ(node->getOpacity(), 255 - 85);
 }
 
+TEST_F(ActionComposition, ActionsAndCallbacksAddedToAPausedNodeWait) {
+    Ptr<Node> node = Node::create();
+    node->pause();
+    node->runAction(MoveBy::create(0.5f, Vec2(30.f, 0.f)));
+    int calls = 0;
+    node->scheduleOnce([&](float) { ++calls; }, 0.f, "once");
+    step(10);
+    EXPECT_EQ(node->getPositionX(), 0.f);
+    EXPECT_EQ(calls, 0);
+    node->resume();
+    step(30);
+    EXPECT_EQ(node->getPositionX(), 30.f);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(ActionComposition, CallbackMayStopEverythingOnItsTarget) {
     Ptr<Node> node = Node::create();
     int after = 0;

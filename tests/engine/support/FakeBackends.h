@@ -40,6 +40,23 @@ public:
     }
 };
 
+// Text is (half the size per byte) × size, rendered as a blank picture.
+class FixedWidthFonts : public FontRasterizer {
+public:
+    bool renderText(const std::string& text, const std::string& fontName, float pixelSize, Image& out) override {
+        ++rendered;
+        const Size s = measureText(text, fontName, pixelSize);
+        out.width = int(s.width);
+        out.height = int(s.height);
+        out.rgba.assign(std::size_t(out.width) * std::size_t(out.height) * 4, 255);
+        return out.width > 0;
+    }
+    Size measureText(const std::string& text, const std::string&, float pixelSize) override {
+        return Size(float(text.size()) * pixelSize / 2.f, pixelSize);
+    }
+    int rendered = 0;
+};
+
 inline Ptr<Texture> fakeTexture(int w, int h, const std::string& key = "fake") {
     return makeRef<Texture>(w, h, nullptr, key);
 }
