@@ -1,0 +1,83 @@
+#include "engine/backends/sdl/SdlWindowHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "engine/director/Director.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+class TickingApp : public Application {
+public:
+    explicit TickingApp(std::function<void(Node*, float)> tick) : m_tick(std::move(tick)) {}
+    bool applicationDidFinishLaunching() override {
+        Scene* scene = Scene::create();
+        LayerColor* layer = LayerColor::create(Color4B(20, 40, 60, 255), 50.f, 50.f);
+        scene->addChild(layer);
+        Ptr<LayerColor> keep(layer);
+        // Something is always scheduled, so the director is never idle.
+        layer->schedule([this, keep](float dt) { m_tick(keep.get(), dt); }, 0.f, "tick");
+        Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+
+private:
+    std::function<void(Node*, float)> m_tick;
+};
+
+// Runs the window on SDL's dummy video driver (no display needed) for `frames` frames.
+struct WindowRun {
+    uint64_t stepped = 0;
+    uint64_t presented = 0;
+};
+
+WindowRun runWindow(uint64_t frames, std::function<void(Node*, float)> tick) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Director::resetForTests();
+    WindowRun run;
+    {
+        WindowOptions options;
+        options.width = 160;
+        options.height = 90;
+        options.maxFrames = frames;
+        SdlWindowHost host(options);
+        if (!host.open()) return run;
+        TickingApp app(std::move(tick));
+        EXPECT_EQ(host.run(app), 0);
+        run.stepped = host.framesStepped();
+        run.presented = host.framesPresented();
+        Director::resetForTests();
+    }
+    return run;
+}
+
+TEST(SdlWindowHostTest, UnchangedFramesAreNotPresentedAgain) {
+    const WindowRun still = runWindow(20, [](Node*, float) {});
+    EXPECT_EQ(still.stepped, 20u);
+    EXPECT_LE(still.presented, 2u) << "a frame with nothing changed was drawn again";
+
+    const WindowRun moving = runWindow(20, [](Node* node, float) { node->setPositionX(node->getPositionX() + 1.f); });
+    EXPECT_EQ(moving.stepped, 20u);
+    EXPECT_GE(moving.presented, 19u) << "a frame that changed was not drawn";
+}
+
+TEST(SdlWindowHostTest, FramesCarryWholeIntervals) {
+    int ticks = 0;
+    const WindowRun run = runWindow(12, [&](Node*, float dt) {
+        ++ticks;
+        EXPECT_FLOAT_EQ(dt, 1.f / 60.f);
+    });
+    EXPECT_EQ(run.stepped, 12u);
+    EXPECT_GE(ticks, 11);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,135 @@
+#include "engine/backends/headless/SoftwareRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/render/DrawList.h"
+
+namespace engine {
+namespace {
+
+constexpr int kSize = 64;
+
+Color4B pixel(const Image& image, int x, int y) {
+    const uint8_t* p = &image.rgba[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+std::string show(Color4B c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
+           std::to_string(c.a) + ")";
+}
+
+bool near(Color4B a, Color4B b) {
+    auto close = [](int x, int y) { return std::abs(x - y) <= 3; };
+    return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
+}
+
+// A quad covering x0..x1, y0..y1 in window pixels (y down), one colour.
+void addRect(DrawList& list, const Texture* texture, float x0, float y0, float x1, float y1, Color4B colour,
+             BlendFunc blend) {
+    const Vertex corners[4] = {
+        {{x0, y1}, colour, {0.f, 1.f}},
+        {{x1, y1}, colour, {1.f, 1.f}},
+        {{x1, y0}, colour, {1.f, 0.f}},
+        {{x0, y0}, colour, {0.f, 0.f}},
+    };
+    list.addQuad(texture, corners, blend);
+}
+
+Ptr<Texture> whiteTexture(SoftwareRenderer& renderer) {
+    Image image;
+    image.width = image.height = 4;
+    image.rgba.assign(4 * 4 * 4, 255);
+    return renderer.createTexture(image, "white");
+}
+
+TEST(SoftwareRendererTest, ClipRectanglesLimitDrawing) {
+    SoftwareRenderer renderer(kSize, kSize);
+    ASSERT_TRUE(renderer.isReady());
+    DrawList list;
+    list.pushClip(Rect(16.f, 16.f, 16.f, 16.f));
+    addRect(list, nullptr, 0.f, 0.f, 64.f, 64.f, {0, 255, 0, 255}, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    list.pushClip(Rect(24.f, 0.f, 40.f, 64.f));  // nested: intersects with the first
+    addRect(list, nullptr, 0.f, 0.f, 64.f, 64.f, {0, 0, 255, 255}, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    list.popClip();
+    list.popClip();
+    ASSERT_TRUE(renderer.render(list, Size(kSize, kSize), {10, 10, 10, 255}));
+    Image out;
+    ASSERT_TRUE(renderer.readPixels(out));
+    struct Probe {
+        int x, y;
+        Color4B expected;
+    };
+    const Probe probes[] = {
+        {8, 8, {10, 10, 10, 255}},     // outside both clips
+        {18, 20, {0, 255, 0, 255}},    // first clip only
+        {28, 20, {0, 0, 255, 255}},    // both clips
+        {40, 20, {10, 10, 10, 255}},   // in the second clip, outside the first
+        {20, 40, {10, 10, 10, 255}},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_TRUE(near(pixel(out, p.x, p.y), p.expected)) << show(pixel(out, p.x, p.y));
+    }
+}
+
+// The software renderer has no custom blend modes: each pair draws as its fallback.
+TEST(SoftwareRendererTest, BlendFunctionsAndTheirFallbacks) {
+    const Color4B background{100, 100, 100, 255};
+    const Color4B source{200, 50, 0, 128};
+    struct Case {
+        const char* name;
+        BlendFunc blend;
+        Color4B expected;
+    };
+    const Case cases[] = {
+        {"normal", BlendFunc::ALPHA_NON_PREMULTIPLIED, {150, 75, 50, 255}},
+        {"premultiplied pair draws as normal", BlendFunc::ALPHA_PREMULTIPLIED, {150, 75, 50, 255}},
+        {"additive", BlendFunc::ADDITIVE, {200, 125, 100, 255}},
+        {"opaque copy", BlendFunc::DISABLE, {200, 50, 0, 255}},
+        {"one-one falls back to additive", {BlendFunc::ONE, BlendFunc::ONE}, {200, 125, 100, 255}},
+        {"multiply falls back to SDL's MUL", {BlendFunc::DST_COLOR, BlendFunc::ZERO}, {128, 69, 50, 255}},
+        {"other pairs fall back to normal", {BlendFunc::ONE_MINUS_DST_COLOR, BlendFunc::ONE_MINUS_SRC_ALPHA},
+         {150, 75, 50, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoftwareRenderer renderer(kSize, kSize);
+        ASSERT_TRUE(renderer.isReady());
+        Ptr<Texture> white = whiteTexture(renderer);
+        ASSERT_TRUE(white);
+        DrawList list;
+        addRect(list, white.get(), 0.f, 0.f, 64.f, 64.f, source, c.blend);
+        ASSERT_TRUE(renderer.render(list, Size(kSize, kSize), background));
+        Image out;
+        ASSERT_TRUE(renderer.readPixels(out));
+        EXPECT_TRUE(near(pixel(out, 32, 32), c.expected)) << show(pixel(out, 32, 32));
+    }
+}
+
+TEST(SoftwareRendererTest, BadImagesMakeNoTexture) {
+    SoftwareRenderer renderer(8, 8);
+    Image empty;
+    EXPECT_FALSE(renderer.createTexture(empty, "empty"));
+    Image shortImage;
+    shortImage.width = 4;
+    shortImage.height = 4;
+    shortImage.rgba.assign(10, 0);
+    EXPECT_FALSE(renderer.createTexture(shortImage, "short"));
+}
+
+TEST(SoftwareRendererTest, TexturesMayOutliveTheRenderer) {
+    Ptr<Texture> survivor;
+    {
+        SoftwareRenderer renderer(8, 8);
+        survivor = whiteTexture(renderer);
+        ASSERT_TRUE(survivor);
+    }
+    EXPECT_EQ(survivor->getPixelsWide(), 4);
+    survivor.reset();  // must not touch the destroyed SDL renderer
+}
+
+}  // namespace
+}  // namespace engine
