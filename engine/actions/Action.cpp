@@ -50,7 +50,7 @@ void ActionInstant::step(float dt) {
 
 void ActionInstant::update(float t) {
     (void)t;
-    if (m_fired) return;
+    if (m_fired || !m_target) return;
     m_fired = true;
     execute();
 }

@@ -8,7 +8,10 @@
 
 namespace engine {
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+    sweep();
+}
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
     auto it = m_byTarget.find(target);
@@ -19,6 +22,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     ENGINE_ASSERT(action && target, "addAction needs an action and a target");
     Element* element = find(target);
     if (!element) {
+        // A target whose element died earlier this frame gets a fresh one;
+        // the dead one is swept.
         element = new Element;
         element->target = target;
         element->paused = paused;
@@ -37,18 +42,16 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::removeAt(Element& element, std::size_t index) {
     Action* action = element.actions[index];
     if (!action) return;
+    element.actions[index] = nullptr;
     --element.live;
-    if (m_updating) {
-        element.actions[index] = nullptr;
-        m_needsCompact = true;
-        action->stop();
-        m_deferredActions.push_back(action);
-        return;
-    }
-    element.actions.erase(element.actions.begin() + std::ptrdiff_t(index));
+    m_needsSweep = true;
     action->stop();
-    action->release();
-    if (element.live == 0) compact();
+    m_deferredActions.push_back(action);
+    if (element.live == 0 && !element.dead) {
+        element.dead = true;
+        m_byTarget.erase(element.target);
+        m_deferredTargets.push_back(element.target);
+    }
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -58,22 +61,21 @@ void ActionManager::removeAction(Action* action) {
     if (!element) return;
     auto it = std::find(element->actions.begin(), element->actions.end(), action);
     if (it != element->actions.end()) removeAt(*element, std::size_t(it - element->actions.begin()));
+    releaseDeferred();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* element = find(target);
     if (!element) return;
-    // Back to front so erasing does not shift what is left to visit.
-    for (std::size_t i = element->actions.size(); i-- > 0;) {
-        if (i < element->actions.size()) removeAt(*element, i);
-    }
+    for (std::size_t i = 0; i < element->actions.size(); ++i) removeAt(*element, i);
+    releaseDeferred();
 }
 
 void ActionManager::removeAllActions() {
-    std::vector<Node*> targets;
-    targets.reserve(m_elements.size());
-    for (Element* e : m_elements) targets.push_back(e->target);
-    for (Node* t : targets) removeAllActionsFromTarget(t);
+    for (Element* e : m_elements)
+        for (std::size_t i = 0; i < e->actions.size(); ++i) removeAt(*e, i);
+    releaseDeferred();
+    if (!m_updating) sweep();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -83,19 +85,20 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
         Action* a = element->actions[i];
         if (a && a->getTag() == tag) {
             removeAt(*element, i);
-            return;
+            break;
         }
     }
+    releaseDeferred();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     Element* element = find(target);
     if (!element) return;
-    for (std::size_t i = element->actions.size(); i-- > 0;) {
-        if (i >= element->actions.size()) continue;
+    for (std::size_t i = 0; i < element->actions.size(); ++i) {
         Action* a = element->actions[i];
         if (a && a->getTag() == tag) removeAt(*element, i);
     }
+    releaseDeferred();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -113,7 +116,8 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
 
 std::size_t ActionManager::getNumberOfRunningActions() const {
     std::size_t n = 0;
-    for (const Element* e : m_elements) n += e->live;
+    for (const Element* e : m_elements)
+        if (!e->dead) n += e->live;
     return n;
 }
 
@@ -134,44 +138,42 @@ void ActionManager::update(float dt) {
     ++m_serial;
     m_updating = true;
     // Index loops: callbacks may add targets and actions (appended, skipped
-    // this frame by their serial) or remove them (nulled, compacted below).
+    // this frame by their serial) or remove them (nulled, swept below).
     for (std::size_t i = 0; i < m_elements.size(); ++i) {
         Element* element = m_elements[i];
-        if (element->paused || element->live == 0) continue;
+        if (element->paused || element->dead) continue;
         for (std::size_t j = 0; j < element->actions.size(); ++j) {
             Action* action = element->actions[j];
             if (!action || action->addedSerial == m_serial) continue;
             action->step(dt);
             if (element->actions[j] == action && action->isDone()) removeAt(*element, j);
-            if (element->paused) break;
+            if (element->paused || element->dead) break;
         }
     }
     m_updating = false;
-    if (m_needsCompact) compact();
+    if (m_needsSweep) sweep();
     releaseDeferred();
 }
 
-void ActionManager::compact() {
-    m_needsCompact = false;
+void ActionManager::sweep() {
+    m_needsSweep = false;
     std::size_t kept = 0;
     for (Element* element : m_elements) {
-        auto& list = element->actions;
-        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-        if (list.empty()) {
-            m_byTarget.erase(element->target);
-            m_deferredTargets.push_back(element->target);
+        if (element->dead) {
             delete element;
             continue;
         }
+        auto& list = element->actions;
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
         m_elements[kept++] = element;
     }
     m_elements.resize(kept);
-    if (!m_updating) releaseDeferred();
 }
 
 void ActionManager::releaseDeferred() {
+    if (m_updating) return;
     // Releasing may destroy targets whose destructors call back into the
-    // manager; take the lists first.
+    // manager (which only appends to these lists); take them first.
     while (!m_deferredActions.empty() || !m_deferredTargets.empty()) {
         std::vector<Action*> actions;
         actions.swap(m_deferredActions);
@@ -182,7 +184,7 @@ void ActionManager::releaseDeferred() {
         if (m_deferredActions.empty() && m_deferredTargets.empty()) {
             actions.clear();
             targets.clear();
-            m_deferredActions.swap(actions);  // keep capacity
+            m_deferredActions.swap(actions);  // keep the capacity
             m_deferredTargets.swap(targets);
         }
     }

@@ -41,23 +41,28 @@ public:
 
 private:
     struct Element {
-        Node* target = nullptr;  // retained
-        std::vector<Action*> actions;  // retained; null = removed during update
+        Node* target = nullptr;        // retained
+        std::vector<Action*> actions;  // retained; null = removed (swept later)
         bool paused = false;
-        std::size_t live = 0;  // non-null entries
+        bool dead = false;             // no actions left; swept later
+        std::size_t live = 0;          // non-null entries
     };
     Element* find(const Node* target) const;
+    // Removal never frees at once: the action (and a target left without
+    // actions) is released by releaseDeferred(), and emptied slots and
+    // elements are swept after the next update, so no loop ever sees a
+    // freed element.
     void removeAt(Element& element, std::size_t index);
-    void compact();
+    void sweep();
     void releaseDeferred();
 
-    std::vector<Element*> m_elements;
+    std::vector<Element*> m_elements;  // in order of first action: the update order
     std::unordered_map<const Node*, Element*> m_byTarget;
-    std::vector<Action*> m_deferredActions;  // released after the update loop
+    std::vector<Action*> m_deferredActions;
     std::vector<Node*> m_deferredTargets;
     uint64_t m_serial = 0;
     bool m_updating = false;
-    bool m_needsCompact = false;
+    bool m_needsSweep = false;
 };
 
 }  // namespace engine
