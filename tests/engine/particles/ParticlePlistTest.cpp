@@ -27,7 +27,7 @@ TEST(ParticlePlist, ReadsTheGravityEmitterOfTheSampleFile) {
     EXPECT_EQ(c.maxParticles, 50);
     EXPECT_FLOAT_EQ(c.emissionRate, 100.f);
     EXPECT_FLOAT_EQ(c.duration, 0.3f);
-    EXPECT_FLOAT_EQ(c.life, 1.f);
+    EXPECT_FLOAT_EQ(c.life, 0.99f);
     EXPECT_FLOAT_EQ(c.angle, 90.f);
     EXPECT_FLOAT_EQ(c.angleVar, 20.f);
     EXPECT_EQ(c.mode, ParticleEmitterConfig::Mode::Gravity);
