@@ -186,6 +186,7 @@ void CandyBlock::swapAndSwap(CandyBlock* other) {
 
 void CandyBlock::runCandyAction(int action) {
     m_action = action;
+    if (m_board) m_board->noteStateChange();
     if (!pt::isPlainOrStriped(m_type)) return;
     if (action == 6) initWithIndex(m_board, pt::N0L, m_pos, 0.f);
     else if (action == 5) initWithIndex(m_board, pt::N0W, m_pos, 0.f);

@@ -34,6 +34,7 @@ void PieceLayer::set(int pos, CandyBlock* piece) {
     if (!slot && piece) ++m_count;
     else if (slot && !piece) --m_count;
     slot = piece;
+    ++m_revision;
 }
 
 void PieceLayer::erase(int pos, const CandyBlock* piece) {
@@ -42,6 +43,7 @@ void PieceLayer::erase(int pos, const CandyBlock* piece) {
     if (!slot || (piece && slot.get() != piece)) return;
     --m_count;
     slot.reset();
+    ++m_revision;
 }
 
 void PieceLayer::setBySerial(int serial, CandyBlock* piece) {
@@ -50,11 +52,13 @@ void PieceLayer::setBySerial(int serial, CandyBlock* piece) {
     if (!slot && piece) ++m_count;
     else if (slot && !piece) --m_count;
     slot = piece;
+    ++m_revision;
 }
 
 void PieceLayer::clear() {
     for (auto& slot : m_slots) slot.reset();
     m_count = 0;
+    ++m_revision;
 }
 
 bool PieceLayer::contains(const CandyBlock* piece) const {
@@ -100,7 +104,14 @@ void GameBoard::onEnter() {
 
 // ------------------------------------------------------------- record cache
 
+uint64_t GameBoard::boardRevision() const {
+    uint64_t sum = m_stateRevision;
+    for (const PieceLayer& layer : m_objects) sum += layer.revision();
+    return sum;
+}
+
 void GameBoard::refreshCellCache() {
+    noteStateChange();
     m_cellInfo.fill(nullptr);
     if (!m_level) return;
     for (const auto& [pos, info] : m_level->cells)

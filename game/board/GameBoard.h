@@ -186,6 +186,11 @@ public:
     }
     bool isBoardCell(int pos) const { return cellInfo(pos) != nullptr; }
     void refreshCellCache();
+    // Scans of a quiet board (fill, match, move tests) are reused while the
+    // board stands still. Every layer change counts; code that changes a
+    // piece's type or action in place calls noteStateChange().
+    uint64_t boardRevision() const;
+    void noteStateChange() { ++m_stateRevision; }
     int cellCount() const;
     // The main-layer record entry of pos, or null.
     const BlockData* mainPieceAt(int pos) const;
@@ -256,6 +261,12 @@ private:
     void runAfterDelay(float seconds, std::function<void()> step);
 
     bool m_gestureDone = false;  // an accepted swap ended the current touch
+    uint64_t m_stateRevision = 0;
+    // Revision at which the last scan found nothing to fill / no match; ~0 = none.
+    uint64_t m_nothingToFillAt = ~uint64_t(0);
+    uint64_t m_noGroupAt = ~uint64_t(0);
+    uint64_t m_moveScanAt = ~uint64_t(0);
+    bool m_moveScanFoundMove = false;
     std::array<const CellInfo*, board::CELL_COUNT> m_cellInfo{};
     engine::Ptr<engine::EventListenerTouchOneByOne> m_touchListener;
     // Scratch buffers reused by every tick so the quiet board allocates nothing.

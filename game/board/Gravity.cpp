@@ -280,6 +280,9 @@ int GameBoard::fillBoard(bool initial) {
     }
     // While the board is being built, the pieces' own settle waits must not stop the set-up fill.
     if (m_busy && !g_bInit) return 0;
+    // Nothing moved since a pass that found nothing to fill: still nothing.
+    const uint64_t revision = boardRevision();
+    if (!g_bInit && revision == m_nothingToFillAt) return 0;
     const float step = g_bInit ? 0.f : EFFECT_TIME_FALL_ONEBLOCK;
     FillBookkeeping book;
     // Each scan fills at least one cell; a board has far fewer fillable states than this.
@@ -287,6 +290,7 @@ int GameBoard::fillBoard(bool initial) {
         if (fillPass(step, true, book) > 0) continue;
         if (fillPass(step, false, book) == 0) break;
     }
+    if (book.count == 0 && !g_bInit) m_nothingToFillAt = boardRevision();
     return book.count;
 }
 

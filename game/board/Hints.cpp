@@ -16,13 +16,18 @@ bool GameBoard::isNoMatch() {
         const CandyBlock* p = m_objects[KIND_CANDY].atIndex(i);
         if (p && p->m_moving) return false;
     }
-    for (int i = 0; i < cellCount(); ++i) {
-        const int pos = board::posOfIndex(i);
-        if (!getObject(KIND_CANDY, pos)) continue;
-        for (int d = 1; d <= 4; ++d)
-            if (canSwapCandy(pos, d) > 0) return false;
+    // The same board gives the same answer; only the first call after a change scans.
+    const uint64_t revision = boardRevision();
+    if (revision != m_moveScanAt) {
+        m_moveScanFoundMove = false;
+        for (int i = 0; i < cellCount() && !m_moveScanFoundMove; ++i) {
+            const int pos = board::posOfIndex(i);
+            if (!getObject(KIND_CANDY, pos)) continue;
+            for (int d = 1; d <= 4 && !m_moveScanFoundMove; ++d) m_moveScanFoundMove = canSwapCandy(pos, d) > 0;
+        }
+        m_moveScanAt = revision;
     }
-    return true;
+    return !m_moveScanFoundMove;
 }
 
 void GameBoard::HintManage() {

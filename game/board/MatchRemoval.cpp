@@ -102,6 +102,8 @@ void GameBoard::collectBreakableNeighbours(std::vector<Ptr<CandyBlock>>& out) {
 
 bool GameBoard::deleteEquals() {
     if (isAnyCandyMoving()) return false;
+    // Nothing moved since a scan that found no group and no item to take.
+    if (boardRevision() == m_noGroupAt) return false;
     m_newSpecials.clear();
     bool playerMade = false;
     bool removedAny = false;
@@ -169,6 +171,7 @@ bool GameBoard::deleteEquals() {
         CandyBlock* p = m_objects[KIND_CANDY].atIndex(i);
         if (p && pt::isItem(p->m_type) && checkN0DSuccess(p)) itemTaken = true;
     }
+    if (!removedAny && !itemTaken) m_noGroupAt = boardRevision();
     return removedAny || itemTaken;
 }
 

@@ -5,6 +5,7 @@
 // there finds nothing). The fish layer uses the same slots keyed by serial.
 
 #include <array>
+#include <cstdint>
 
 #include "engine/base/Ref.h"
 #include "game/board/CellPos.h"
@@ -29,8 +30,11 @@ public:
 
     // Slot i in cell-index order; null where empty.
     CandyBlock* atIndex(int index) const { return m_slots[index].get(); }
+    // Grows with every change of an entry (board scans reuse results while it stands still).
+    uint64_t revision() const { return m_revision; }
 
 private:
+    uint64_t m_revision = 0;
     std::array<engine::Ptr<CandyBlock>, board::CELL_COUNT> m_slots{};
     int m_count = 0;
 };

@@ -198,6 +198,7 @@ void GameBoard::processAfterOneMove() {
             if (p->m_type == pt::SAFE0) p->m_type = pt::SAFE1;
             else if (p->m_type == pt::SAFE1) p->m_type = pt::SAFE0;
             else continue;
+            noteStateChange();
             p->initAnimationOfCandy();
         }
         w = std::max(w, 0.3);

@@ -198,7 +198,7 @@ public:
     void print(const GameLayer& screen, const GameBoard& board, int number, const LabSwap* swap) const {
         const std::string text = m_json ? boardStateJson(screen, board, number, swap) : boardStateText(screen, board, number, swap);
         std::fputs(text.c_str(), stdout);
-        std::fputs(m_json ? "\n" : "\n", stdout);
+        std::fputc('\n', stdout);
     }
 
 private:
@@ -268,7 +268,6 @@ int main(int argc, char** argv) {
     auto options = parseArguments(argc, argv, error);
     if (!options) return fail(error);
     const int status = run(*options);
-    std::fflush(stdout);
-    // Quick exit: the scene graph is torn down by the process, not by hand.
-    std::_Exit(status);
+    engine::Director::resetForTests();
+    return status;
 }
