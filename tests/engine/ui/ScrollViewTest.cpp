@@ -1,6 +1,8 @@
 #include "engine/ui/ScrollView.h"
 
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/DrawList.h"
+#include "engine/scene/Sprite.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 
 namespace engine {
@@ -154,9 +156,22 @@ TEST_F(ScrollViewTest, TouchOutsideTheViewIsIgnored) {
 }
 
 TEST_F(ScrollViewTest, ClipsItsContentToTheView) {
+    // A picture on the content, so that something is drawn inside the clip.
+    Ptr<Texture> texture = makeRef<Texture>(10, 10, nullptr, "dot");
+    Sprite* dot = Sprite::createWithTexture(texture.get());
+    dot->setPosition(Vec2(50, 500));
+    m_view->addChild(dot);
+    m_view->setPosition(Vec2(20, 30));
     m_view->setClippingToBounds(true);
     EXPECT_TRUE(m_view->isClippingToBounds());
-    EXPECT_EQ(m_view->Node::getContentSize(), Size(400, 300));  // the clip rectangle is the view
+
+    Director::getInstance()->buildDrawList();
+    const DrawList& list = Director::getInstance()->getDrawList();
+    ASSERT_EQ(list.clips().size(), 1u);
+    // The view's rectangle, not the content's, in frame pixels (y down, 576 high).
+    EXPECT_EQ(list.clips()[0], Rect(20.f, 576.f - 30.f - 300.f, 400.f, 300.f));
+    ASSERT_EQ(list.commands().size(), 1u);
+    EXPECT_EQ(list.commands()[0].clip, 0);
 }
 
 }  // namespace
