@@ -42,6 +42,8 @@ private:
     void placePiece(int pos, const BlockData& piece);
     void placeChain(int pos, const BlockData& piece);
     void dropRoutesWithoutFarEnd();
+    // The ":" list of one drop rule: kept items go into `rule`, back to front.
+    void readDropItems(std::string_view list, DropRule& rule);
     bool readRoadCell(std::string_view part, const char* which, int& column, int& row);
     int roadSide(int column, int row) const;
     bool isCell(int column, int row) const;

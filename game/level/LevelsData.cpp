@@ -37,6 +37,30 @@ std::string contextOf(int level, int boardNumber) {
     return "level " + std::to_string(level) + " board " + std::to_string(boardNumber);
 }
 
+void readLevelValues(GameData& data, level_detail::LevelReader& reader, const CJsonVal& values) {
+    data.moveCount = values.GetInt("move_count", 0);
+    data.gameMode = values.GetInt("game_mode", 0);
+    data.mapCount = values.GetInt("map_count", 0);
+    reader.readTargets(values.GetString("collect_data", ""));
+    data.starPoints = {values.GetInt("star_point_1", 0), values.GetInt("star_point_2", 0),
+                       values.GetInt("star_point_3", 0)};
+}
+
+void readBoardValues(GameData& data, level_detail::LevelReader& reader, const CJsonVal& values,
+                     int boardNumber) {
+    // The weights come first: random cells draw from them.
+    reader.readWeights(values.GetString("drop_block_prob", ""));
+    reader.readCells(values.GetString("board_data", ""));
+    reader.joinSquares();
+    const bool severalBoards = data.mapCount > 1;
+    reader.readRoad(values.GetString("road", ""), severalBoards && boardNumber == data.mapCount);
+    data.moving = values.GetString("moving", "");
+    data.rotation = values.GetString("rotation", "");
+    if (severalBoards) reader.countFirstTargetOnBoard();
+    reader.removeFloorUnderGingerbread();
+    reader.readDropRules(values.GetString("drop", ""));
+}
+
 }  // namespace
 
 void GameData::Initialize() {
@@ -210,6 +234,28 @@ void LevelReader::removeFloorUnderGingerbread() {
     });
 }
 
+void LevelReader::readDropItems(std::string_view list, DropRule& rule) {
+    for (const std::string_view item : splitFields(list, ':')) {
+        if (item.empty() || item == "0") continue;
+        const std::size_t dash = item.find('-');
+        const std::string_view code = item.substr(0, dash);
+        int weight = 0;
+        if (dash != std::string_view::npos && !parseInt(item.substr(dash + 1), weight)) {
+            fault("drop", "weight of \"%.*s\" is not an integer; 0 used", static_cast<int>(item.size()),
+                  item.data());
+            weight = 0;
+        }
+        if (code.empty() || code == "0") continue;
+        const CANDY_TYPE type = getCandyTypeFromName(std::string(code));
+        if (type == 0) continue;
+        rule.types.push_back(type);
+        rule.weights.push_back(weight);
+    }
+    // Stored back to front: the board takes the next type from the back.
+    std::reverse(rule.types.begin(), rule.types.end());
+    std::reverse(rule.weights.begin(), rule.weights.end());
+}
+
 void LevelReader::readDropRules(std::string_view drop) {
     m_data.dropRules.clear();
     for (const std::string_view rule : splitFields(drop, ',')) {
@@ -236,25 +282,7 @@ void LevelReader::readDropRules(std::string_view drop) {
             fault("drop", "rule \"%.*s\" names a cell off the board; skipped", ruleLength, rule.data());
             continue;
         }
-        for (const std::string_view item : splitFields(rule.substr(equals + 1), ':')) {
-            if (item.empty() || item == "0") continue;
-            const std::size_t dash = item.find('-');
-            const std::string_view code = item.substr(0, dash);
-            int weight = 0;
-            if (dash != std::string_view::npos && !parseInt(item.substr(dash + 1), weight)) {
-                fault("drop", "weight of \"%.*s\" is not an integer; 0 used", static_cast<int>(item.size()),
-                      item.data());
-                weight = 0;
-            }
-            if (code.empty() || code == "0") continue;
-            const CANDY_TYPE type = getCandyTypeFromName(std::string(code));
-            if (type == 0) continue;
-            parsed.types.push_back(type);
-            parsed.weights.push_back(weight);
-        }
-        // Stored back to front: the board takes the next type from the back.
-        std::reverse(parsed.types.begin(), parsed.types.end());
-        std::reverse(parsed.weights.begin(), parsed.weights.end());
+        readDropItems(rule.substr(equals + 1), parsed);
         m_data.dropRules[makeCellPos(parsed.column, parsed.row)] = std::move(parsed);
     }
 }
@@ -295,32 +323,17 @@ std::unique_ptr<GameData> LevelsData::loadLevel(int level, int boardNumber) {
         return data;
     }
     level_detail::LevelReader reader(*data, context);
-    const CJsonVal levelValues(levelGroup, context);
-    data->moveCount = levelValues.GetInt("move_count", 0);
-    data->gameMode = levelValues.GetInt("game_mode", 0);
-    data->mapCount = levelValues.GetInt("map_count", 0);
-    reader.readTargets(levelValues.GetString("collect_data", ""));
-    data->starPoints = {levelValues.GetInt("star_point_1", 0), levelValues.GetInt("star_point_2", 0),
-                        levelValues.GetInt("star_point_3", 0)};
+    readLevelValues(*data, reader, CJsonVal(levelGroup, context));
 
     rapidjson::Value boardGroup;
     if (!boards.FindGroup(std::map<std::string, int>{{"gid", level}, {"mid", boardNumber}}, boardGroup)) {
-        if (boardsParsed)
+        if (boardsParsed) {
             engine::log::error("%s: \"mid\": no such board in \"levels/md.json\"; empty board",
                                context.c_str());
+        }
         return data;
     }
-    const CJsonVal boardValues(boardGroup, context);
-    reader.readWeights(boardValues.GetString("drop_block_prob", ""));
-    reader.readCells(boardValues.GetString("board_data", ""));
-    reader.joinSquares();
-    const bool severalBoards = data->mapCount > 1;
-    reader.readRoad(boardValues.GetString("road", ""), severalBoards && boardNumber == data->mapCount);
-    data->moving = boardValues.GetString("moving", "");
-    data->rotation = boardValues.GetString("rotation", "");
-    if (severalBoards) reader.countFirstTargetOnBoard();
-    reader.removeFloorUnderGingerbread();
-    reader.readDropRules(boardValues.GetString("drop", ""));
+    readBoardValues(*data, reader, CJsonVal(boardGroup, context), boardNumber);
     return data;
 }
 
