@@ -13,7 +13,7 @@ namespace {
 const std::string kDir = "pic/jewels_common/";
 const Rgb kTileA = hex(0x2e2062);  // odd cells
 const Rgb kTileB = hex(0x5c4aaa);  // even cells
-constexpr double kTileAlpha = 0.82;
+constexpr double kTileAlpha = 0.92;
 constexpr double kBoardScale = 64.0 / 34.0;   // quarter tile -> half a cell
 constexpr double kBorderScale = 70.4 / 34.0;  // border quarter, a little past the cell
 constexpr double kCornerRadius = 22;          // rounded outer corner, board pixels
@@ -31,16 +31,19 @@ void quarterSpace(cairo_t* cr, double ox, double oy, double scale) {
 // upper (even) right corner.
 void outerCornerTile(cairo_t* cr, double tileX, double tileY, bool centreAtBottom, Rgb colour) {
     Saved s(cr);
-    cairo_rectangle(cr, tileX, tileY, 34, 34);
+    // The tile plus a 4-pixel apron on its cell-centre sides: filtering at
+    // the tile's edge then picks up the tile's own colour, not a seam.
+    cairo_rectangle(cr, tileX, centreAtBottom ? tileY : tileY - 4, 38, 38);
     cairo_clip(cr);
     quarterSpace(cr, tileX + 34, centreAtBottom ? tileY + 34 : tileY, kBoardScale);
     if (!centreAtBottom) cairo_scale(cr, 1, -1);  // even tiles hold the lower-left quarter
     cairo_new_path(cr);
-    cairo_move_to(cr, 0, 0);
+    cairo_move_to(cr, 8, -8);
+    cairo_line_to(cr, 8, 64);
     cairo_line_to(cr, 0, 64);
     cairo_line_to(cr, -64 + kCornerRadius, 64);
     cairo_arc(cr, -64 + kCornerRadius, 64 - kCornerRadius, kCornerRadius, M_PI / 2, M_PI);
-    cairo_line_to(cr, -64, 0);
+    cairo_line_to(cr, -64, -8);
     cairo_close_path(cr);
     setColor(cr, colour, kTileAlpha);
     cairo_fill(cr);
@@ -64,10 +67,14 @@ void drawBoardBack(Output& out) {
     cairo_t* cr = cv.cr();
     outerCornerTile(cr, 0, 0, true, kTileA);
     outerCornerTile(cr, 0, 238, false, kTileB);
-    // Full-cell tiles: A at (68, 68), B at (136, 68) and (68, 136), A at (136, 136).
+    // Full-cell tiles: A at (68, 68), B at (136, 68) and (68, 136), A at
+    // (136, 136), each with a 4-pixel apron of its own colour outside the block.
     const double cells[4][2] = {{68, 68}, {136, 136}, {136, 68}, {68, 136}};
     for (int i = 0; i < 4; ++i) {
-        cairo_rectangle(cr, cells[i][0], cells[i][1], 68, 68);
+        double x = cells[i][0], y = cells[i][1];
+        double x0 = x == 68 ? x - 4 : x, y0 = y == 68 ? y - 4 : y;
+        double x1 = x == 136 ? x + 72 : x + 68, y1 = y == 136 ? y + 72 : y + 68;
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
         setColor(cr, i < 2 ? kTileA : kTileB, kTileAlpha);
         cairo_fill(cr);
     }
@@ -75,29 +82,31 @@ void drawBoardBack(Output& out) {
 }
 
 void drawBoardBorder(Output& out) {
-    Canvas cv(102, 34);
+    // 34-pixel tiles at (0, 0) and (68, 0); the frame runs on for 4 pixels past
+    // each tile's cell-centre edges so that neighbouring tiles join without a gap.
+    Canvas cv(110, 40);
     cairo_t* cr = cv.cr();
     {
         Saved s(cr);  // the corner: frame around the rounded upper-left corner
-        cairo_rectangle(cr, 0, 0, 34, 34);
+        cairo_rectangle(cr, 0, 0, 38, 38);
         cairo_clip(cr);
         quarterSpace(cr, 34, 34, kBorderScale);
         const double c = -64 + kCornerRadius, r = kCornerRadius + (kBandCentre - 64);
         cairo_new_path(cr);
-        cairo_move_to(cr, 0, kBandCentre);
+        cairo_move_to(cr, 10, kBandCentre);
         cairo_line_to(cr, c, kBandCentre);
         cairo_arc(cr, c, -c, r, M_PI / 2, M_PI);
-        cairo_line_to(cr, -kBandCentre, 0);
+        cairo_line_to(cr, -kBandCentre, -10);
         frameStroke(cr);
     }
     {
         Saved s(cr);  // the edge: a straight frame along the top of the quarter
-        cairo_rectangle(cr, 68, 0, 34, 34);
+        cairo_rectangle(cr, 64, 0, 46, 34);
         cairo_clip(cr);
         quarterSpace(cr, 102, 34, kBorderScale);
         cairo_new_path(cr);
-        cairo_move_to(cr, -80, kBandCentre);
-        cairo_line_to(cr, 10, kBandCentre);
+        cairo_move_to(cr, -90, kBandCentre);
+        cairo_line_to(cr, 20, kBandCentre);
         frameStroke(cr);
     }
     out.png(kDir + "board_border.png", cv);

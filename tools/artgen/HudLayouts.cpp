@@ -35,13 +35,13 @@ Json image(const std::string& name, const std::string& picture, double x, double
 
 // One target slot: the icon pieces fly to, the count still needed, a tick
 // when done. Hidden until the play screen fills it.
-Json targetSlot(int index, double x, double y, double countSize) {
+Json targetSlot(int index, double x, double y, double countSize, double backScale) {
     Json slot = lnode("node", "target" + std::to_string(index));
     slot.set("position", Json::vec(x, y)).set("visible", false);
-    addChild(slot, image("slotBack", kGameUi + "target_slot.png", 0, 0, 0.9));
+    addChild(slot, image("slotBack", kGameUi + "target_slot.png", 0, 0, backScale));
     addChild(slot, lsprite("target_icon", "pic/jewels_common/N1.png", -4, 4, 0.3));
-    addChild(slot, text("txtCount", "0", 18, -16, countSize, 0xffffff));
-    Json check = image("check", kGameUi + "target_check.png", 18, -14, 0.8);
+    addChild(slot, text("txtCount", "0", 28 * backScale, -20 * backScale, countSize, 0x6a1a5a));
+    Json check = image("check", kGameUi + "target_check.png", 24 * backScale, -18 * backScale, 0.8);
     check.set("visible", false);
     addChild(slot, std::move(check));
     return slot;
@@ -98,9 +98,9 @@ Json hudRoot(double width, double height) {
 void writeLandscape(Output& out) {
     Json r = hudRoot(1024, 576);
     addChild(r, lsprite("spriteBack", kGameUi + "BG_1.jpg", 512, 288, 0.8));
-    addChild(r, lsprite("character_shadow", kGameUi + "character_shadow.png", 940, 120, 0.7));
+    addChild(r, lsprite("character_shadow", kGameUi + "character_shadow.png", 948, 150, 0.7));
     Json character = lnode("node", "character");
-    character.set("position", Json::vec(940, 128)).set("scale", 0.55).set("visible", false);
+    character.set("position", Json::vec(948, 158)).set("scale", 0.5).set("visible", false);
     addChild(r, std::move(character));
 
     // Info panel left of the board (280 x 400).
@@ -112,12 +112,12 @@ void writeLandscape(Output& out) {
     addChild(info, text("txtMovesCaption", "Moves", 72, 170, 16, 0x8a3a7a));
     addChild(info, text("txtMoveNum", "0", 72, 130, 40));
     Json targets = lnode("node", "imgTargetBack");
-    for (int i = 1; i <= 5; ++i) addChild(targets, targetSlot(i, 205, 120, 16));
+    for (int i = 1; i <= 5; ++i) addChild(targets, targetSlot(i, 205, 120, 16, 0.9));
     addChild(info, std::move(targets));
     addChild(r, std::move(info));
 
     for (int i = 1; i <= 4; ++i) addChild(r, toolButton(i, 50 + (i - 1) * 78, 50, 0.8));
-    addChild(r, pauseButton(360, 50, 0.8));
+    addChild(r, pauseButton(960, 50, 0.8));
     writeLayoutFile(out, "csbUIs/GameScene_Horz.csb", std::move(r));
 }
 
@@ -136,7 +136,7 @@ void writePortrait(Output& out) {
     addChild(info, text("txtMoveNum", "0", 48, 80, 34));
     addChild(info, text("txtStep", "STEP 1/1", 48, 28, 12, 0x8a3a7a));
     Json targets = lnode("node", "imgTargetBack");
-    for (int i = 1; i <= 5; ++i) addChild(targets, targetSlot(i, 165, 85, 14));
+    for (int i = 1; i <= 5; ++i) addChild(targets, targetSlot(i, 165, 85, 15, 1.25));
     addChild(info, std::move(targets));
     addScoreArc(info, 276, 118, 0.55);
     addChild(info, text("txtScore", "0", 276, 78, 15));

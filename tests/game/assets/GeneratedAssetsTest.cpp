@@ -116,7 +116,7 @@ TEST_F(GeneratedAssets, PicturesHaveTheSizesTheGameCutsThemAt) {
         {"img_res/ui/gameui/blueNum.png", 28 * 10, 32},   {"img_res/ui/gameui/orangeNum.png", 28 * 10, 32},
         {"img_res/ui/gameui/greenNum.png", 28 * 10, 32},  {"img_res/ui/gameui/magentaNum.png", 28 * 10, 32},
         {"img_res/ui/gameui/stepnum.png", 78 * 11, 104},  {"pic/jewels_common/board_back.png", 272, 272},
-        {"pic/jewels_common/board_border.png", 102, 34},  {"pic/effect/ice_fragments.png", 256, 256},
+        {"pic/jewels_common/board_border.png", 110, 40},  {"pic/effect/ice_fragments.png", 256, 256},
         {"pic/effect/foam_pieces.png", 64, 64},           {"pic/jewels_common/WR.png", 256, 128},
         {"pic/jewels_common/WT.png", 128, 256},
     };
@@ -153,7 +153,7 @@ TEST_F(GeneratedAssets, BoardTilesSitWhereTheBoardCutsThem) {
     auto red = [&](int x, int y) { return back.rgba[(static_cast<size_t>(y) * back.width + x) * 4]; };
     EXPECT_NE(red(80, 80), red(150, 80));  // odd and even cells differ
     engine::Image border = picture("pic/jewels_common/board_border.png");
-    ASSERT_EQ(border.width, 102);
+    ASSERT_EQ(border.width, 110);
     EXPECT_EQ(alphaAt(border, 33, 33), 0);   // the corner's frame stays near the cell's edge
     EXPECT_GT(alphaAt(border, 85, 1), 150);  // the edge's frame runs along the top
     EXPECT_EQ(alphaAt(border, 85, 33), 0);

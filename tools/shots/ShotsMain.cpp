@@ -1,0 +1,226 @@
+// sugarlane-shots: draws a level's first board under the play screen's HUD
+// on the headless software renderer and saves the frame as PNG.
+//
+//   sugarlane-shots LEVEL LEVELS_DIR OUT.png [--portrait] [--frames N]
+//
+// LEVELS_DIR holds ld.json and md.json. The HUD is filled the way the play
+// screen fills it (moves, level, targets, score arc); the board is placed
+// and scaled as the play screen places it. Exit status: 0 written; 2 bad
+// arguments, unreadable levels or unknown level; 1 the frame could not be saved.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "engine/backends/headless/SoftwareRenderer.h"
+#include "engine/backends/sdl/SdlFontRasterizer.h"
+#include "engine/backends/sdl/SdlImageDecoder.h"
+#include "engine/director/Director.h"
+#include "engine/layout/CSLoader.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/ProgressTimer.h"
+#include "engine/ui/Text.h"
+#include "game/board/BoardDriver.h"
+#include "game/board/GameBoard.h"
+#include "game/catalogue/CandyCatalogue.h"
+#include "game/catalogue/GameGlobals.h"
+#include "game/level/JsonUtil.h"
+#include "game/play/GameLayer.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+struct Options {
+    int level = 1;
+    std::string levelsDir;
+    std::string out;
+    bool portrait = false;
+    int frames = 180;
+};
+
+int usage(const std::string& why) {
+    std::fprintf(stderr, "sugarlane-shots: %s\nusage: sugarlane-shots LEVEL LEVELS_DIR OUT.png [--portrait] [--frames N]\n",
+                 why.c_str());
+    return kExitUsage;
+}
+
+std::optional<int> parseInt(const std::string& s) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void setText(Node* parent, const std::string& name, const std::string& value) {
+    if (auto* t = dynamic_cast<ui::Text*>(parent ? parent->getChildByNameRecursive(name) : nullptr)) t->setString(value);
+}
+
+// The target slots: icons, counts and their placement, as the play screen does it.
+void fillTargets(Node* info, const GameLayer& screen, bool portrait) {
+    Node* back = info->getChildByNameRecursive("imgTargetBack");
+    if (!back) return;
+    Node* first = back->getChildByName("target1");
+    if (!first) return;
+    const Vec2 ref = first->getPosition();
+    const int n = std::min(screen.targetCount, 5);
+    const float d = 80.f;
+    const Vec2 portraitSpots[4][4] = {
+        {{0, 0}},
+        {{-0.55f * d, 0}, {0.55f * d, 0}},
+        {{-0.55f * d, 0.45f * d}, {0.55f * d, 0.45f * d}, {-0.55f * d, -0.45f * d}},
+        {{-0.55f * d, 0.45f * d}, {0.55f * d, 0.45f * d}, {-0.55f * d, -0.45f * d}, {0.55f * d, -0.45f * d}},
+    };
+    for (int t = 0; t < n; ++t) {
+        Node* slot = back->getChildByName("target" + std::to_string(t + 1));
+        if (!slot) continue;
+        slot->setVisible(true);
+        if (portrait && n <= 4) {
+            slot->setPosition(ref + portraitSpots[n - 1][t]);
+        } else {
+            slot->setPosition(Vec2(ref.x, ref.y + 57.f * (n - 1) / 2.f - 57.f * t));
+        }
+        const std::string code = g_CandyInfos[screen.targetTypes[t]].name;
+        if (auto* icon = dynamic_cast<Sprite*>(slot->getChildByName("target_icon"))) {
+            icon->setTexture("pic/jewels_common/" + code + ".png");
+            const Size size = icon->getContentSize();
+            const float side = std::max(size.width, size.height);
+            if (side > 0) icon->setScale(portrait ? (n == 1 ? 70.f : 60.f) / side : 30.f / size.width);
+        }
+        setText(slot, "txtCount", std::to_string(screen.targetRequired[t]));
+    }
+}
+
+void fillHud(Node* hud, const GameLayer& screen, int level, bool portrait) {
+    Node* info = hud->getChildByName("imgGameInfo");
+    if (!info) return;
+    setText(info, "txtMoveNum", std::to_string(screen.movesLeft));
+    setText(info, "txtLevelNum", "Lv." + std::to_string(level));
+    setText(info, "txtStep", "STEP 1/" + std::to_string(screen.boards.size()));
+    setText(info, "txtScore", std::to_string(g_nScore));
+    if (Node* back = info->getChildByName("progress_back")) {
+        if (Sprite* bar = Sprite::create("img_res/ui/gameui/progress_bar.png")) {
+            ProgressTimer* arc = ProgressTimer::create(bar);
+            arc->setType(ProgressTimer::Type::RADIAL);
+            arc->setMidpoint(Vec2(0.25f, 0.5f));
+            arc->setRotation(-90.f);
+            arc->setPosition(Vec2(69.f, 24.33f));
+            arc->setPercentage(g_nScore < 1 ? 0.f : 24.f);
+            back->addChild(arc, 0, "real_progress_bar");
+        }
+    }
+    const float top = screen.starPoints[2] > 0 ? screen.starPoints[2] : 1.f;
+    for (int i = 0; i < 3; ++i) {
+        if (Node* bar = info->getChildByName("imgStarBar" + std::to_string(i + 1))) {
+            bar->setRotation(screen.starPoints[i] * 140.f / top - 70.f);
+        }
+    }
+    fillTargets(info, screen, portrait);
+}
+
+// The HUD fitted to the screen: portrait stretches the children's x over the width.
+void fitHud(Node* hud, Size win, bool portrait) {
+    if (!portrait) return;
+    const float s = win.height / 576.f;
+    hud->setScale(s);
+    for (Node* child : hud->getChildren()) child->setPositionX(child->getPositionX() * win.width / 324.f / s);
+}
+
+// The board container's placement: scale and centre from the screen size.
+void placeBoard(GameLayer* screen, Size win, bool portrait) {
+    float scale, cx, cy;
+    if (!portrait) {
+        scale = (win.height < 0.7f * win.width ? win.height : 0.6f * win.width) / 1280.f;
+        cx = 0.6f * win.width;
+        cy = 0.5f * win.height;
+    } else {
+        scale = (0.7f * win.height > win.width ? win.width : 0.6f * win.height) * 1.01f / 1280.f;
+        cx = 0.5f * win.width;
+        cy = 0.41f * win.height;
+    }
+    screen->setScale(scale);
+    screen->setPosition(Vec2(cx - scale * 5000.f, cy - scale * 5000.f));
+}
+
+int run(const Options& o) {
+    FileUtils::getInstance().setSearchPaths({SUGARLANE_GENERATED_ASSETS, SUGARLANE_CONTENT_DIR});
+    auto ld = readFile(o.levelsDir + "/ld.json");
+    auto md = readFile(o.levelsDir + "/md.json");
+    if (!ld || !md) return usage("cannot read ld.json and md.json in '" + o.levelsDir + "'");
+    g_strLevelInfoString = std::move(*ld);
+    g_strMapInfoString = std::move(*md);
+
+    const int w = o.portrait ? 576 : 1024, h = o.portrait ? 1024 : 576;
+    SdlImageDecoder decoder;
+    SdlFontRasterizer fonts;
+    SoftwareRenderer renderer(w, h);
+    if (!renderer.isReady()) return kExitFailed;
+    Director* director = Director::getInstance();
+    director->setImageDecoder(&decoder);
+    director->setFontRasterizer(&fonts);
+    director->setRenderer(&renderer);
+    director->setFrameSize(w, h);
+    director->setDesignResolutionSize(float(w), float(h), ResolutionPolicy::FIXED_HEIGHT);
+    director->setAnimationInterval(1.0 / 60);
+
+    Ptr<Scene> scene = Scene::create();
+    Node* hud = CSLoader::createNode(o.portrait ? "csbUIs/GameScene_Vert.csb" : "csbUIs/GameScene_Horz.csb");
+    GameLayer* screen = GameLayer::create(o.level);
+    if (!screen) return usage("unknown level " + std::to_string(o.level));
+    scene->addChild(hud, -1);
+    scene->addChild(screen, 0);
+    fitHud(hud, director->getWinSize(), o.portrait);
+    placeBoard(screen, director->getWinSize(), o.portrait);
+    fillHud(hud, *screen, o.level, o.portrait);
+    director->runWithScene(scene);
+    BoardDriver::runUntilSettled(60 * 60);
+    for (int i = 0; i < o.frames; ++i) director->mainLoop();
+    director->buildDrawList();
+    renderer.render(director->getDrawList(), Size(float(w), float(h)), Color4B{40, 20, 60, 255});
+    const bool saved = renderer.savePng(o.out);
+    director->setRenderer(nullptr);
+    director->setImageDecoder(nullptr);
+    director->setFontRasterizer(nullptr);
+    return saved ? 0 : kExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) return usage("missing arguments");
+    Options o;
+    auto level = parseInt(argv[1]);
+    if (!level || *level < 1) return usage(std::string("LEVEL must be a level number, not '") + argv[1] + "'");
+    o.level = *level;
+    o.levelsDir = argv[2];
+    o.out = argv[3];
+    for (int i = 4; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--portrait") {
+            o.portrait = true;
+        } else if (a == "--frames" && i + 1 < argc) {
+            auto n = parseInt(argv[++i]);
+            if (!n || *n < 0) return usage("--frames needs a count");
+            o.frames = *n;
+        } else {
+            return usage("unknown option '" + a + "'");
+        }
+    }
+    return run(o);
+}
