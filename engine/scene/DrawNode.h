@@ -37,7 +37,10 @@ public:
 
     void setLineWidth(float width) { m_lineWidth = width; }
     float getLineWidth() const { return m_lineWidth; }
-    void setBlendFunc(const BlendFunc& blend) { m_blend = blend; }
+    void setBlendFunc(const BlendFunc& blend) {
+        m_blend = blend;
+        detail::markFrameDirty();
+    }
     const BlendFunc& getBlendFunc() const { return m_blend; }
 
     void draw(DrawList& list, const DrawContext& context) override;

@@ -45,7 +45,10 @@ public:
     float getSystemFontSize() const { return m_fontSize; }
     void setSystemFontName(const std::string& name);
     const std::string& getSystemFontName() const { return m_fontName; }
-    void setBlendFunc(const BlendFunc& blend) { m_blend = blend; }
+    void setBlendFunc(const BlendFunc& blend) {
+        m_blend = blend;
+        detail::markFrameDirty();
+    }
 
     // Size of the text itself (without the dimensions box).
     Size getTextSize() const { return m_textSize; }
@@ -84,7 +87,10 @@ public:
 
     void setString(const std::string& text);
     const std::string& getString() const { return m_text; }
-    void setBlendFunc(const BlendFunc& blend) { m_blend = blend; }
+    void setBlendFunc(const BlendFunc& blend) {
+        m_blend = blend;
+        detail::markFrameDirty();
+    }
 
     void draw(DrawList& list, const DrawContext& context) override;
     bool hasContent() const override { return m_texture && !m_text.empty(); }

@@ -26,7 +26,10 @@ public:
     void changeWidth(float width) { setContentSize(Size(width, getContentSize().height)); }
     void changeHeight(float height) { setContentSize(Size(getContentSize().width, height)); }
     void changeWidthAndHeight(float width, float height) { setContentSize(Size(width, height)); }
-    void setBlendFunc(const BlendFunc& blend) { m_blend = blend; }
+    void setBlendFunc(const BlendFunc& blend) {
+        m_blend = blend;
+        detail::markFrameDirty();
+    }
     const BlendFunc& getBlendFunc() const { return m_blend; }
 
     void draw(DrawList& list, const DrawContext& context) override;

@@ -226,12 +226,13 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     // translate(position [+ anchor]) · rotate · scale · translate(-anchor);
     // clockwise rotation with y up.
     const Vec2 ap = getAnchorPointInPoints();
-    float cosR = 1.f, sinR = 0.f;
-    if (m_rotation != 0.f) {
+    if (m_rotation != m_cachedRotation) {
         const double rad = double(m_rotation) * std::numbers::pi / 180.0;
-        cosR = float(std::cos(rad));
-        sinR = float(std::sin(rad));
+        m_cos = float(std::cos(rad));
+        m_sin = float(std::sin(rad));
+        m_cachedRotation = m_rotation;
     }
+    const float cosR = m_cos, sinR = m_sin;
     AffineTransform t;
     t.a = cosR * m_scaleX;
     t.b = -sinR * m_scaleX;

@@ -250,6 +250,10 @@ private:
     bool m_ignoreAnchorForPosition = false;
     mutable bool m_transformDirty = true;
     mutable AffineTransform m_transform;
+    // cos/sin of m_cachedRotation: moves and scales need no trigonometry.
+    mutable float m_cachedRotation = 0.f;
+    mutable float m_cos = 1.f;
+    mutable float m_sin = 0.f;
 
     bool m_visible = true;
     uint8_t m_opacity = 255;
