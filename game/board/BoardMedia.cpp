@@ -7,10 +7,7 @@
 #include "engine/layout/CSLoader.h"
 #define BOARD_HAS_LAYOUTS 1
 #endif
-#if __has_include("engine/scene/LabelAtlas.h")
-#include "engine/scene/LabelAtlas.h"
-#define BOARD_HAS_LABEL_ATLAS 1
-#endif
+#include "engine/scene/Label.h"
 
 namespace BoardMedia {
 
@@ -43,12 +40,7 @@ void playLayout(engine::Node* node, const std::string& path, const std::string& 
 
 engine::Node* createDigitLabel(const std::string& text, const std::string& stripPath, int itemWidth, int itemHeight,
                                char startChar) {
-#ifdef BOARD_HAS_LABEL_ATLAS
     return engine::LabelAtlas::create(text, stripPath, itemWidth, itemHeight, startChar);
-#else
-    (void)text, (void)stripPath, (void)itemWidth, (void)itemHeight, (void)startChar;
-    return nullptr;
-#endif
 }
 
 }  // namespace BoardMedia

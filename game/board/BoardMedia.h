@@ -22,7 +22,7 @@ void playLayout(engine::Node* node, const std::string& path, const std::string& 
                 std::function<void()> onLastFrame = {});
 
 // A digit label from a glyph strip (glyphs itemWidth by itemHeight pixels,
-// first glyph `startChar`); null when the strip cannot be loaded.
+// first glyph `startChar`); a missing strip gives a label that draws nothing.
 engine::Node* createDigitLabel(const std::string& text, const std::string& stripPath, int itemWidth, int itemHeight,
                                char startChar);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/Actions.h"
+#include "engine/scene/Sprite.h"
 #include "game/board/GameBoard.h"
 #include "game/board/RefUtil.h"
 #include "game/catalogue/GameGlobals.h"
@@ -12,6 +13,8 @@ using namespace engine;
 
 namespace {
 GameLayer* s_instance = nullptr;
+// The HUD shows at most five target slots.
+constexpr int kVisibleSlots = 5;
 }
 
 GameLayer* GameLayer::getInstance() { return s_instance; }
@@ -52,6 +55,10 @@ bool GameLayer::initWithLevel(int level) {
     currentBoard->setVisible(true);
     currentBoard->m_active = true;
     movesLeft = currentBoard->m_level->moveCount;
+    // Bare stand-in for the HUD's moves text: the moves bonus piece flies to it.
+    movesLabel = Node::create();
+    movesLabel->setPosition(60.f, 540.f);
+    addChild(movesLabel, 10, "txtMoveNum");
     starReached.fill(false);
     starsEarned = 0;
     g_GameOver = false;
@@ -65,10 +72,22 @@ bool GameLayer::initWithLevel(int level) {
 void GameLayer::getTarget_Info(int boardIndex) {
     const GameData& rec = *boards[boardIndex]->m_level;
     targetCount = std::min<int>(MAX_TARGETS, static_cast<int>(rec.targetTypes.size()));
+    for (Node* slot : targetSlots) slot->removeFromParentAndCleanup(true);
+    targetSlots.clear();
     for (int t = 0; t < targetCount; ++t) {
         targetTypes[t] = rec.targetTypes[t];
         targetCollected[t] = 0;
         targetRequired[t] = t < static_cast<int>(rec.targetCounts.size()) ? rec.targetCounts[t] : 0;
+        // Until the HUD exists, each of the first five targets gets a bare slot
+        // whose icon the collected pieces fly to, as they will to the HUD's.
+        if (t < kVisibleSlots) {
+            Node* slot = Node::create();
+            slot->setTag(targetTypes[t]);
+            slot->setPosition(60.f, 500.f - 57.f * t);
+            slot->addChild(Sprite::create(), 0, "target_icon");
+            addChild(slot, 10);
+            targetSlots.push_back(slot);
+        }
     }
 }
 

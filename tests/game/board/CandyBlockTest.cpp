@@ -1,6 +1,7 @@
 // The candy piece: hits, stages, covers, targets, flights.
 
 #include "BoardTestSupport.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/catalogue/GameGlobals.h"
 
@@ -15,9 +16,15 @@ TEST_F(CandyBlockTest, StripedCandyCountsAsItsBaseColourForTargets) {
     spec.targets = "N3:5";
     start(spec);
     board().deleteCandy(candy(4, 4), 0.f, false);
-    EXPECT_EQ(m_screen->targetCollected[0], 1);
     EXPECT_EQ(candy(4, 4), nullptr);
     EXPECT_EQ(g_nScore, 100);
+    auto* number = dynamic_cast<engine::LabelAtlas*>(board().getChildByName("score_number"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->getString(), "100");
+    EXPECT_EQ(m_screen->targetCollected[0], 0) << "counted when it reaches its icon";
+    frames(61);
+    EXPECT_EQ(m_screen->targetCollected[0], 1);
+    EXPECT_EQ(g_nScore, 100 + 4000);
 }
 
 TEST_F(CandyBlockTest, ACoverTakesTheHitAndTheCandySurvives) {
@@ -130,4 +137,16 @@ TEST_F(CandyBlockTest, SettledPieceDrawsByLayerAndRow) {
     start({quietGrid()});
     EXPECT_EQ(candy(2, 3)->getLocalZOrder(), KIND_CANDY * 10 + 10 - 3);
     EXPECT_EQ(candy(2, 3)->getPosition(), engine::Vec2(256, 384));
+}
+
+TEST_F(CandyBlockTest, MovesBonusFliesToTheMovesCounterAndAddsFive) {
+    std::vector<std::string> rows = quietGrid();
+    setCell(rows, 6, 6, "O8.H1.B2");
+    start({rows});
+    CandyBlock* dirt = board().getObject(KIND_BLOCKER, 6, 6);
+    ASSERT_NE(dirt, nullptr);
+    board().deleteCandy(dirt, 0.f, false);
+    EXPECT_EQ(m_screen->movesLeft, 20);
+    frames(61);
+    EXPECT_EQ(m_screen->movesLeft, 25);
 }
