@@ -1,0 +1,63 @@
+#pragma once
+// The headless audio backend: plays nothing and records every call in order,
+// so tests can read what the game asked for. It keeps the music state
+// (playing, paused) the way a real channel would, except that music never
+// ends by itself.
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+
+namespace engine {
+
+struct AudioCall {
+    enum class Op {
+        PreloadMusic, PlayMusic, StopMusic, PauseMusic, ResumeMusic, MusicVolume,
+        PreloadEffect, PlayEffect, StopEffect, StopAllEffects, PauseAllEffects, ResumeAllEffects,
+        EffectsVolume, UnloadEffect,
+    };
+    Op op;
+    std::string path;     // file ops
+    bool loop = false;    // PlayMusic, PlayEffect
+    float pitch = 1.f, pan = 0.f, gain = 1.f;  // PlayEffect
+    float volume = 0.f;   // MusicVolume, EffectsVolume
+    unsigned id = 0;      // PlayEffect (the id handed out), StopEffect
+    bool release = false; // StopMusic
+};
+
+class NullAudioBackend : public AudioBackend {
+public:
+    void preloadMusic(const std::string& path) override;
+    void playMusic(const std::string& path, bool loop) override;
+    void stopMusic(bool release) override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    bool isMusicPlaying() const override { return m_musicPlaying && !m_musicPaused; }
+    void setMusicVolume(float volume) override;
+    void preloadEffect(const std::string& path) override;
+    unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
+    void setEffectsVolume(float volume) override;
+    void unloadEffect(const std::string& path) override;
+
+    const std::vector<AudioCall>& calls() const { return m_calls; }
+    // How many recorded calls have this op (and this path, when given).
+    int count(AudioCall::Op op, const std::string& path = "") const;
+    const std::string& currentMusic() const { return m_music; }
+    void clear() { m_calls.clear(); }
+
+private:
+    AudioCall& record(AudioCall::Op op, const std::string& path = "");
+
+    std::vector<AudioCall> m_calls;
+    std::string m_music;
+    bool m_musicPlaying = false;
+    bool m_musicPaused = false;
+    unsigned m_nextId = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// Audio through SDL2_mixer: one music stream (Mix_Music) and effects on mixer
+// channels (Mix_Chunk), as many channels as are asked for at once. OGG and MP3
+// both decode (checked by hasDecoders()). Files are found through FileUtils and
+// opened on first use, then kept until unloaded or the backend dies.
+//
+// Pitch: SDL_mixer 2.6 has no way to change the playback rate of a chunk, so
+// every effect plays at pitch 1.0 whatever is asked (the game only asks 1.0).
+//
+// A sound device that cannot be opened (no audio hardware, no driver) makes
+// the backend silent: every call is accepted, one line is logged, nothing fails.
+// Main thread only.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+
+struct _Mix_Music;
+struct Mix_Chunk;
+
+namespace engine {
+
+class SdlAudioBackend : public AudioBackend {
+public:
+    SdlAudioBackend();
+    ~SdlAudioBackend() override;
+    SdlAudioBackend(const SdlAudioBackend&) = delete;
+    SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
+
+    // False when the device could not be opened (the backend is then silent).
+    bool isOpen() const { return m_open; }
+    // True when the open mixer decodes both OGG Vorbis and MP3 (false while silent).
+    bool hasDecoders() const;
+
+    void preloadMusic(const std::string& path) override;
+    void playMusic(const std::string& path, bool loop) override;
+    void stopMusic(bool release) override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    bool isMusicPlaying() const override;
+    void setMusicVolume(float volume) override;
+    void preloadEffect(const std::string& path) override;
+    unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
+    void setEffectsVolume(float volume) override;
+    void unloadEffect(const std::string& path) override;
+
+    // Mixer channels allocated now (grows when every channel is busy).
+    int channelCount() const { return int(m_channels.size()); }
+
+private:
+    struct Channel {
+        unsigned id = 0;   // the effect last started here
+        float gain = 1.f;
+        Mix_Chunk* chunk = nullptr;
+    };
+
+    _Mix_Music* music(const std::string& path);
+    Mix_Chunk* chunk(const std::string& path);
+    int freeChannel();
+    void applyChannelVolume(int channel);
+
+    bool m_open = false;
+    std::map<std::string, _Mix_Music*> m_music;
+    std::map<std::string, Mix_Chunk*> m_chunks;
+    std::vector<Channel> m_channels;
+    std::string m_currentMusic;
+    float m_effectsVolume = 1.f;
+    unsigned m_nextId = 1;
+};
+
+}  // namespace engine
