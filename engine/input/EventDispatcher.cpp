@@ -210,6 +210,7 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, int id, Vec2 fra
     for (const Ptr<EventListener>& base : listeners) {
         auto* l = static_cast<EventListenerTouchOneByOne*>(base.get());
         if (l->m_removed) continue;
+        Ptr<Node> keepNode(l->m_node);  // a callback may remove its own node
         event.setCurrentTarget(l->m_node);
         if (code == EventTouch::EventCode::BEGAN) {
             if (!l->m_enabled || l->m_paused || !l->onTouchBegan) continue;
@@ -239,6 +240,7 @@ void EventDispatcher::dispatchKey(EventKeyboard::KeyCode key, bool pressed) {
     for (const Ptr<EventListener>& base : listeners) {
         auto* l = static_cast<EventListenerKeyboard*>(base.get());
         if (l->m_removed || !l->m_enabled || l->m_paused) continue;
+        Ptr<Node> keepNode(l->m_node);
         event.setCurrentTarget(l->m_node);
         if (pressed && l->onKeyPressed) l->onKeyPressed(key, &event);
         if (!pressed && l->onKeyReleased) l->onKeyReleased(key, &event);

@@ -14,6 +14,7 @@ constexpr double kEps = 1e-5;  // frame sums in float land a hair either side
 struct Scheduler::Timer {
     Callback callback;
     void* target = nullptr;
+    Node* node = nullptr;  // the target when it is a node (held during calls)
     std::string key;
     double interval = 0.0;
     double delay = 0.0;
@@ -74,6 +75,12 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
     timer->elapsed = 0.0;
     timer->paused = targetPaused(target);
     timer->addedSerial = m_updating ? m_serial : 0;
+}
+
+void Scheduler::schedule(Callback callback, Node* target, float interval, unsigned repeat, float delay, bool paused,
+                         const std::string& key) {
+    schedule(std::move(callback), static_cast<void*>(target), interval, repeat, delay, paused, key);
+    if (Timer* t = findTimer(key, target)) t->node = target;
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
@@ -209,6 +216,7 @@ void Scheduler::update(float rawDt) {
         UpdateEntry* u = m_updates[i].get();
         if (u->removed || u->paused || u->addedSerial == m_serial) continue;
         if (u->node) {
+            Ptr<Node> keep(u->node);  // update() may remove the node
             u->node->update(dt);
         } else if (u->callback) {
             u->callback(dt);
@@ -251,6 +259,7 @@ void Scheduler::fire(Timer& t, float dt) {
         t.removed = true;
         m_needsCompact = true;
     }
+    Ptr<Node> keep(t.node);
     if (t.callback) t.callback(dt);
 }
 

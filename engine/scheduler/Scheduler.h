@@ -44,6 +44,10 @@ public:
     void schedule(Callback callback, void* target, float interval, bool paused, const std::string& key) {
         schedule(std::move(callback), target, interval, REPEAT_FOREVER, 0.f, paused, key);
     }
+    // The same for a node, which is held for the length of each call (a
+    // callback may remove its own node).
+    void schedule(Callback callback, Node* target, float interval, unsigned repeat, float delay, bool paused,
+                  const std::string& key);
     void unschedule(const std::string& key, void* target);
     bool isScheduled(const std::string& key, const void* target) const;
     // Removes the timers and the update of `target`.

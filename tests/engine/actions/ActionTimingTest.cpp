@@ -53,6 +53,19 @@ TEST_F(ActionTiming, ChainedSequencesDoNotDrift) {
     EXPECT_EQ(inOne, (std::vector<uint64_t>{15, 30, 60}));
 }
 
+TEST_F(ActionTiming, SequenceFormsAgree) {
+    // Variadic, with a trailing nullptr, and braced: the same steps.
+    std::vector<int> order;
+    Ptr<Node> node = Node::create();
+    auto call = [&](int n) { return CallFunc::create([&order, n] { order.push_back(n); }); };
+    node->runAction(Sequence::create(call(1), DelayTime::create(0.1f), call(2), nullptr));
+    node->runAction(Sequence::create({call(3), DelayTime::create(0.1f), call(4)}));
+    node->runAction(Spawn::create(call(5), MoveBy::create(0.1f, Vec2(1.f, 0.f)), nullptr));
+    step(10);
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 5, 2, 4}));
+    EXPECT_EQ(Sequence::create(std::vector<FiniteTimeAction*>{}), nullptr);
+}
+
 TEST_F(ActionTiming, FinishedActionsWriteTheirExactEndValues) {
     Ptr<Node> node = Node::create();
     node->setPosition(3.3f, 7.7f);

@@ -91,6 +91,29 @@ TEST_F(SchedulerTest, CallbackMayUnscheduleOrRescheduleItself) {
     EXPECT_EQ(b, 101);
 }
 
+TEST_F(SchedulerTest, CallbackMayRemoveItsOwnLastOwner) {
+    struct Probe : Node {
+        bool* destroyed = nullptr;
+        ~Probe() override { *destroyed = true; }
+    };
+    Scene* scene = runScene();
+    bool destroyed = false;
+    auto* probe = new Probe;
+    probe->destroyed = &destroyed;
+    probe->autorelease();
+    probe->setTag(42);
+    scene->addChild(probe);
+    step();  // the scene is the only owner now
+    int tagAfterRemoval = 0;
+    probe->schedule([probe, &tagAfterRemoval](float) {
+        probe->removeFromParent();
+        tagAfterRemoval = probe->getTag();  // still alive for the rest of the call
+    }, 0.f, "k");
+    step();
+    EXPECT_EQ(tagAfterRemoval, 42);
+    EXPECT_TRUE(destroyed);
+}
+
 TEST_F(SchedulerTest, MainThreadQueueRunsAtTheStartOfTheNextFrame) {
     Scheduler& scheduler = *director()->getScheduler();
     std::atomic<int> posted{0};
