@@ -27,6 +27,10 @@ public:
     // Applies progress t in [0, 1].
     virtual void update(float t) { (void)t; }
     virtual bool isDone() const { return true; }
+    // True while the action only stands by, changing nothing until code tells
+    // it to (a layout timeline standing on a frame); the frame loop may then
+    // sleep. Ordinary actions are never standing by.
+    virtual bool isStandingBy() const { return false; }
 
     // Stops this action on its target (the same as target->stopAction(this)).
     void stopOnTarget();

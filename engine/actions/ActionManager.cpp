@@ -121,6 +121,16 @@ std::size_t ActionManager::getNumberOfRunningActions() const {
     return n;
 }
 
+bool ActionManager::hasBusyActions() const {
+    for (const Element* e : m_elements) {
+        if (e->dead) continue;
+        for (const Action* a : e->actions) {
+            if (a && !a->isStandingBy()) return true;
+        }
+    }
+    return false;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     if (Element* e = find(target)) e->paused = true;
 }

@@ -31,6 +31,8 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     std::size_t getNumberOfRunningActions() const;
+    // Whether any running action may change something (see Action::isStandingBy).
+    bool hasBusyActions() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

@@ -282,7 +282,7 @@ void Director::mainLoop() {
 void Director::buildDrawList() { m_drawListBuilder->build(m_runningScene.get(), m_designToPixels, m_drawList); }
 
 bool Director::isIdle() const {
-    return !m_nextScene && m_actionManager->getNumberOfRunningActions() == 0 && m_scheduler->isIdle();
+    return !m_nextScene && !m_actionManager->hasBusyActions() && m_scheduler->isIdle();
 }
 
 }  // namespace engine

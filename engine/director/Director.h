@@ -100,8 +100,9 @@ public:
     // Whether the last mainLoop() changed anything on screen (an action moved
     // something, a node property changed, the scene or frame size changed).
     bool needsRedraw() const { return m_frameChanged; }
-    // True when nothing is scheduled, acting or queued: the host may wait for
-    // input instead of stepping frames.
+    // True when nothing is scheduled, acting or queued (actions standing by,
+    // such as a timeline resting on a frame, do not count): the host may wait
+    // for input instead of stepping frames.
     bool isIdle() const;
     // The frame's draw list (empty in simulation-only runs).
     const DrawList& getDrawList() const { return m_drawList; }

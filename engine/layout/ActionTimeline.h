@@ -75,6 +75,8 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return false; }
+    // Not playing and no end to report: the timeline changes nothing by itself.
+    bool isStandingBy() const override { return !m_playback.isPlaying() && !m_playback.isPendingEnd(); }
 
 private:
     ActionTimeline() = default;

@@ -176,6 +176,26 @@ TEST_F(ActionTimelineTest, MissingAnimationEndsOnTheNextFrameAndLogsOnce) {
     EXPECT_EQ(logLinesWith("layouts/crow.csb"), 1);
 }
 
+TEST_F(ActionTimelineTest, ARestingTimelineLetsTheFrameLoopSleep) {
+    auto* director = Director::getInstance();
+    frames(1);
+    EXPECT_TRUE(director->isIdle());  // run but never played
+    m_timeline->play("walk_left", false);
+    EXPECT_FALSE(director->isIdle());
+    frames(60);
+    EXPECT_EQ(m_ends, 1);
+    EXPECT_TRUE(director->isIdle());  // ended on its last frame
+    m_timeline->play("crow_idle", true);
+    frames(100);
+    EXPECT_FALSE(director->isIdle());  // a loop never rests
+    m_timeline->gotoFrameAndPause(3);
+    EXPECT_TRUE(director->isIdle());
+    m_timeline->play("no such animation", false);
+    EXPECT_FALSE(director->isIdle());  // its end is still to be reported
+    frames(1);
+    EXPECT_TRUE(director->isIdle());
+}
+
 class MissingLayoutTest : public testing::LayoutTest {};
 
 TEST_F(MissingLayoutTest, MissingOrBrokenFileGivesEmptyNodeAndStandInTimeline) {
