@@ -50,7 +50,7 @@ void paintLayered(cairo_t* cr, int layers) {
 
 void paintBooks(cairo_t* cr, int books) {
     static const uint32_t covers[6] = {0xd94c5b, 0x3f7fd9, 0x53b34a, 0xe89b2e, 0x9a58d6, 0x2fb0a8};
-    const double h = std::min(24.0, 104.0 / books);
+    const double h = std::min(40.0, 104.0 / books);
     for (int i = 0; i < books; ++i) {
         double y = 118 - h * (i + 1);
         double off = (i % 2 ? 5 : -4);

@@ -15,7 +15,7 @@ namespace {
 std::vector<std::string> sheetPictures() {
     std::vector<std::string> list;
     for (const std::string& code : pieceCodes()) list.push_back(code);
-    for (const char* extra : {"O8.H1.B2_s", "gingerman2", "CH0", "CH1", "YARN"}) list.push_back(extra);
+    for (const char* extra : {"O8.H1.B2_s", "gingerman2", "CH0", "CH1"}) list.push_back(extra);
     for (const std::string& c : colorNames()) {
         list.push_back("plus_" + c);
         list.push_back("bomb_" + c);

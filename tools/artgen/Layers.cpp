@@ -450,8 +450,8 @@ void drawLayerPieces(Output& out) {
         save(out, "L" + std::to_string(c), [c](cairo_t* cr) { paintPadlock(cr, c, 64, 60, 96); });
     }
     // Walls sit on the cell's right or top edge; the picture is centred on the cell.
-    save(out, "WR", [](cairo_t* cr) { paintWallBar(cr, 184, 2, 16, 124); }, 256, 128);
-    save(out, "WT", [](cairo_t* cr) { paintWallBar(cr, 2, 56, 124, 16); }, 128, 256);
+    save(out, "WR", [](cairo_t* cr) { paintWallBar(cr, 181, 2, 22, 124); }, 256, 128);
+    save(out, "WT", [](cairo_t* cr) { paintWallBar(cr, 2, 53, 124, 22); }, 128, 256);
     save(out, "ROUTE", paintRouteMark);
     auto dirtSet = [&](const std::string& suffix, const std::function<void(cairo_t*)>& hidden) {
         for (int h = 1; h <= 3; ++h) {

@@ -14,18 +14,45 @@ void banner(Output& out, const std::string& path, const std::string& text, doubl
         Canvas probe(4, 4);
         Pt t = textSize(probe.cr(), text, size);
         w = t.x + size * 1.4;
-        h = t.y + size * 0.9;
+        h = t.y + size * (ribbon ? 1.3 : 0.9);
     }
     Canvas cv(static_cast<int>(w + (ribbon ? size * 1.2 : 0)), static_cast<int>(h));
     cairo_t* cr = cv.cr();
     const double cx = cv.width() / 2.0, cy = cv.height() / 2.0;
     if (ribbon) {
-        const double width = cv.width();
-        PathFn band = [=](cairo_t* c) {
-            roundedRect(c, size * 0.3, cy - size * 0.55, width - size * 0.6, size * 1.1, size * 0.3);
-        };
-        shadow(cr, band, 0, 4, 0.3);
-        glossy(cr, band, hex(0xf05a9a), 0, cy - size, cv.width(), 4);
+        const double width = cv.width(), bandH = size * 1.1, y0 = cy - bandH / 2;
+        // Folded ends behind the band, then the band with a light top edge.
+        for (int side = -1; side <= 1; side += 2) {
+            const double x = side < 0 ? size * 0.05 : width - size * 0.05;
+            cairo_new_path(cr);
+            cairo_move_to(cr, x, y0 + bandH * 0.2);
+            cairo_line_to(cr, x - side * size * 0.9, y0 + bandH * 0.2);
+            cairo_line_to(cr, x - side * size * 0.9, y0 + bandH * 1.15);
+            cairo_line_to(cr, x, y0 + bandH * 1.15);
+            cairo_line_to(cr, x - side * size * 0.3, y0 + bandH * 0.68);
+            cairo_close_path(cr);
+            setColor(cr, hex(0xb8306e));
+            cairo_fill_preserve(cr);
+            cairo_set_line_width(cr, 3);
+            setColor(cr, hex(0x6a1040));
+            cairo_stroke(cr);
+        }
+        cairo_new_path(cr);
+        roundedRect(cr, size * 0.45, y0, width - size * 0.9, bandH, size * 0.22);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y0 + bandH);
+        addStop(g, 0, hex(0xff8cc0));
+        addStop(g, 0.5, hex(0xf0509a));
+        addStop(g, 1, hex(0xc02c70));
+        cairo_set_source(cr, g);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(g);
+        cairo_set_line_width(cr, 4);
+        setColor(cr, hex(0x6a1040));
+        cairo_stroke(cr);
+        cairo_new_path(cr);
+        roundedRect(cr, size * 0.6, y0 + 5, width - size * 1.2, bandH * 0.3, size * 0.12);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+        cairo_fill(cr);
     }
     fancyText(cr, text, size, cx, cy, top, bottom, outline, size * 0.09);
     out.png(path, cv);

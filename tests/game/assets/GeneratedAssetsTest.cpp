@@ -18,6 +18,9 @@
 #include "AssetManifest.h"
 #include "engine/backends/sdl/SdlImageDecoder.h"
 #include "engine/layout/LayoutModel.h"
+#include "engine/particles/ParticlePlist.h"
+#include "engine/skeleton/AtlasModel.h"
+#include "engine/skeleton/SpineModel.h"
 
 namespace fs = std::filesystem;
 using namespace assets_test;
@@ -258,6 +261,41 @@ TEST_F(GeneratedAssets, FilesNamedInsideGeneratedFilesExist) {
             named.push_back((fs::path(f).parent_path() / text.substr(0, text.find('\n'))).generic_string());
         }
         for (const std::string& n : named) EXPECT_TRUE(fs::exists(s_first / n)) << "missing " << n;
+    }
+}
+
+// The engine reads the particle systems and the characters: every emitter
+// parses, each skeleton has its animations (and the witch her hand bone),
+// and every attachment names a region of its atlas.
+TEST_F(GeneratedAssets, ParticlesAndSkeletonsLoad) {
+    for (const char* plist : {"pic/particle/Tail_particle.plist", "pic/particle/star_achieve.plist"}) {
+        SCOPED_TRACE(plist);
+        engine::ParticleParseResult r = engine::parseParticlePlist(readFile(s_first / plist));
+        ASSERT_TRUE(r.config) << r.error;
+        EXPECT_TRUE(fs::exists(s_first / r.config->textureFileName)) << r.config->textureFileName;
+    }
+    struct Case {
+        std::string name;
+        std::vector<std::string> animations;
+        bool handFire;
+    };
+    const Case cases[] = {{"girl", {"idle", "win"}, false}, {"witch", {"idle", "fire", "hurt"}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto skeleton = engine::spine::parseSkeletonJson(readFile(s_first / ("spine/" + c.name + ".json")));
+        ASSERT_TRUE(skeleton.skeleton) << skeleton.error;
+        auto atlas = engine::spine::parseAtlas(readFile(s_first / ("spine/" + c.name + ".atlas")));
+        ASSERT_TRUE(atlas.atlas) << atlas.error;
+        for (const std::string& a : c.animations) EXPECT_GE(skeleton.skeleton->findAnimation(a), 0) << a;
+        EXPECT_EQ(skeleton.skeleton->findBone("handfire") >= 0, c.handFire);
+        for (const auto& page : atlas.atlas->pages) EXPECT_TRUE(fs::exists(s_first / "spine" / page.name)) << page.name;
+        for (const auto& skin : skeleton.skeleton->skins) {
+            for (const auto& slotAttachments : skin.attachments) {
+                for (const auto& [key, region] : slotAttachments) {
+                    EXPECT_NE(atlas.atlas->findRegion(region.path), nullptr) << "region " << region.path;
+                }
+            }
+        }
     }
 }
 
