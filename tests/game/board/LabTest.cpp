@@ -120,3 +120,39 @@ TEST(LabTest, ShowIsRepeatableWithASeed) {
     const rapidjson::Document d = parse(a.lines[0]);
     EXPECT_EQ(d["cells"].Size(), 81u);
 }
+
+TEST(LabTest, MixedBoardPlaysManySwapsToRestRepeatably) {
+    // Fixture level 4: covers, layered floors and blockers, walls, a safe, an
+    // item with exits, spawns on the top row. Swaps drawn once, at random.
+    std::string swaps;
+    unsigned state = 12345;
+    for (int i = 0; i < 120; ++i) {
+        state = state * 1103515245u + 12345u;
+        const unsigned r = state >> 8;
+        swaps += " --swap " + std::to_string(r % 9) + "," + std::to_string((r / 9) % 9) + "," + std::to_string((r / 81) % 4 + 1);
+    }
+    const RunResult a = runLab("play 4 --seed 9 --json" + swaps);
+    ASSERT_EQ(a.status, 0);
+    ASSERT_EQ(a.lines.size(), 121u);
+    int lastScore = 0;
+    int lastMoves = 40;
+    int accepted = 0;
+    for (std::size_t i = 1; i < a.lines.size(); ++i) {
+        const rapidjson::Document d = parse(a.lines[i]);
+        ASSERT_TRUE(d.IsObject()) << a.lines[i];
+        EXPECT_GE(d["score"].GetInt(), lastScore);
+        EXPECT_LE(d["moves"].GetInt(), lastMoves);
+        EXPECT_GE(d["moves"].GetInt(), 0);
+        const int result = d["swap"]["result"].GetInt();
+        if (!d["swap"].HasMember("skipped") && result >= 1) {
+            ++accepted;
+            EXPECT_EQ(d["moves"].GetInt(), lastMoves - 1) << "an accepted swap costs exactly one move";
+        } else {
+            EXPECT_EQ(d["moves"].GetInt(), lastMoves) << "a refused or matchless swap costs nothing";
+        }
+        lastScore = d["score"].GetInt();
+        lastMoves = d["moves"].GetInt();
+    }
+    EXPECT_GT(accepted, 5);
+    EXPECT_EQ(runLab("play 4 --seed 9 --json" + swaps).lines, a.lines) << "the same seed plays the same game";
+}
