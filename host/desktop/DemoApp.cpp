@@ -1,5 +1,7 @@
 #include "DemoApp.h"
 
+#include "DemoLayout.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -185,6 +187,7 @@ Scene* makeDemoScene() {
     addCandies(scene, win);
     addTexts(scene, win);
     addSpinOnClick(scene);
+    addLayoutDemo(scene, win);
     return scene;
 }
 
