@@ -9,7 +9,6 @@
 namespace engine {
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
-    if (!sprite) return nullptr;
     auto* timer = new ProgressTimer();
     if (!timer->init()) {
         delete timer;

@@ -14,7 +14,8 @@ class ProgressTimer : public Node {
 public:
     enum class Type { RADIAL };
 
-    // Null when `sprite` is null.
+    // Never null: a null sprite (its picture failed to load) gives a timer
+    // that draws nothing until setSprite().
     static ProgressTimer* create(Sprite* sprite);
 
     void setType(Type type);

@@ -105,7 +105,19 @@ TEST_F(ProgressTimerTest, ProgressActionsEndOnTheirExactValue) {
     EXPECT_EQ(m_timer->getNumberOfRunningActions(), 0u);
 }
 
-TEST_F(ProgressTimerTest, NullSpriteGivesNull) { EXPECT_EQ(ProgressTimer::create(nullptr), nullptr); }
+TEST_F(ProgressTimerTest, AMissingPictureGivesATimerThatDrawsNothing) {
+    // Sprite::create of a missing file is null; the arc must still be usable.
+    Ptr<ProgressTimer> timer = ProgressTimer::create(Sprite::create("no/such/arc.png"));
+    ASSERT_NE(timer.get(), nullptr);
+    timer->setPercentage(60.f);
+    timer->runAction(ProgressTo::create(0.1f, 80.f));
+    m_scene->addChild(timer.get());
+    frames(10);
+    EXPECT_EQ(timer->getPercentage(), 80.f);
+    DrawList list;
+    timer->draw(list, DrawContext{});
+    EXPECT_TRUE(list.commands().empty());
+}
 
 }  // namespace
 }  // namespace engine
