@@ -6,6 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
@@ -13,9 +17,43 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scheduler/Scheduler.h"
 
+#include <algorithm>
+
+// Counts heap allocations, so each figure also says how many a frame makes
+// (a steady scene should make none).
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+// GCC pairs the replaced new with the library's delete when it inlines them
+// and warns; both sides here use malloc/free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 namespace {
 
 using namespace engine;
+
+// Reports allocations per iteration of the timed loop.
+class AllocationCounter {
+public:
+    explicit AllocationCounter(benchmark::State& state) : m_state(state), m_start(g_allocations.load()) {}
+    ~AllocationCounter() {
+        const double iterations = double(std::max<benchmark::IterationCount>(1, m_state.iterations()));
+        m_state.counters["allocs_per_frame"] = double(g_allocations.load() - m_start) / iterations;
+    }
+
+private:
+    benchmark::State& m_state;
+    long m_start;
+};
 
 constexpr int kSprites = 5000;
 
@@ -58,6 +96,7 @@ struct BusyScene {
 void BM_UpdateActions(benchmark::State& state) {
     BusyScene busy;
     Scheduler* scheduler = Director::getInstance()->getScheduler();
+    AllocationCounter allocations(state);
     for (auto _ : state) scheduler->update(1.f / 60.f);
     state.SetLabel("5000 sprites, scheduler + actions, per frame");
 }
@@ -66,6 +105,7 @@ BENCHMARK(BM_UpdateActions)->Unit(benchmark::kMicrosecond);
 void BM_BuildDrawList(benchmark::State& state) {
     BusyScene busy;
     Director* director = Director::getInstance();
+    AllocationCounter allocations(state);
     for (auto _ : state) {
         director->buildDrawList();
         benchmark::DoNotOptimize(director->getDrawList().vertices().data());
@@ -77,6 +117,7 @@ BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
 void BM_WholeFrame(benchmark::State& state) {
     BusyScene busy;
     Director* director = Director::getInstance();
+    AllocationCounter allocations(state);
     for (auto _ : state) director->mainLoop();
     state.SetLabel("5000 sprites, Director::mainLoop (update + draw list), per frame");
 }
