@@ -229,7 +229,16 @@ OpenResult SettingsStore::Impl::loadAll() {
 bool SettingsStore::Impl::writePending() {
     if (pending.empty()) return true;
     if (!db) return false;
-    if (!execute(db.get(), "BEGIN IMMEDIATE")) return false;
+    auto reportFailure = [this] {
+        // A full disk or a held lock fails every flush the same way: say it once.
+        const std::string reason = sqlite3_errmsg(db.get());
+        log::errorOnce("settings-write:" + path + ":" + reason,
+                       "settings store " + path + ": write failed (" + reason + "); changes are kept for the next flush");
+    };
+    if (!execute(db.get(), "BEGIN IMMEDIATE")) {
+        reportFailure();
+        return false;
+    }
     Statement upsert = prepare(db.get(), "INSERT OR REPLACE INTO settings(key, kind, ival, blob) VALUES(?, ?, ?, ?)");
     Statement remove = prepare(db.get(), "DELETE FROM settings WHERE key = ?");
     bool ok = upsert && remove;
@@ -256,7 +265,7 @@ bool SettingsStore::Impl::writePending() {
         pending.clear();
         return true;
     }
-    log::error("settings store %s: write failed: %s", path.c_str(), sqlite3_errmsg(db.get()));
+    reportFailure();
     execute(db.get(), "ROLLBACK");
     return false;
 }

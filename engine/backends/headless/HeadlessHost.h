@@ -50,7 +50,9 @@ public:
     // Writes the current frame as PNG; false (and one log line) on failure.
     bool saveScreenshot(const std::string& path);
 
-    // A window size change as the desktop reports it (frame size + the application's callback).
+    // A window size change as the desktop reports it (frame size + the
+    // application's callback). Screenshots keep the size the host was made
+    // with: the off-screen picture is not reallocated.
     void resize(int widthPixels, int heightPixels);
     // Background / foreground as minimising the window reports them.
     void enterBackground();

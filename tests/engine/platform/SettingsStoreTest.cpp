@@ -29,6 +29,7 @@ protected:
         ASSERT_FALSE(dir.path().empty());
         path = dir.file("settings.db");
         log::setSink([this](const std::string& line) { logLines.push_back(line); });
+        log::resetOnce();
     }
     void TearDown() override {
         store().close();
@@ -136,6 +137,26 @@ TEST_F(SettingsStoreTest, WritesReachTheFileOnlyAtFlush) {
     ASSERT_TRUE(store().flush());
     EXPECT_EQ(integerOnDisk(path, "kept"), std::nullopt);
     EXPECT_EQ(integerOnDisk(path, "pending"), 3);
+}
+
+TEST_F(SettingsStoreTest, AFailedFlushKeepsTheChangesForTheNextOne) {
+    ASSERT_TRUE(store().open(path));
+    store().setIntegerForKey("Coins", 10);
+    ASSERT_TRUE(store().flush());
+
+    // Another connection holds the file locked for longer than the store waits.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store().setIntegerForKey("Coins", 20);
+    EXPECT_FALSE(store().flush());
+    EXPECT_EQ(store().getIntegerForKey("Coins"), 20);
+    EXPECT_EQ(logLines.size(), 1u);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(store().flush());
+    EXPECT_EQ(integerOnDisk(path, "Coins"), 20);
 }
 
 TEST_F(SettingsStoreTest, CloseFlushesPendingWrites) {
