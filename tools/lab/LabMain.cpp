@@ -20,6 +20,7 @@
 
 #include "LabOutput.h"
 #include "engine/base/Clock.h"
+#include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -216,6 +217,11 @@ int run(const Options& options) {
     if (!loadCatalogue(options, error)) return fail(error);
     if (options.seed) engine::WallClock::setSeedOverride(*options.seed);
 
+    // Simulation-only host: the director's frame clock without a window,
+    // rasteriser or audio; pictures still load for their sizes.
+    engine::HeadlessHost::Options hostOptions;
+    hostOptions.mode = engine::HeadlessHost::Mode::Simulation;
+    engine::HeadlessHost host(hostOptions);
     engine::Director* director = engine::Director::getInstance();
     director->setAnimationInterval(1.0 / kFramesPerSecond);
     engine::Ptr<engine::Scene> scene = engine::Scene::create();
@@ -267,7 +273,5 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = parseArguments(argc, argv, error);
     if (!options) return fail(error);
-    const int status = run(*options);
-    engine::Director::resetForTests();
-    return status;
+    return run(*options);
 }

@@ -92,9 +92,9 @@ TEST_F(BoardSetupTest, SetUpLeavesTheBoardWaiting) {
 TEST_F(BoardSetupTest, SetUpFillsEmptyGeneratorCellsDespiteTheSettleWait) {
     std::vector<std::string> rows = quietGrid();
     setCell(rows, 4, 8, "EM:G");
-    LevelSpec spec{rows};
-    spec.drop = "48=N4";
-    start(spec);
+    TestLevel level{rows};
+    level.drop = "48=N4";
+    start(level);
     EXPECT_EQ(code(KIND_CANDY, 4, 8), "N4");
 }
 
@@ -103,9 +103,9 @@ TEST_F(BoardSetupTest, SetUpRecoloursARandomCandyThatCompletesAMatch) {
     setCell(rows, 0, 0, "N4");
     setCell(rows, 1, 0, "N4");
     setCell(rows, 2, 0, "R");
-    LevelSpec spec{rows};
-    spec.weights = "0,0,0,10";  // the random cell draws N4
-    start(spec);
+    TestLevel level{rows};
+    level.weights = "0,0,0,10";  // the random cell draws N4
+    start(level);
     EXPECT_EQ(code(KIND_CANDY, 0, 0), "N4") << "pieces placed by name keep their colour";
     EXPECT_EQ(code(KIND_CANDY, 1, 0), "N4");
     EXPECT_NE(code(KIND_CANDY, 2, 0), "N4");

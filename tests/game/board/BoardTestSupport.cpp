@@ -58,19 +58,19 @@ void BoardTest::TearDown() {
     engine::AutoreleasePool::current().clear();
 }
 
-GameLayer* BoardTest::start(const LevelSpec& spec) {
+GameLayer* BoardTest::start(const TestLevel& level) {
     std::vector<std::string> entries(81, "0");
     for (int r = 0; r < 9; ++r) {
-        const std::vector<std::string> tokens = tokensOf(spec.rows.at(8 - r));
+        const std::vector<std::string> tokens = tokensOf(level.rows.at(8 - r));
         for (int c = 0; c < 9 && c < int(tokens.size()); ++c) entries[r * 9 + c] = tokens[c];
     }
     std::string boardData;
     for (std::size_t i = 0; i < entries.size(); ++i) boardData += (i ? "," : "") + entries[i];
-    g_strLevelInfoString = "[{\"gid\":1,\"move_count\":" + std::to_string(spec.moves) + ",\"game_mode\":" + std::to_string(spec.mode) +
-                           ",\"map_count\":1,\"collect_data\":" + jsonText(spec.targets) +
+    g_strLevelInfoString = "[{\"gid\":1,\"move_count\":" + std::to_string(level.moves) + ",\"game_mode\":" + std::to_string(level.mode) +
+                           ",\"map_count\":1,\"collect_data\":" + jsonText(level.targets) +
                            ",\"star_point_1\":100000,\"star_point_2\":200000,\"star_point_3\":300000}]";
-    g_strMapInfoString = "[{\"gid\":1,\"mid\":1,\"board_data\":" + jsonText(boardData) + ",\"drop_block_prob\":" + jsonText(spec.weights) +
-                         ",\"road\":\"\",\"moving\":\"\",\"rotation\":\"\",\"drop\":" + jsonText(spec.drop) + "}]";
+    g_strMapInfoString = "[{\"gid\":1,\"mid\":1,\"board_data\":" + jsonText(boardData) + ",\"drop_block_prob\":" + jsonText(level.weights) +
+                         ",\"road\":\"\",\"moving\":\"\",\"rotation\":\"\",\"drop\":" + jsonText(level.drop) + "}]";
     m_scene = engine::Scene::create();
     m_screen = GameLayer::create(1);
     EXPECT_NE(m_screen, nullptr);
@@ -80,8 +80,8 @@ GameLayer* BoardTest::start(const LevelSpec& spec) {
     return m_screen;
 }
 
-GameLayer* BoardTest::startSettled(const LevelSpec& spec) {
-    GameLayer* screen = start(spec);
+GameLayer* BoardTest::startSettled(const TestLevel& level) {
+    GameLayer* screen = start(level);
     if (screen) settle();
     return screen;
 }

@@ -16,7 +16,7 @@
 // One board of one level. `rows` are the board_data entries, top row (row 8)
 // first, nine tokens each separated by spaces ("0" a hole, "EM" an empty
 // cell, "N1:G" a red candy on a generator cell...).
-struct LevelSpec {
+struct TestLevel {
     std::vector<std::string> rows;
     int moves = 20;
     int mode = 0;
@@ -39,9 +39,9 @@ protected:
 
     // Builds the play screen for the level (gid 1) and runs it; the board
     // has not ticked yet.
-    GameLayer* start(const LevelSpec& spec);
+    GameLayer* start(const TestLevel& level);
     // start() and then frames until the board is at rest.
-    GameLayer* startSettled(const LevelSpec& spec);
+    GameLayer* startSettled(const TestLevel& level);
     void frames(int n);
     // Frames until settled (fails the test after 60 s of game time).
     void settle();

@@ -12,9 +12,9 @@ class CandyBlockTest : public BoardTest {};
 TEST_F(CandyBlockTest, StripedCandyCountsAsItsBaseColourForTargets) {
     std::vector<std::string> rows = quietGrid();
     setCell(rows, 4, 4, "N3V");
-    LevelSpec spec{rows};
-    spec.targets = "N3:5";
-    start(spec);
+    TestLevel level{rows};
+    level.targets = "N3:5";
+    start(level);
     board().deleteCandy(candy(4, 4), 0.f, false);
     EXPECT_EQ(candy(4, 4), nullptr);
     EXPECT_EQ(g_nScore, 100);
@@ -56,9 +56,9 @@ TEST_F(CandyBlockTest, MultiStageBlockerTurnsIntoItsNextStage) {
 TEST_F(CandyBlockTest, ItemFliesToAnyItemIconAndIsCountedOnArrival) {
     std::vector<std::string> rows = quietGrid();
     setCell(rows, 3, 0, "N0D.1:BDE");
-    LevelSpec spec{rows};
-    spec.targets = "N0D.2:1";
-    start(spec);
+    TestLevel level{rows};
+    level.targets = "N0D.2:1";
+    start(level);
     m_screen->targetTypes[0] = pt::N0D_2;
     engine::Node* slot = engine::Node::create();
     slot->setTag(pt::N0D_2);
@@ -79,10 +79,10 @@ TEST_F(CandyBlockTest, ItemFliesToAnyItemIconAndIsCountedOnArrival) {
 }
 
 TEST_F(CandyBlockTest, SpreadJellyCountsForAJellyTarget) {
-    LevelSpec spec{quietGrid()};
-    spec.mode = 8;
-    spec.targets = "J:3";
-    start(spec);
+    TestLevel level{quietGrid()};
+    level.mode = 8;
+    level.targets = "J:3";
+    start(level);
     CandyBlock* c = candy(1, 1);
     c->m_spreadJelly = true;
     board().deleteCandy(c, 0.f, false);

@@ -82,10 +82,10 @@ TEST_F(GravityTest, InOrderDropRuleGivesItsTypesThenTheWeights) {
     std::vector<std::string> rows = quietGrid();
     for (int row = 0; row < 8; ++row) setCell(rows, 0, row, "EM");
     setCell(rows, 0, 8, "EM:G");
-    LevelSpec spec{rows};
-    spec.drop = "08=N4:N5:N6";
-    spec.weights = "0,0,0,0,0,0,0,0,10";  // then only N1B
-    start(spec);
+    TestLevel level{rows};
+    level.drop = "08=N4:N5:N6";
+    level.weights = "0,0,0,0,0,0,0,0,10";  // then only N1B
+    start(level);
     EXPECT_EQ(code(KIND_CANDY, 0, 8), "N4") << "the set-up fill takes the first listed type";
     untilFirstFill();
     EXPECT_EQ(code(KIND_CANDY, 0, 0), "N4");
@@ -98,9 +98,9 @@ TEST_F(GravityTest, BonusPhaseSpawnsPlainColoursWhateverTheWeights) {
     std::vector<std::string> rows = quietGrid();
     setCell(rows, 4, 0, "EM");
     setCell(rows, 4, 8, "N1:G");
-    LevelSpec spec{rows};
-    spec.weights = "0,0,0,0,0,0,0,0,10";
-    start(spec);
+    TestLevel level{rows};
+    level.weights = "0,0,0,0,0,0,0,0,10";
+    start(level);
     m_screen->playState = STATE_BONUS;
     untilFirstFill();
     ASSERT_NE(candy(4, 8), nullptr);

@@ -56,9 +56,9 @@ TEST_F(TurnLoopTest, MoveEndsAfterTheLastCascade) {
                                 {"N5", "0", "0"},   {"N2", "0", "0"},   {"N1", "0", "0"}};
     for (int row = 0; row < 6; ++row)
         for (int column = 0; column < 3; ++column) setCell(rows, column, row, layout[row][column]);
-    LevelSpec spec{rows};
-    spec.moves = 1;
-    startSettled(spec);
+    TestLevel level{rows};
+    level.moves = 1;
+    startSettled(level);
     ASSERT_EQ(BoardDriver::swap(board(), 1, 2, 3), 1);
     int removalsSeen = 0;
     int lastScore = g_nScore;
