@@ -1,6 +1,7 @@
 #include "DemoApp.h"
 
 #include "DemoLayout.h"
+#include "DemoMedia.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,6 +189,7 @@ Scene* makeDemoScene() {
     addTexts(scene, win);
     addSpinOnClick(scene);
     addLayoutDemo(scene, win);
+    addMediaDemo(scene, win);
     return scene;
 }
 

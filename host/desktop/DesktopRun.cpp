@@ -1,8 +1,11 @@
 #include "DesktopRun.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "engine/audio/SimpleAudioEngine.h"
 #include "engine/backends/headless/HeadlessHost.h"
+#include "engine/backends/sdl/SdlAudioBackend.h"
 #include "engine/backends/sdl/SdlWindowHost.h"
 #include "engine/director/Director.h"
 
@@ -16,11 +19,15 @@ int runWindow(const Options& options, const ApplicationFactory& makeApp) {
     windowOptions.maxFrames = uint64_t(options.frames);
     engine::SdlWindowHost host(windowOptions);
     if (!host.open()) return 1;
+    // A window plays sound; without a device the backend is silent. Headless
+    // runs keep the recording null backend.
+    engine::SimpleAudioEngine::getInstance()->setBackend(std::make_unique<engine::SdlAudioBackend>());
     std::unique_ptr<engine::Application> app = makeApp();
     const int status = host.run(*app);
     // Scenes leave while the application they may call still exists.
     engine::Director::resetForTests();
     app.reset();
+    engine::SimpleAudioEngine::end();
     return status;
 }
 

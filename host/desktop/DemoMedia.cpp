@@ -1,0 +1,58 @@
+#include "DemoMedia.h"
+
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/particles/ParticleSystemQuad.h"
+#include "engine/scene/Scene.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+
+namespace sugarlane {
+namespace {
+
+using namespace engine;
+
+constexpr const char* kBurstFile = "pic/particle/star_achieve.plist";
+constexpr float kBurstEverySeconds = 2.f;
+constexpr float kGirlScale = 0.4f;
+// The girl's box at that scale, for the click test (her art is 160 by 300).
+constexpr float kGirlHalfWidth = 80.f * kGirlScale;
+constexpr float kGirlHeight = 300.f * kGirlScale;
+
+void addBurst(Scene* scene, Size win) {
+    ParticleSystemQuad* burst = ParticleSystemQuad::create(kBurstFile);
+    if (!burst) return;
+    burst->setPosition(win.width * 0.5f, win.height - 70.f);
+    scene->addChild(burst, 4);
+    Ptr<ParticleSystemQuad> keep(burst);
+    burst->schedule([keep](float) { keep->resetSystem(); }, kBurstEverySeconds, "again");
+}
+
+void addGirl(Scene* scene, Size win) {
+    auto* girl = spine::SkeletonAnimation::createWithJsonFile("spine/girl.json", "spine/girl.atlas", kGirlScale);
+    if (!girl) return;
+    girl->setPosition(win.width - 82.f, 4.f);
+    girl->setAnimation(0, "idle", true);
+    scene->addChild(girl, 4);
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    Ptr<spine::SkeletonAnimation> keep(girl);
+    listener->onTouchBegan = [keep](Touch* touch, Event*) {
+        const Vec2 p = keep->getParent()->convertToNodeSpace(touch->getLocation()) - keep->getPosition();
+        if (p.x < -kGirlHalfWidth || p.x > kGirlHalfWidth || p.y < 0.f || p.y > kGirlHeight) return false;
+        if (keep->getCurrentAnimationName(0) == "win") return true;
+        keep->setAnimation(0, "win", false);
+        keep->addAnimation(0, "idle", true);
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, girl);
+}
+
+}  // namespace
+
+void addMediaDemo(Scene* scene, Size win) {
+    addBurst(scene, win);
+    addGirl(scene, win);
+}
+
+}  // namespace sugarlane
