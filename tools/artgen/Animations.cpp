@@ -121,8 +121,13 @@ void drawLayoutPictures(Output& out) {
             cairo_arc(cr, cx, cy, r, a0, a1);
             cairo_close_path(cr);
             Rgb col = only >= 0 ? candyColor(kSegColors[i]) : hex(0xe4def0);
-            setColor(cr, col);
+            cairo_pattern_t* shade = cairo_pattern_create_radial(cx, cy, r * 0.1, cx, cy, r);
+            addStop(shade, 0, lighter(col, 0.45));
+            addStop(shade, 0.75, col);
+            addStop(shade, 1, darker(col, 0.25));
+            cairo_set_source(cr, shade);
             cairo_fill_preserve(cr);
+            cairo_pattern_destroy(shade);
             cairo_set_line_width(cr, 5);
             setColor(cr, darker(col, 0.5));
             cairo_stroke(cr);
@@ -209,16 +214,18 @@ void drawLayoutPictures(Output& out) {
 // ---- Piece animations --------------------------------------------------------
 
 void writeCrow(Output& out) {
-    // Placed at the bottom centre of the crow's cell (the board sets its x);
-    // the piece's own picture shows the bird, the layout adds life to it.
+    // Placed at the centre of the crow's cell; the piece's own picture shows
+    // the bird, the layout adds life to it (and the bird itself when it flies off).
     Json r = root();
-    Json shadowNode = lsprite("shadow", "pic/jewels_common/gingerman2_back.png", 0, 8, 0.8);
+    Json shadowNode = lsprite("shadow", "pic/jewels_common/gingerman2_back.png", 0, -56, 0.8);
     addKey(shadowNode, "opacity", 0, 120);
-    Json dust = lsprite("dust", kPic + "dust.png", 0, 10);
+    addKey(shadowNode, "opacity", 204, 120);
+    addKey(shadowNode, "opacity", 236, 0);
+    Json dust = lsprite("dust", kPic + "dust.png", 0, -54);
     addKey(dust, "opacity", 0, 0);
-    Json sparkleNode = lsprite("capSparkle", "pic/effect/efff.png", -14, 118, 0.1);
+    Json sparkleNode = lsprite("capSparkle", "pic/effect/efff.png", -14, 54, 0.1);
     addKey(sparkleNode, "opacity", 0, 0);
-    Json body = lsprite("body", "pic/jewels_common/O4.png", 0, 64);
+    Json body = lsprite("body", "pic/jewels_common/O4.png", 0, 0);
     addKey(body, "visible", 0, false);
     std::vector<Animation> anims = {{"crow_idle", 0, 59},  {"walk_left", 60, 83}, {"cap_walk", 84, 107},
                                     {"cap", 108, 143},     {"crow_cap_idle", 144, 203}, {"disappear", 204, 263}};
@@ -232,8 +239,8 @@ void writeCrow(Output& out) {
     for (int base : {60, 84}) {
         addKey(dust, "opacity", base, 220);
         addKey(dust, "opacity", base + 23, 0);
-        addKey(dust, "position", base, Json::vec(0, 10), "quadOut");
-        addKey(dust, "position", base + 23, Json::vec(40, 16));
+        addKey(dust, "position", base, Json::vec(0, -54), "quadOut");
+        addKey(dust, "position", base + 23, Json::vec(40, -48));
     }
     // Cap: a flash on the hat as it swallows a special.
     addKey(sparkleNode, "opacity", 108, 255);
@@ -261,8 +268,9 @@ void writeCrow(Output& out) {
 
 void writeCandle(Output& out) {
     Json r = root();
+    // At the cell centre; the wick of the lit candle's picture ends 42 above it.
     Json glowNode = lsprite("glow", "img_res/effect/ll.png", 0, 52, 1.2);
-    Json flame = lsprite("flame", kPic + "candle_flame.png", 0, 58, 0.8);
+    Json flame = lsprite("flame", kPic + "candle_flame.png", 0, 40, 0.8);
     flame.set("anchor", Json::vec(0.5, 0.1));
     scaleKeys(flame, 0, 0.0, 19, 0.8, "backOut");
     scaleKeys(glowNode, 0, 0.0, 19, 1.2);

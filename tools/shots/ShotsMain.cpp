@@ -2,6 +2,10 @@
 // on the headless software renderer and saves the frame as PNG.
 //
 //   sugarlane-shots LEVEL LEVELS_DIR OUT.png [--portrait] [--frames N]
+//   sugarlane-shots --layout PATH OUT.png [--animation NAME] [--frames N] [--scale S]
+//
+// The second form draws one layout (an animation or a dialog) at the centre
+// of a 512 x 512 frame after N frames of its timeline.
 //
 // LEVELS_DIR holds ld.json and md.json. The HUD is filled the way the play
 // screen fills it (moves, level, targets, score arc); the board is placed
@@ -158,6 +162,60 @@ void placeBoard(GameLayer* screen, Size win, bool portrait) {
     screen->setPosition(Vec2(cx - scale * 5000.f, cy - scale * 5000.f));
 }
 
+// Director services for one headless frame of w x h pixels; undone on destruction.
+class HeadlessFrame {
+public:
+    HeadlessFrame(int w, int h) : m_renderer(w, h) {
+        Director* director = Director::getInstance();
+        director->setImageDecoder(&m_decoder);
+        director->setFontRasterizer(&m_fonts);
+        director->setRenderer(&m_renderer);
+        director->setFrameSize(w, h);
+        director->setDesignResolutionSize(float(w), float(h), ResolutionPolicy::FIXED_HEIGHT);
+        director->setAnimationInterval(1.0 / 60);
+    }
+    ~HeadlessFrame() {
+        Director* director = Director::getInstance();
+        director->setRenderer(nullptr);
+        director->setImageDecoder(nullptr);
+        director->setFontRasterizer(nullptr);
+    }
+    HeadlessFrame(const HeadlessFrame&) = delete;
+    HeadlessFrame& operator=(const HeadlessFrame&) = delete;
+    bool ready() const { return m_renderer.isReady(); }
+    bool save(const std::string& path, Size size) {
+        Director::getInstance()->buildDrawList();
+        m_renderer.render(Director::getInstance()->getDrawList(), size, Color4B{40, 20, 60, 255});
+        return m_renderer.savePng(path);
+    }
+
+private:
+    SdlImageDecoder m_decoder;
+    SdlFontRasterizer m_fonts;
+    SoftwareRenderer m_renderer;
+};
+
+int runLayout(const std::string& path, const std::string& out, const std::string& animation, int frames, float scale) {
+    FileUtils::getInstance().setSearchPaths({SUGARLANE_GENERATED_ASSETS, SUGARLANE_CONTENT_DIR});
+    HeadlessFrame frame(512, 512);
+    if (!frame.ready()) return kExitFailed;
+    Ptr<Scene> scene = Scene::create();
+    Node* node = CSLoader::createNode(path);
+    node->setPosition(Vec2(256, 256));
+    node->setScale(scale);
+    scene->addChild(node);
+    ActionTimeline* timeline = CSLoader::createTimeline(path);
+    node->runAction(timeline);
+    if (animation.empty()) {
+        timeline->gotoFrameAndPlay(0, true);
+    } else {
+        timeline->play(animation, true);
+    }
+    Director::getInstance()->runWithScene(scene);
+    for (int i = 0; i < frames; ++i) Director::getInstance()->mainLoop();
+    return frame.save(out, Size(512, 512)) ? 0 : kExitFailed;
+}
+
 int run(const Options& o) {
     FileUtils::getInstance().setSearchPaths({SUGARLANE_GENERATED_ASSETS, SUGARLANE_CONTENT_DIR});
     auto ld = readFile(o.levelsDir + "/ld.json");
@@ -167,17 +225,9 @@ int run(const Options& o) {
     g_strMapInfoString = std::move(*md);
 
     const int w = o.portrait ? 576 : 1024, h = o.portrait ? 1024 : 576;
-    SdlImageDecoder decoder;
-    SdlFontRasterizer fonts;
-    SoftwareRenderer renderer(w, h);
-    if (!renderer.isReady()) return kExitFailed;
+    HeadlessFrame frame(w, h);
+    if (!frame.ready()) return kExitFailed;
     Director* director = Director::getInstance();
-    director->setImageDecoder(&decoder);
-    director->setFontRasterizer(&fonts);
-    director->setRenderer(&renderer);
-    director->setFrameSize(w, h);
-    director->setDesignResolutionSize(float(w), float(h), ResolutionPolicy::FIXED_HEIGHT);
-    director->setAnimationInterval(1.0 / 60);
 
     Ptr<Scene> scene = Scene::create();
     Node* hud = CSLoader::createNode(o.portrait ? "csbUIs/GameScene_Vert.csb" : "csbUIs/GameScene_Horz.csb");
@@ -191,18 +241,38 @@ int run(const Options& o) {
     director->runWithScene(scene);
     BoardDriver::runUntilSettled(60 * 60);
     for (int i = 0; i < o.frames; ++i) director->mainLoop();
-    director->buildDrawList();
-    renderer.render(director->getDrawList(), Size(float(w), float(h)), Color4B{40, 20, 60, 255});
-    const bool saved = renderer.savePng(o.out);
-    director->setRenderer(nullptr);
-    director->setImageDecoder(nullptr);
-    director->setFontRasterizer(nullptr);
+    const bool saved = frame.save(o.out, Size(float(w), float(h)));
     return saved ? 0 : kExitFailed;
 }
 
 }  // namespace
 
+int layoutMain(int argc, char** argv) {
+    if (argc < 4) return usage("--layout needs PATH and OUT.png");
+    std::string animation;
+    int frames = 0;
+    float scale = 2.f;
+    for (int i = 4; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--animation" && i + 1 < argc) {
+            animation = argv[++i];
+        } else if (a == "--frames" && i + 1 < argc) {
+            auto n = parseInt(argv[++i]);
+            if (!n || *n < 0) return usage("--frames needs a count");
+            frames = *n;
+        } else if (a == "--scale" && i + 1 < argc) {
+            auto n = parseInt(argv[++i]);
+            if (!n || *n < 1) return usage("--scale needs a whole number");
+            scale = float(*n);
+        } else {
+            return usage("unknown option '" + a + "'");
+        }
+    }
+    return runLayout(argv[2], argv[3], animation, frames, scale);
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--layout") return layoutMain(argc, argv);
     if (argc < 4) return usage("missing arguments");
     Options o;
     auto level = parseInt(argv[1]);
