@@ -5,11 +5,15 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/actions/Actions.h"
 #include "engine/backends/headless/SoftwareRenderer.h"
 #include "engine/backends/sdl/SdlImageDecoder.h"
 #include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
@@ -220,6 +224,67 @@ TEST_F(HeadlessHostTest, ResizeAndBackgroundReachTheApplication) {
     host.enterForeground();
     EXPECT_EQ(app.backgrounds, 1);
     EXPECT_EQ(app.foregrounds, 1);
+}
+
+TEST_F(HeadlessHostTest, DesktopKeysBecomeEngineKeys) {
+    using K = EventKeyboard::KeyCode;
+    HeadlessHost host(options(HeadlessHost::Mode::Simulation));
+    std::vector<std::pair<K, bool>> seen;
+    SceneApp app([&](Scene* scene) {
+        auto* listener = EventListenerKeyboard::create();
+        listener->onKeyPressed = [&](K key, Event*) { seen.emplace_back(key, true); };
+        listener->onKeyReleased = [&](K key, Event*) { seen.emplace_back(key, false); };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    });
+    ASSERT_TRUE(host.launch(app));
+    host.step(1);
+    struct Case {
+        const char* sdlName;
+        K expected;
+    };
+    const Case cases[] = {
+        {"Escape", K::KEY_BACK}, {"Backspace", K::KEY_BACK}, {"A", K::KEY_A},          {"Z", K::KEY_Z},
+        {"7", K::KEY_7},         {"Space", K::KEY_SPACE},    {"Return", K::KEY_ENTER}, {"Keypad Enter", K::KEY_ENTER},
+        {"Left", K::KEY_LEFT_ARROW}, {"F12", K::KEY_F12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sdlName);
+        seen.clear();
+        host.keyPress(c.sdlName);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0], std::make_pair(c.expected, true));
+        EXPECT_EQ(seen[1], std::make_pair(c.expected, false));
+    }
+    seen.clear();
+    host.keyPress("Left Shift");  // no engine key: nothing is dispatched
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(HeadlessHostTest, TouchesArriveInDesignUnitsWithYUp) {
+    HeadlessHost host(options(HeadlessHost::Mode::Simulation));
+    std::vector<Vec2> began, ended;
+    SceneApp app([&](Scene* scene) {
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [&](Touch* t, Event*) {
+            began.push_back(t->getLocation());
+            return true;
+        };
+        listener->onTouchEnded = [&](Touch* t, Event*) { ended.push_back(t->getLocation()); };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    });
+    // Frame 200x100 shown at a design height of 50: half a design unit per pixel.
+    Director::getInstance()->setDesignResolutionSize(100.f, 50.f, ResolutionPolicy::FIXED_HEIGHT);
+    ASSERT_TRUE(host.launch(app));
+    host.step(1);
+    host.touchBegan(0, Vec2(20.f, 10.f));
+    host.touchMoved(0, Vec2(30.f, 20.f));
+    host.touchEnded(0, Vec2(40.f, 90.f));
+    ASSERT_EQ(began.size(), 1u);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_NEAR(began[0].x, 10.f, 0.01f);
+    EXPECT_NEAR(began[0].y, 45.f, 0.01f);
+    EXPECT_NEAR(ended[0].x, 20.f, 0.01f);
+    EXPECT_NEAR(ended[0].y, 5.f, 0.01f);
 }
 
 }  // namespace
