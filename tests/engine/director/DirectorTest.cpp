@@ -172,6 +172,18 @@ TEST_F(DirectorTest, IdleWhenNothingActsOrIsScheduled) {
     EXPECT_FALSE(director()->isIdle());
 }
 
+TEST_F(DirectorTest, PushedSceneWaitsAndComesBackOnPop) {
+    LifeLog* a = makeScene(log, "a");
+    director()->runWithScene(a);
+    director()->pushScene(makeScene(log, "b"));
+    step();
+    director()->popScene();
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "a:finished", "a:exit", "b:enter", "b:finished", "b:exit",
+                                             "b:cleanup", "a:enter", "a:finished", "b:destroyed"}));
+    EXPECT_EQ(director()->getRunningScene(), a);
+}
+
 TEST_F(DirectorTest, EndExitsTheSceneAtTheNextFrame) {
     director()->runWithScene(makeScene(log, "a"));
     director()->end();
