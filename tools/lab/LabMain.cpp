@@ -237,6 +237,7 @@ int run(const Options& options) {
             return fail("level " + std::to_string(options.level) + " has " + std::to_string(screen->boards.size()) + " board(s), not " +
                         std::to_string(options.board));
         GameBoard* board = screen->boards[options.board - 1];
+        if (options.board > 1) screen->getTarget_Info(options.board - 1);  // that board's targets
         if (options.board == 1 && BoardDriver::runUntilSettled(kMaxSettleFrames) < 0) {
             std::fprintf(stderr, "sugarlane-lab: the board did not come to rest within 120 s after set-up\n");
             return kExitNotQuiet;

@@ -156,3 +156,24 @@ TEST(LabTest, MixedBoardPlaysManySwapsToRestRepeatably) {
     EXPECT_GT(accepted, 5);
     EXPECT_EQ(runLab("play 4 --seed 9 --json" + swaps).lines, a.lines) << "the same seed plays the same game";
 }
+
+TEST(LabTest, ClearedBoardHandsOverToTheNextBoard) {
+    // Fixture level 5: two boards; the first swap clears board 1's target.
+    const RunResult run = runLab("play 5 --seed 2 --json --swap 1,2,3");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 2u);
+    const rapidjson::Document before = parse(run.lines[0]);
+    const rapidjson::Document after = parse(run.lines[1]);
+    EXPECT_EQ(before["board"].GetInt(), 1);
+    EXPECT_EQ(after["board"].GetInt(), 2);
+    EXPECT_EQ(after["moves"].GetInt(), 9) << "moves carry over to the next board";
+    EXPECT_EQ(after["state"].GetInt(), 1);
+    EXPECT_EQ(after["cells"].Size(), 81u);
+    EXPECT_FALSE(after["ended"].GetBool());
+
+    const RunResult second = runLab("show 5 --board 2 --seed 2 --json");
+    ASSERT_EQ(second.status, 0);
+    const rapidjson::Document shown = parse(second.lines.at(0));
+    EXPECT_EQ(shown["board"].GetInt(), 2);
+    EXPECT_EQ(shown["cells"].Size(), 81u);
+}
