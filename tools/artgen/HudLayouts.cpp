@@ -124,9 +124,10 @@ void writeLandscape(Output& out) {
 void writePortrait(Output& out) {
     Json r = hudRoot(324, 576);
     addChild(r, lsprite("spriteBack", kGameUi + "BG_1.jpg", 162, 288, 0.45));
-    addChild(r, lsprite("character_shadow", kGameUi + "character_shadow.png", 296, 58, 0.3));
+    // The character stands in the corner right of the buttons, below the board.
+    addChild(r, lsprite("character_shadow", kGameUi + "character_shadow.png", 300, 12, 0.3));
     Json character = lnode("node", "character");
-    character.set("position", Json::vec(296, 60)).set("scale", 0.28).set("visible", false);
+    character.set("position", Json::vec(300, 8)).set("scale", 0.2).set("visible", false);
     addChild(r, std::move(character));
 
     // Info strip above the board (316 x 170).

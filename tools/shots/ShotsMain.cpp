@@ -1,7 +1,7 @@
 // sugarlane-shots: draws a level's first board under the play screen's HUD
 // on the headless software renderer and saves the frame as PNG.
 //
-//   sugarlane-shots LEVEL LEVELS_DIR OUT.png [--portrait] [--frames N]
+//   sugarlane-shots LEVEL LEVELS_DIR OUT.png [--portrait] [--witch] [--frames N]
 //   sugarlane-shots --layout PATH OUT.png [--animation NAME] [--frames N] [--scale S]
 //
 // The second form draws one layout (an animation or a dialog) at the centre
@@ -27,6 +27,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/ProgressTimer.h"
 #include "engine/ui/Text.h"
 #include "game/board/BoardDriver.h"
@@ -48,11 +49,12 @@ struct Options {
     std::string levelsDir;
     std::string out;
     bool portrait = false;
+    bool witch = false;
     int frames = 180;
 };
 
 int usage(const std::string& why) {
-    std::fprintf(stderr, "sugarlane-shots: %s\nusage: sugarlane-shots LEVEL LEVELS_DIR OUT.png [--portrait] [--frames N]\n",
+    std::fprintf(stderr, "sugarlane-shots: %s\nusage: sugarlane-shots LEVEL LEVELS_DIR OUT.png [--portrait] [--witch] [--frames N]\n",
                  why.c_str());
     return kExitUsage;
 }
@@ -136,6 +138,19 @@ void fillHud(Node* hud, const GameLayer& screen, int level, bool portrait) {
         }
     }
     fillTargets(info, screen, portrait);
+}
+
+// The character beside the board, where the HUD's hidden "character" node says.
+void addCharacter(Node* hud, bool witch) {
+    Node* mark = hud->getChildByName("character");
+    if (!mark) return;
+    const std::string name = witch ? "witch" : "girl";
+    auto* skeleton = spine::SkeletonAnimation::createWithJsonFile("spine/" + name + ".json", "spine/" + name + ".atlas", 1.f);
+    if (!skeleton) return;
+    skeleton->setAnimation(0, "idle", true);
+    skeleton->setPosition(mark->getPosition());
+    skeleton->setScale(mark->getScale());
+    hud->addChild(skeleton, 2000, "CharacterAnim");
 }
 
 // The HUD fitted to the screen: portrait stretches the children's x over the width.
@@ -238,6 +253,7 @@ int run(const Options& o) {
     fitHud(hud, director->getWinSize(), o.portrait);
     placeBoard(screen, director->getWinSize(), o.portrait);
     fillHud(hud, *screen, o.level, o.portrait);
+    addCharacter(hud, o.witch);
     director->runWithScene(scene);
     BoardDriver::runUntilSettled(60 * 60);
     for (int i = 0; i < o.frames; ++i) director->mainLoop();
@@ -284,6 +300,8 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--portrait") {
             o.portrait = true;
+        } else if (a == "--witch") {
+            o.witch = true;
         } else if (a == "--frames" && i + 1 < argc) {
             auto n = parseInt(argv[++i]);
             if (!n || *n < 0) return usage("--frames needs a count");
