@@ -51,7 +51,8 @@ void Director::reset() {
     m_eventDispatcher->removeAllEventListeners();
     m_actionManager->removeAllActions();
     m_scheduler->unscheduleAll();
-    m_scheduler->runQueuedFunctions();
+    // Unrun: they may refer to whatever the previous run has already freed.
+    m_scheduler->discardQueuedFunctions();
     m_scheduler->setTimeScale(1.f);
     AutoreleasePool::current().clear();
     m_drawList.clear();

@@ -51,8 +51,9 @@ class Director {
 public:
     static Director* getInstance();
     // Puts the director back into its start state (no scene, nothing
-    // scheduled, no listeners, empty caches, frame 0, null renderer, 1024x576
-    // frame, no design resolution). For tests and host restarts.
+    // scheduled, no listeners, queued main-thread functions dropped, empty
+    // caches, frame 0, null renderer, 1024x576 frame, no design resolution).
+    // For tests and host restarts.
     static void resetForTests();
 
     // ---- scenes -----------------------------------------------------------
@@ -116,7 +117,8 @@ public:
     ActionManager* getActionManager() const { return m_actionManager.get(); }
     EventDispatcher* getEventDispatcher() const { return m_eventDispatcher.get(); }
     TextureCache* getTextureCache() const { return m_textureCache.get(); }
-    // Not owned; null restores the built-in simulation-only renderer.
+    // Not owned; null restores the built-in simulation-only renderer. Set it
+    // before pictures load: a texture belongs to the renderer that made it.
     void setRenderer(Renderer* renderer);
     Renderer* getRenderer() const { return m_renderer; }
     // Not owned; null = none (pictures then fail to load, with one log line).

@@ -193,6 +193,14 @@ bool Scheduler::hasQueuedFunctions() const {
     return !m_queue.empty();
 }
 
+void Scheduler::discardQueuedFunctions() {
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        dropped.swap(m_queue);
+    }
+}
+
 void Scheduler::runQueuedFunctions() {
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);

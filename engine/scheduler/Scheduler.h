@@ -74,6 +74,8 @@ public:
     // Runs the queued functions (the director does it at the start of a frame).
     void runQueuedFunctions();
     bool hasQueuedFunctions() const;
+    // Drops the queued functions unrun (a reset of the engine).
+    void discardQueuedFunctions();
 
     // The action manager is stepped first in every update.
     void setActionManager(ActionManager* manager) { m_actionManager = manager; }
