@@ -164,6 +164,7 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charM
 }
 
 void LabelAtlas::setString(const std::string& text) {
+    if (text == m_text && !m_text.empty()) return;
     m_text = text;
     setContentSize(Size(float(m_itemWidth) * float(text.size()), float(m_itemHeight)));
     detail::markFrameDirty();

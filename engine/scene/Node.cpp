@@ -309,11 +309,13 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
+    if (m_cascadeOpacity == enabled) return;
     m_cascadeOpacity = enabled;
     detail::markFrameDirty();
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
+    if (m_cascadeColor == enabled) return;
     m_cascadeColor = enabled;
     detail::markFrameDirty();
 }

@@ -85,6 +85,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::setTexture(const std::string& path) {
     Texture* texture = loadTexture(path);
+    if (m_texture.get() != texture) detail::markFrameDirty();
     m_texture = texture;
     setTextureRect(texture ? Rect(Vec2::ZERO, texture->getContentSize()) : Rect());
 }
@@ -98,6 +99,8 @@ void Sprite::setTexture(Texture* texture) {
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
+    // Layouts re-apply pictures every frame; an unchanged one is no change.
+    if (m_rect == rect && getContentSize() == rect.size) return;
     m_rect = rect;
     setContentSize(rect.size);
     detail::markFrameDirty();
@@ -105,6 +108,7 @@ void Sprite::setTextureRect(const Rect& rect) {
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;
+    if (m_texture.get() != frame->getTexture()) detail::markFrameDirty();
     m_texture = frame->getTexture();
     setTextureRect(frame->getRect());
 }

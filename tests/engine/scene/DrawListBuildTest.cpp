@@ -135,6 +135,12 @@ TEST_F(DrawListBuild, UnchangedFrameNeedsNoRedraw) {
     s->setPositionX(3.f);
     step();
     EXPECT_TRUE(director()->needsRedraw());
+    // Writing the same values again (as a timeline does every frame) is no change.
+    s->setPosition(3.f, 0.f);
+    s->setTextureRect(s->getTextureRect());
+    s->setTexture(s->getTexture());
+    s->setOpacity(255);
+    s->setCascadeOpacityEnabled(true);
     step();
     EXPECT_FALSE(director()->needsRedraw());
     EXPECT_EQ(director()->getDrawList().commands().size(), 1u);  // kept for the host
