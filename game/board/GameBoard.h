@@ -148,6 +148,10 @@ public:
     void processSpecialCandy(CandyBlock* a, CandyBlock* b);
     void processSwapColorWipeAndColorWipe(CandyBlock* a, CandyBlock* b);
     void processFiveCandyWhenGettingBonus();
+    // Fire the stripes (one blast per claimed row and column) or every piece
+    // of the play screen's wipe list, then empty it. No-ops without a play screen.
+    void explodeRowColCandies();
+    void explodeBombCandies();
     // ============================================= hints and reshuffle
     void HintManage();
     void stopHint();

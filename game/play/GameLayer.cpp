@@ -1,31 +1,89 @@
+// The play screen: creation, the HUD and the counters the boards update.
+// The level end lives in LevelEnd.cpp, the pop-up messages in Messages.cpp.
+
 #include "game/play/GameLayer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <limits>
 
 #include "engine/actions/Actions.h"
-#include "engine/scene/Sprite.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/Transition.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/layout/CSLoader.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scheduler/Scheduler.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/ProgressTimer.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "game/app/ZuBridge.h"
 #include "game/board/GameBoard.h"
+#include "game/board/PieceTypes.h"
 #include "game/board/RefUtil.h"
 #include "game/catalogue/GameGlobals.h"
+#include "game/effects/UIUtils.h"
 #include "game/level/LevelsData.h"
 
 using namespace engine;
 
 namespace {
+
 GameLayer* s_instance = nullptr;
-// The HUD shows at most five target slots.
-constexpr int kVisibleSlots = 5;
+
+constexpr const char* kLayoutLandscape = "csbUIs/GameScene_Horz.csb";
+constexpr const char* kLayoutPortrait = "csbUIs/GameScene_Vert.csb";
+constexpr int kBoardContainerTag = 302;
+// The board container's scale is worked out for a board of this many pixels.
+constexpr float kBoardFitPixels = 1280.f;
+// A piece type's arrival is "never" after the times are cleared.
+constexpr float kNever = -std::numeric_limits<float>::max() / 2;
+constexpr float kArrivalThrottle = 0.3f;
+constexpr int kArrivalPoints = 4000;
+constexpr int kHintLightCount = 10;
+
+// Sets the text of a "text" node of a layout (ui::Text); other nodes are left alone.
+void setText(Node* node, const std::string& text) {
+    if (auto* label = dynamic_cast<ui::Text*>(node)) label->setString(text);
 }
+
+Node* childOf(Node* parent, const std::string& name) { return parent ? parent->getChildByName(name) : nullptr; }
+
+std::string format(const char* pattern, int a) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, a);
+    return text;
+}
+
+}  // namespace
+
+// ================================================================== creation
 
 GameLayer* GameLayer::getInstance() { return s_instance; }
 
-GameLayer::GameLayer() { s_instance = this; }
+GameLayer::GameLayer() {
+    s_instance = this;
+    m_lastArrival.fill(kNever);
+}
 
 GameLayer::~GameLayer() {
     if (s_instance == this) s_instance = nullptr;
+    unscheduleAllCallbacks();
+    // The children still hold their textures here; drop the unused ones next frame.
+    Director::getInstance()->getScheduler()->performFunctionInCocosThread(
+        [] { Director::getInstance()->getTextureCache()->removeUnusedTextures(); });
 }
 
 GameLayer* GameLayer::create(int level) {
+    if (LevelsData::getInstance()->getMapCount(level) < 1) {
+        log::error("play screen: level %d has no board in the level catalogue; it does not open", level);
+        return nullptr;
+    }
     auto screen = makeRef<GameLayer>();
     if (!screen->init() || !screen->initWithLevel(level)) return nullptr;
     screen->retain();
@@ -33,172 +91,428 @@ GameLayer* GameLayer::create(int level) {
     return screen.get();
 }
 
+Scene* GameLayer::scene() {
+    GameLayer* screen = create(g_nLevelIndex);
+    if (!screen) return nullptr;
+    Scene* scene = Scene::create();
+    scene->setTag(GAME_LAYER_TAG);
+    scene->addChild(screen, 0, GAME_LAYER_TAG);
+    return scene;
+}
+
+namespace {
+GameLayer::LeaveHandler& leaveHandler() {
+    static GameLayer::LeaveHandler handler;
+    return handler;
+}
+}  // namespace
+
+void GameLayer::setLeaveHandler(LeaveHandler handler) { leaveHandler() = std::move(handler); }
+
+// Without a level map yet, leaving reopens a play screen: the next level
+// after a win when the catalogue has it, else the same level again.
+void GameLayer::leaveLevel(bool won) {
+    if (leaveHandler()) {
+        leaveHandler()(won);
+        return;
+    }
+    if (won && LevelsData::getInstance()->getMapCount(g_nLevelIndex + 1) > 0) ++g_nLevelIndex;
+    if (Scene* next = scene()) Director::getInstance()->replaceScene(TransitionFade::create(0.5f, next));
+}
+
 bool GameLayer::initWithLevel(int level) {
-    setTag(10002);
+    g_nLevelIndex = level;
+    setTag(GAME_LAYER_TAG);
     setAnchorPoint(Vec2::ZERO);
+
+    // The screen's own touches: a touch stops the hint, its end hides the highlights.
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this](Touch*, Event*) {
+        if (currentBoard) currentBoard->stopHint();
+        return true;
+    };
+    listener->onTouchEnded = [this](Touch*, Event*) {
+        for (const Ptr<Sprite>& light : m_hintLights) light->setVisible(false);
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+
     g_nScore = 0;
     g_curToolType = TOOL_NONE;
-    const int count = LevelsData::getInstance()->getMapCount(level);
-    if (count < 1) return false;
-    for (int number = 1; number <= count; ++number) {
-        GameBoard* board = GameBoard::create();
-        if (!board) return false;
-        board->loadLevel(level, number);
-        board->setAnchorPoint(Vec2::ZERO);
-        board->setCenterPos(Vec2(5000.f, 5000.f - (number - 1) * 1408.f));
-        board->setVisible(false);
-        addChild(board, 3);
-        boards.push_back(board);
-    }
+    g_GamePause = false;
+
+    boardContainer = ui::ScrollView::create(Size(BOARD_CONTAINER_SIZE, BOARD_CONTAINER_SIZE));
+    if (!boardContainer) return false;
+    setContainerSize(BOARD_CONTAINER_SIZE);
+    boardContainer->setDirection(ui::ScrollView::Direction::VERTICAL);
+    boardContainer->setAnchorPoint(Vec2(0.5f, 0.5f));
+    boardContainer->setTouchEnabled(false);
+    boardContainer->setBounceable(false);
+    addChild(boardContainer, 3, kBoardContainerTag);
+
+    createBoards(level, LevelsData::getInstance()->getMapCount(level));
+    if (boards.empty()) return false;
     currentBoardIndex = 0;
     currentBoard = boards.front();
     currentBoard->setVisible(true);
     currentBoard->m_active = true;
+
     movesLeft = currentBoard->m_level->moveCount;
-    // Bare stand-in for the HUD's moves text: the moves bonus piece flies to it.
-    movesLabel = Node::create();
-    movesLabel->setPosition(60.f, 540.f);
-    addChild(movesLabel, 10, "txtMoveNum");
+    m_movesShown = movesLeft;
     starReached.fill(false);
     starsEarned = 0;
     g_GameOver = false;
     playState = STATE_PLAYING;
     bonusRunning = false;
-    for (int i = 0; i < 3; ++i) starPoints[i] = float(currentBoard->m_level->starPoints[i]);
-    getTarget_Info(0);
+
+    OnChangeScreenSize(0.f);
+    schedule([this](float dt) { OnChangeScreenSize(dt); }, 0.5f, "OnChangeScreenSize");
+    // Boosters chosen before the level and the play music come with the
+    // level start dialog and the audio player.
+    ZuBridge::sendUMEvent(level, 0);
     return true;
+}
+
+void GameLayer::createBoards(int level, int count) {
+    for (int number = 1; number <= count; ++number) {
+        GameBoard* board = GameBoard::create();
+        if (!board) {
+            log::error("play screen: board %d of level %d could not be created", number, level);
+            boards.clear();
+            return;
+        }
+        board->loadLevel(level, number);
+        board->setAnchorPoint(Vec2::ZERO);
+        board->setCenterPos(Vec2(BOARD_CONTAINER_SIZE / 2, BOARD_CONTAINER_SIZE / 2 - (number - 1) * BOARD_STACK_STEP));
+        board->setVisible(false);
+        boardContainer->addChild(board);
+        boards.push_back(board);
+    }
+}
+
+// The container's content (and, so that its anchor centres it, its view) is
+// a square of `size` units.
+void GameLayer::setContainerSize(float size) {
+    boardContainer->setViewSize(Size(size, size));
+    boardContainer->setContentSize(Size(size, size));
+}
+
+// Every board centred at (centre, centre - (i - current) * step).
+void GameLayer::stackBoards(float centre) {
+    for (int i = 0; i < static_cast<int>(boards.size()); ++i)
+        boards[i]->setCenterPos(Vec2(centre, centre - float(i - currentBoardIndex) * BOARD_STACK_STEP));
+}
+
+// ======================================================================= HUD
+
+void GameLayer::OnChangeScreenSize(float) {
+    const std::string layout = g_ScreenOrientation == 1 ? kLayoutPortrait : kLayoutLandscape;
+    if (m_hud && m_hudLayout == layout) return;
+
+    const int savedCount = targetCount;
+    const auto savedTypes = targetTypes;
+    const auto savedCollected = targetCollected;
+    const auto savedRequired = targetRequired;
+    const bool refill = m_hud != nullptr;
+    if (m_hud) {
+        m_hud->setVisible(false);
+        m_hud->runAction(Sequence::create(DelayTime::create(10.f), RemoveSelf::create()));
+        m_hud.reset();
+    }
+    loadHud(layout);
+
+    getLevel_Info();
+    getTarget_Info(currentBoardIndex);
+    if (refill) {
+        targetCount = savedCount;
+        targetTypes = savedTypes;
+        targetCollected = savedCollected;
+        targetRequired = savedRequired;
+    }
+    initMsgSprites();
+    initInterface();
+    updateGameInfos();
+    startUpdate();
+    placeBoardContainer();
+}
+
+void GameLayer::loadHud(const std::string& layout) {
+    m_hud = CSLoader::createNode(layout);
+    m_hudLayout = layout;
+    m_hud->setName(layout);
+    m_hud->setGlobalZOrder(-1.f);
+    for (const char* name : {"spriteBack", "character_shadow"})
+        if (Node* n = m_hud->getChildByName(name)) n->setGlobalZOrder(-1.f);
+    addChild(m_hud);
+    if (auto* back = dynamic_cast<Sprite*>(m_hud->getChildByName("spriteBack")))
+        back->setTexture(getResPath(format("img_res/ui/gameui/BG_%d.jpg", 1)));
+
+    if (g_ScreenOrientation == 1) {
+        const float scale = float(SCREEN_HEIGHT) / 576.f;
+        m_hud->setScale(scale);
+        const float spread = float(SCREEN_WIDTH) / 324.f / scale;
+        std::vector<Ptr<Node>> children(m_hud->getChildren().begin(), m_hud->getChildren().end());
+        for (const Ptr<Node>& child : children) {
+            child->setPositionX(child->getPositionX() * spread);
+            child->setPosition(getPostionWithAdmobWidth(m_hud.get(), child->getPosition()));
+        }
+    } else {
+        fixScale(m_hud.get(), SCALE_FIT_HEIGHT);
+    }
+    wireHudNodes();
+
+    // The tool and pause buttons stand just above the banner.
+    const float banner = ZuBridge::getBannerInScreenRate() * 640.f;
+    for (const char* name : {"btnBooster1", "btnBooster2", "btnBooster3", "btnBooster4", "btnPause"})
+        if (Node* button = m_hud->getChildByName(name))
+            button->setPositionY(banner + button->getBoundingBox().size.height / 2 + 5.f);
+}
+
+// Looks up the nodes the counters write to. Tools and the pause dialog come
+// with their own issues; their buttons stay unwired until then.
+void GameLayer::wireHudNodes() {
+    Node* info = m_hud->getChildByName("imgGameInfo");
+    scoreLabel = childOf(info, "txtScore");
+    movesLabel = childOf(info, "txtMoveNum");
+    Node* targets = childOf(info, "imgTargetBack");
+    if (Node* first = childOf(targets, "target1")) m_slotReference = first->getPosition();
+}
+
+void GameLayer::placeBoardContainer() {
+    const float w = float(SCREEN_WIDTH), h = float(SCREEN_HEIGHT);
+    float scale = 0.f;
+    Vec2 at;
+    if (h < w) {
+        scale = (h < 0.7f * w ? h : 0.6f * w) / kBoardFitPixels;
+        at = Vec2(0.6f * w, 0.5f * h);
+    } else {
+        scale = (0.7f * h > w ? w : 0.6f * h) * 1.01f / kBoardFitPixels;
+        at = Vec2(0.5f * w, 0.41f * h);
+    }
+    boardContainer->setScale(scale);
+    boardContainer->setPosition(getPostionWithAdmobWidth(this, at));
+}
+
+void GameLayer::getLevel_Info() {
+    setMovesText(movesLeft);
+    for (int i = 0; i < 3; ++i) starPoints[i] = float(currentBoard->m_level->starPoints[i]);
+
+    Node* info = childOf(m_hud.get(), "imgGameInfo");
+    if (Node* back = childOf(info, "progress_back")) {
+        back->removeChildByName("real_progress_bar");
+        // Without its picture the arc still keeps its percentage.
+        Sprite* picture = Sprite::create(getResPath("img_res/ui/gameui/progress_bar.png"));
+        progressBar = ProgressTimer::create(picture ? picture : Sprite::create());
+        if (progressBar) {
+            progressBar->setRotation(-90.f);
+            progressBar->setType(ProgressTimer::Type::RADIAL);
+            progressBar->setMidpoint(Vec2(0.25f, 0.5f));
+            progressBar->setPosition(Vec2(69.f, 24.33f));
+            progressBar->setName("real_progress_bar");
+            back->addChild(progressBar);
+        }
+    } else {
+        progressBar.reset();
+    }
+    // The arc spans 140 degrees and the third star sits at its end. Without a
+    // third threshold every star mark stands at the end.
+    for (int i = 1; i <= 3; ++i) {
+        Node* bar = childOf(info, format("imgStarBar%d", i));
+        starMarks[i - 1] = bar && !bar->getChildren().empty() ? bar->getChildren().front() : nullptr;
+        if (!bar) continue;
+        const float last = starPoints[2];
+        bar->setRotation(last > 0.f ? starPoints[i - 1] * 140.f / last - 70.f : 70.f);
+    }
 }
 
 void GameLayer::getTarget_Info(int boardIndex) {
     const GameData& rec = *boards[boardIndex]->m_level;
     targetCount = std::min<int>(MAX_TARGETS, static_cast<int>(rec.targetTypes.size()));
-    for (Node* slot : targetSlots) slot->removeFromParentAndCleanup(true);
     targetSlots.clear();
+    targetCountLabels.fill(nullptr);
+
+    Node* info = childOf(m_hud.get(), "imgGameInfo");
+    char step[32];
+    std::snprintf(step, sizeof step, "STEP %d/%d", boardIndex + 1, static_cast<int>(boards.size()));
+    setText(childOf(info, "txtStep"), step);
+
+    Node* back = childOf(info, "imgTargetBack");
+    std::array<Node*, TARGET_SLOT_COUNT> slots{};
+    for (int s = 0; s < TARGET_SLOT_COUNT; ++s) {
+        slots[s] = childOf(back, format("target%d", s + 1));
+        if (!slots[s]) continue;
+        slots[s]->setVisible(false);
+        if (Node* check = slots[s]->getChildByName("check")) check->setVisible(false);
+    }
+    const bool portrait = g_ScreenOrientation == 1;
+    const int shown = std::min(targetCount, TARGET_SLOT_COUNT);
     for (int t = 0; t < targetCount; ++t) {
         targetTypes[t] = rec.targetTypes[t];
         targetCollected[t] = 0;
         targetRequired[t] = t < static_cast<int>(rec.targetCounts.size()) ? rec.targetCounts[t] : 0;
-        // Until the HUD exists, each of the first five targets gets a bare slot
-        // whose icon the collected pieces fly to, as they will to the HUD's.
-        if (t < kVisibleSlots) {
-            Node* slot = Node::create();
-            slot->setTag(targetTypes[t]);
-            slot->setPosition(60.f, 500.f - 57.f * t);
-            slot->addChild(Sprite::create(), 0, "target_icon");
-            addChild(slot, 10);
-            targetSlots.push_back(slot);
+        Node* slot = t < TARGET_SLOT_COUNT ? slots[t] : nullptr;
+        if (!slot) continue;
+        slot->setVisible(true);
+        slot->setTag(targetTypes[t]);
+        targetSlots.push_back(slot);
+        const std::string code = candyInfo(targetTypes[t]).name;
+        if (auto* icon = dynamic_cast<Sprite*>(slot->getChildByName("target_icon"))) {
+            const std::string small = getResPath("pic/jewels_common/" + code + "_s.png");
+            icon->setTexture(FileUtils::getInstance().isFileExist(small) ? small : getResPath("pic/jewels_common/" + code + ".png"));
+            if (Texture* texture = icon->getTexture()) icon->setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
+            const Size size = icon->getContentSize();
+            const float side = portrait ? std::max(size.width, size.height) : size.width;
+            const float target = portrait ? (shown == 1 ? 70.f : 60.f) : 30.f;
+            m_iconBaseScale[t] = side > 0.f ? target / side : 1.f;
+            icon->setScale(m_iconBaseScale[t]);
+            icon->setUserData(&m_iconBaseScale[t]);
         }
+        targetCountLabels[t] = slot->getChildByName("txtCount");
+        setText(targetCountLabels[t], format("%d", targetRequired[t]));
+        if (targetCountLabels[t]) targetCountLabels[t]->setVisible(true);
+    }
+    placeTargetSlots(shown, m_slotReference);
+}
+
+// Landscape: a column centred on the reference point, 57 units apart.
+// Portrait: around the reference point, two per row (five: two over three).
+void GameLayer::placeTargetSlots(int n, Vec2 reference) {
+    const float d = 80.f;
+    const float x = reference.x, y = reference.y;
+    for (int t = 0; t < n && t < static_cast<int>(targetSlots.size()); ++t) {
+        Vec2 at = reference;
+        if (g_ScreenOrientation != 1) {
+            at = Vec2(targetSlots[t]->getPositionX(), y + 57.f * float(n - 1) / 2.f - 57.f * float(t));
+        } else if (n == 2) {
+            at = Vec2(t == 0 ? x - 0.55f * d : x + 0.55f * d, y);
+        } else if (n == 3 || n == 4) {
+            const Vec2 corners[4] = {{x - 0.55f * d, y + 0.45f * d}, {x + 0.55f * d, y + 0.45f * d},
+                                     {x - 0.55f * d, y - 0.45f * d}, {x + 0.55f * d, y - 0.45f * d}};
+            at = corners[t];
+        } else if (n == 5) {
+            const Vec2 spots[5] = {{x - 0.55f * d, y + 0.45f * d}, {x + 0.55f * d, y + 0.45f * d},
+                                   {x - 0.8f * d, y - 0.45f * d},  {x, y - 0.45f * d},
+                                   {x + 0.8f * d, y - 0.45f * d}};
+            at = spots[t];
+        }
+        targetSlots[t]->setPosition(at);
     }
 }
 
 void GameLayer::updateGameInfos() {
+    startUpdate();
+    const float score = float(g_nScore);
+    if (progressBar) {
+        progressBar->stopAllActions();
+        float percent = 0.f;
+        if (score < 1.f) percent = 0.f;
+        else if (score >= starPoints[2]) percent = 50.f;
+        else percent = score / starPoints[2] * 32.f + 8.f;  // starPoints[2] > score >= 1 here
+        progressBar->runAction(ProgressTo::create(0.1f, percent));
+    }
     for (int i = 0; i < 3; ++i) {
-        if (!starReached[i] && starPoints[i] <= float(g_nScore)) {
+        const bool newlyReached = !starReached[i] && starPoints[i] <= score;
+        if (newlyReached) {
             starReached[i] = true;
             ++starsEarned;
+            // The star sound and sparkle come with the audio player and particles.
         }
+        if (starReached[i])
+            if (auto* mark = dynamic_cast<ui::ImageView*>(starMarks[i])) mark->loadTexture(getResPath("img_res/ui/gameui/game_star1.png"));
+    }
+    for (int t = 0; t < targetCount; ++t) {
+        const int remaining = targetRequired[t] - targetCollected[t];
+        Node* label = targetCountLabels[t];
+        setText(label, format("%d", std::max(0, remaining)));
+        if (remaining <= 0) showTargetDone(t);
     }
 }
 
-void GameLayer::startUpdate() {
-    // The score text comes with the HUD.
+// A completed target shows its tick; in portrait its count goes away.
+void GameLayer::showTargetDone(int t) {
+    if (t >= static_cast<int>(targetSlots.size())) return;
+    if (Node* check = targetSlots[t]->getChildByName("check"); check && !check->isVisible()) check->setVisible(true);
+    if (g_ScreenOrientation == 1 && targetCountLabels[t]) targetCountLabels[t]->setVisible(false);
 }
 
-void GameLayer::decreaseMoves() { --movesLeft; }
+void GameLayer::startUpdate() { setText(scoreLabel.get(), getCommaStr(g_nScore)); }
+
+void GameLayer::initInterface() {
+    clearArrivalTimes();
+    setText(childOf(childOf(m_hud.get(), "imgGameInfo"), "txtLevelNum"), format("Lv.%d", g_nLevelIndex));
+    // Hint highlights: hidden and blinking; nothing shows them yet, a touch hides them.
+    for (const Ptr<Sprite>& light : m_hintLights) light->removeFromParent();
+    m_hintLights.clear();
+    for (int i = 0; i < kHintLightCount; ++i) {
+        Sprite* light = Sprite::create(getResPath("pic/jewels_common/blocks_rect_light_2.png"));
+        if (!light) break;
+        light->setVisible(false);
+        light->runAction(RepeatForever::create(Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f))));
+        addChild(light, 100);
+        m_hintLights.push_back(light);
+    }
+    // The character beside the board comes with the character animation.
+}
+
+float GameLayer::getChangePositionY(float y) {
+    return (float(VIRT_HEIGHT) - y) / float(VIRT_HEIGHT) * 100.f + y;
+}
+
+void GameLayer::clearArrivalTimes() { m_lastArrival.fill(kNever); }
+
+// ================================================================== counters
+
+void GameLayer::setMovesText(int value) {
+    m_movesShown = value;
+    setText(movesLabel.get(), format("%d", value));
+}
+
+void GameLayer::decreaseMoves() {
+    const int before = movesLeft;
+    --movesLeft;
+    if (before > 0) {
+        setMovesText(movesLeft);
+        if (movesLabel) movesLabel->runAction(Sequence::create(ScaleTo::create(0.1f, 1.5f), ScaleTo::create(0.1f, 1.f)));
+    }
+    if (movesLeft == 5)
+        showMsg(MSG_FIVE_MOVES, getPostionWithAdmobWidth(this, Vec2(SCREEN_WIDTH / 2.f, SCREEN_HEIGHT / 2.f)));
+}
 
 void GameLayer::addMoves(int n) {
+    // A won level (a pickup broken by the winning move or in the bonus phase)
+    // keeps its end sequence: the moves are only added. Before the bonus
+    // starts they still turn into stripes.
+    if (m_winPending || bonusRunning) {
+        movesLeft += n;
+        if (!bonusRunning) setMovesText(movesLeft);
+        return;
+    }
     playState = STATE_PLAYING;
     g_GameOver = false;
     movesLeft += n + 1;
     decreaseMoves();
+    // The sound and the sparkle at the moves text come with audio and particles.
 }
 
-void GameLayer::targetCandyReached(CandyBlock* piece, Node*, Vec2) {
+void GameLayer::targetCandyReached(CandyBlock* piece, Node* icon, Vec2 position) {
     if (!piece || !currentBoard) return;
     const int type = std::clamp(piece->m_type, 0, 125);
     const float now = currentBoard->m_clock;
-    if (m_lastArrival[type] > 0.f && now - m_lastArrival[type] < 0.3f) return;
+    if (now - m_lastArrival[type] < kArrivalThrottle) return;
     m_lastArrival[type] = now;
-    g_nScore += 4000;
+    if (icon) {
+        icon->stopAllActions();
+        const float* stored = static_cast<const float*>(icon->getUserData());
+        const float base = stored ? *stored : icon->getScale();
+        icon->setScale(base);
+        icon->runAction(Sequence::create(ScaleTo::create(0.2f, 1.3f * base), ScaleTo::create(0.2f, base)));
+    }
+    (void)position;  // where the arrival sparkle starts, once particles exist
+    g_nScore += kArrivalPoints;
 }
 
 int GameLayer::processTool(int tool, CandyBlock*) {
-    // Tools come with the play screen's tools; no tool takes the touch yet.
+    // Tools come with their own issue; no tool takes the touch yet.
     (void)tool;
     return 0;
-}
-
-void GameLayer::showMsg(int message, Vec2) { lastMessage = message; }
-
-bool GameLayer::detect_Win() {
-    for (int t = 0; t < targetCount; ++t)
-        if (targetRequired[t] - targetCollected[t] > 0) return false;
-    GameBoard* board = currentBoard;
-    if (currentBoardIndex + 1 >= static_cast<int>(boards.size())) {
-        playState = STATE_LEVEL_CLEARED;
-        board->m_turnState = 3;
-        return true;
-    }
-    const GameData& rec = *board->m_level;
-    const bool milkHome = rec.roadEndColumn < 0 || rec.roadEndRow < 0 ||
-                          board->getObject(KIND_MILK, rec.roadEndColumn, rec.roadEndRow) != nullptr;
-    if (milkHome) {
-        playState = STATE_BOARD_CLEARED;
-        board->m_turnState = 3;
-    }
-    return true;
-}
-
-bool GameLayer::detect_Failed() {
-    if (currentBoard->isExitsFlyingCandyToTarget() || movesLeft > 0) return false;
-    playState = STATE_FAILED;
-    currentBoard->m_turnState = 3;
-    return true;
-}
-
-void GameLayer::failed(int, float delaySeconds) {
-    g_GameOver = true;
-    runAction(Sequence::create(DelayTime::create(delaySeconds), CallFunc::create([this] { ShowFailed(0); })));
-}
-
-void GameLayer::ShowFailed(int flag) {
-    // Stand-in for the out-of-moves dialog.
-    if (flag != 0) return;
-    endDialogOpen = true;
-    levelWon = false;
-}
-
-void GameLayer::ShowLevelComplete() {
-    // The bonus phase comes with the play screen's level end; the stand-in wins at once.
-    ShowWin();
-}
-
-void GameLayer::ShowStepComplete() {
-    currentBoard->m_active = false;
-    currentBoard->m_turnState = 0;
-    playState = STATE_NONE;
-    if (currentBoardIndex + 1 < static_cast<int>(boards.size())) boards[currentBoardIndex + 1]->setVisible(true);
-    GoNextGameBoard();
-}
-
-void GameLayer::GoNextGameBoard() {
-    g_GameOver = false;
-    currentBoard->setVisible(false);
-    ++currentBoardIndex;
-    currentBoard = boards[currentBoardIndex];
-    getTarget_Info(currentBoardIndex);
-    currentBoard->m_active = true;
-    playState = STATE_PLAYING;
-    m_lastArrival.fill(0.f);
-}
-
-void GameLayer::ShowWin() {
-    g_nStar = starsEarned;
-    if (currentBoard) currentBoard->stop();
-    endDialogOpen = true;
-    levelWon = true;
-}
-
-void GameLayer::explodeRowColsWhenGettingBonus() {
-    // Comes with the play screen's bonus phase.
 }

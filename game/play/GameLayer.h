@@ -1,85 +1,158 @@
 #pragma once
-// GameLayer: the play screen of one level. It creates the level's boards,
-// keeps the moves, targets, score and play state that the boards read, and
-// takes the calls the boards make (decreaseMoves, updateGameInfos,
-// targetCandyReached, the level-end tests).
+// GameLayer: the play screen of one level. It creates every board of the
+// level at once (stacked in one container, only the current one visible and
+// ticking), counts the moves, targets, score and stars, shows them on the
+// heads-up display (HUD), keeps the play state the board's turn loop reads,
+// and runs the level end: the board change of multi-board levels, the win
+// with its bonus phase, and the failure.
 //
-// This is the screen's core without its heads-up display, messages, tools,
-// boosters, music or dialogs: those come with the play-screen issue. The
-// level end opens a stand-in instead of a dialog (endDialogOpen), and the win
-// goes straight to it without the bonus phase. One play screen exists at a
-// time (getInstance); the destructor clears the instance pointer.
+// One play screen exists at a time (getInstance); the destructor clears the
+// instance pointer. Times are seconds of game time (the director's dt).
+//
+// The end dialogs (level complete, out of moves) are stand-ins for now
+// (LevelEndStandIn): they show the result, record a win as the complete
+// dialog does, and then leave the level through the leave handler.
+//
+// Sections: states and messages; creation; HUD; counters; messages; level
+// end; state.
 
 #include <array>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
 
+namespace engine {
+class Scene;
+class ProgressTimer;
+namespace ui {
+class ScrollView;
+}
+}  // namespace engine
 class GameBoard;
 class CandyBlock;
 
+// ------------------------------------------------------- states and messages
+
 // The play state the board's turn loop reads.
 enum GAME_STATE : int {
-    STATE_NONE = 0,
+    STATE_NONE = 0,           // a level end was handed to its sequence, or a board change runs
     STATE_PLAYING = 1,
-    STATE_BOARD_CLEARED = 2,
-    STATE_LEVEL_CLEARED = 3,
-    STATE_BONUS = 4,
-    STATE_FAILED = 5,  // 6..8 are handled alike
+    STATE_BOARD_CLEARED = 2,  // targets of this board done, another board follows
+    STATE_LEVEL_CLEARED = 3,  // targets of the last board done
+    STATE_BONUS = 4,          // the bonus phase after a won level
+    STATE_FAILED = 5,         // no moves left with targets open; 6..8 are handled alike
 };
 
-// Pop-up messages (ids shared with the messages of the play screen).
+// Pop-up messages of the play screen.
 enum MSGTYPE : int {
     MSG_NO_MATCH = 20110,
     MSG_SCORE_1 = 20111,
     MSG_SCORE_2 = 20112,
     MSG_SCORE_3 = 20113,
     MSG_SCORE_4 = 20114,
+    MSG_STEP = 20115,         // board complete, "next/count"
+    MSG_FIVE_MOVES = 20116,
+    MSG_SWEET_PARTY = 20117,  // level complete, before the bonus
 };
 
 constexpr int MAX_TARGETS = 10;
+// The HUD has this many target slots; further targets count without a slot.
+constexpr int TARGET_SLOT_COUNT = 5;
+// Vertical distance between stacked boards, design units of the container.
+constexpr float BOARD_STACK_STEP = 1408.f;
+// Side of the square board container while a board is in play, design units.
+constexpr float BOARD_CONTAINER_SIZE = 10000.f;
+constexpr int GAME_LAYER_TAG = 10002;
 
 class GameLayer : public engine::Layer {
 public:
+    // =============================================================== creation
+
     // The play screen in existence, or null.
     static GameLayer* getInstance();
-    // Creates the screen for `level` with all its boards; null when the level
-    // has no board (unknown level).
+    // A scene holding a new play screen for g_nLevelIndex (scene tag 10002,
+    // the screen its child with the same tag). Null, with one log line, when
+    // the catalogue gives the level no board: the caller stays where it is.
+    static engine::Scene* scene();
+    // The play screen of `level` with all its boards, HUD and messages; null
+    // (logged) when the level has no board. Sets g_nLevelIndex.
     static GameLayer* create(int level);
-    GameLayer();
     ~GameLayer() override;
-    bool initWithLevel(int level);
 
-    // ------------------------------------------------- board collaborators
+    // Called with won = true / false when the end stand-in is done; the
+    // default reopens a play screen (the next level after a win when it
+    // exists, else the same). Replaced by the lab and tests.
+    using LeaveHandler = std::function<void(bool won)>;
+    static void setLeaveHandler(LeaveHandler handler);
+    // Leaves the level as the end dialog's buttons do.
+    static void leaveLevel(bool won);
+
+    // ==================================================================== HUD
+
+    // Builds the HUD from the layout of the current orientation, unless the
+    // one built last already is; then fills it and places the boards.
+    void OnChangeScreenSize(float elapsed);
+    // Moves text and the score arc with its star marks.
+    void getLevel_Info();
+    // Targets of board `boardIndex` (0-based) into the arrays and the slots.
     void getTarget_Info(int boardIndex);
+    // Score text, arc, newly reached stars, remaining counts of the targets.
     void updateGameInfos();
+    // Score text = g_nScore with thousands separators.
     void startUpdate();
+    // Level number, hint highlights (hidden), arrival times cleared.
+    void initInterface();
+    // ((VIRT_HEIGHT - y) / VIRT_HEIGHT) * 100 + y.
+    static float getChangePositionY(float y);
+
+    // =============================================================== counters
+
+    // An accepted swap: one move less; the text pulses; at 5 left the message.
     void decreaseMoves();
+    // n more moves; the level plays again, unless it is already won (then
+    // the moves are only added).
     void addMoves(int n);
-    // A piece reached its target icon: +4000, at most once per 0.3 s per type.
+    // A flying piece reached its target icon: +4000 points, at most once per
+    // 0.3 s of board time per piece type.
     void targetCandyReached(CandyBlock* piece, engine::Node* icon, engine::Vec2 position);
     // Gives an armed tool the touched piece; 0 = no tool took the touch.
     int processTool(int tool, CandyBlock* piece);
-    void showMsg(int message, engine::Vec2 position);
 
-    // ------------------------------------------------------------ level end
+    // =============================================================== messages
+
+    // The message nodes (z 100, hidden, at the screen centre).
+    void initMsgSprites();
+    // Shows message `type` at `position` (play screen space).
+    void showMsg(int type, engine::Vec2 position, int unused = 0);
+    // The message node of `type`, or null.
+    engine::Node* messageNode(int type) const;
+
+    // ============================================================== level end
+
+    // After a quiet board: true when the turn loop checks nothing further.
     bool detect_Win();
     bool detect_Failed();
     void failed(int state, float delaySeconds);
     void ShowFailed(int flag);
     void ShowLevelComplete();
+    void processGetBonus();
+    void shootStar();
+    void explodeRowColsWhenGettingBonus();
+    void ShowWin();
     void ShowStepComplete();
     void GoNextGameBoard();
-    void ShowWin();
-    void explodeRowColsWhenGettingBonus();
 
-    // ------------------------------------------------------------ state
+    // ================================================================== state
+
     std::vector<engine::Ptr<GameBoard>> boards;
     int currentBoardIndex = 0;
-    GameBoard* currentBoard = nullptr;
+    GameBoard* currentBoard = nullptr;  // boards[currentBoardIndex]
     int movesLeft = 0;
     int targetCount = 0;
     std::array<int, MAX_TARGETS> targetTypes{};
@@ -90,15 +163,55 @@ public:
     int starsEarned = 0;
     int playState = STATE_NONE;
     bool bonusRunning = false;
-    std::vector<engine::Node*> targetSlots;      // HUD slots (tag = target type); none without the HUD
-    engine::Ptr<engine::Node> movesLabel;        // HUD moves text; none without the HUD
+    engine::Ptr<engine::Node> movesLabel;   // "txtMoveNum" of the HUD, or null
+    engine::Ptr<engine::Node> scoreLabel;   // "txtScore" of the HUD, or null
+    engine::Ptr<engine::ProgressTimer> progressBar;
+    std::array<engine::Node*, 3> starMarks{};                 // in the HUD, or null
+    std::vector<engine::Node*> targetSlots;                   // visible slots in target order; tag = target type
+    std::array<engine::Node*, MAX_TARGETS> targetCountLabels{};  // null past the slots
+    engine::ui::ScrollView* boardContainer = nullptr;         // child of the screen
     std::vector<engine::Ptr<CandyBlock>> wipeList;
 
-    // Stand-in for the end dialogs: set when the level has ended.
+    // The level end: set when the end stand-in opens.
     bool endDialogOpen = false;
     bool levelWon = false;
     int lastMessage = 0;  // last message shown (0 = none)
 
+    // The HUD in use, and the number the moves text shows.
+    engine::Node* hud() const { return m_hud.get(); }
+    int movesShown() const { return m_movesShown; }
+    // A level end (board or level cleared) is pending or running.
+    bool isWinPending() const { return m_winPending; }
+
+    GameLayer();  // use create()
+
 private:
+    bool initWithLevel(int level);
+    void createBoards(int level, int count);
+    void loadHud(const std::string& layout);
+    void wireHudNodes();
+    void placeBoardContainer();
+    void setContainerSize(float size);
+    void stackBoards(float centre);
+    void setMovesText(int value);
+    void showTargetDone(int t);
+    void placeTargetSlots(int n, engine::Vec2 reference);
+    void animateMessage(int type, engine::Node* node);
+    void showSweetParty(engine::Node* node);
+    void showStep(engine::Node* node);
+    void clearArrivalTimes();
+    void openEndStandIn(bool won);
+
+    engine::Ptr<engine::Node> m_hud;
+    std::string m_hudLayout;
+    std::map<int, engine::Ptr<engine::Sprite>> m_msgSprites;
+    std::vector<engine::Ptr<engine::Sprite>> m_hintLights;
+    // Board time of the last arrival per piece type; "never" after clearing.
     std::array<float, 126> m_lastArrival{};
+    int m_movesShown = 0;
+    bool m_winPending = false;
+    // Where "target1" stands in the layout: the slots are placed around it.
+    engine::Vec2 m_slotReference;
+    // Layout scale of each slot icon (its user data): the arrival pulse returns to it.
+    std::array<float, TARGET_SLOT_COUNT> m_iconBaseScale{};
 };

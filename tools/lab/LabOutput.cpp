@@ -50,9 +50,12 @@ std::string jsonString(const std::string& s) {
 std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap) {
     char buf[256];
     std::string out;
-    std::snprintf(buf, sizeof buf, "{\"level\":%d,\"board\":%d,\"score\":%d,\"moves\":%d,\"state\":%d,\"ended\":%s,\"won\":%s,",
+    std::snprintf(buf, sizeof buf,
+                  "{\"level\":%d,\"board\":%d,\"score\":%d,\"moves\":%d,\"state\":%d,\"ended\":%s,\"won\":%s,\"stars\":%d,"
+                  "\"bonus\":%s,",
                   board.m_level->level, boardNumber, g_nScore, screen.movesLeft, screen.playState,
-                  screen.endDialogOpen ? "true" : "false", screen.endDialogOpen && screen.levelWon ? "true" : "false");
+                  screen.endDialogOpen ? "true" : "false", screen.endDialogOpen && screen.levelWon ? "true" : "false",
+                  screen.starsEarned, screen.bonusRunning ? "true" : "false");
     out += buf;
     out += "\"targets\":[";
     for (int t = 0; t < screen.targetCount; ++t) {
@@ -89,8 +92,9 @@ std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int 
 std::string boardStateText(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap) {
     char buf[256];
     std::string out;
-    std::snprintf(buf, sizeof buf, "level %d board %d  score %d  moves %d  state %d%s\n", board.m_level->level, boardNumber,
-                  g_nScore, screen.movesLeft, screen.playState,
+    std::snprintf(buf, sizeof buf, "level %d board %d  score %d  moves %d  stars %d  state %d%s%s\n", board.m_level->level,
+                  boardNumber, g_nScore, screen.movesLeft, screen.starsEarned, screen.playState,
+                  screen.bonusRunning ? "  bonus played" : "",
                   screen.endDialogOpen ? (screen.levelWon ? "  ended: won" : "  ended: failed") : "");
     out += buf;
     for (int t = 0; t < screen.targetCount; ++t) {

@@ -1,0 +1,249 @@
+// Creation, the HUD counters and the calls the boards make.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PlayTestSupport.h"
+#include "engine/base/Log.h"
+#include "engine/layout/CSLoader.h"
+#include "engine/ui/ProgressTimer.h"
+#include "engine/ui/Text.h"
+#include "game/app/GameApp.h"
+#include "game/board/PieceTypes.h"
+#include "game/catalogue/GameGlobals.h"
+
+using namespace play_testing;
+
+namespace {
+
+std::string textOf(engine::Node* node) {
+    auto* text = dynamic_cast<engine::ui::Text*>(node);
+    return text ? text->getString() : "<no text node>";
+}
+
+class GameLayerTest : public PlayTest {};
+
+TEST_F(GameLayerTest, ThreeBoardsAreStackedAndOnlyTheFirstPlays) {
+    PlayLevel level;
+    level.boards = {winnableBoard(), winnableBoard(), winnableBoard()};
+    ASSERT_NE(open(level), nullptr);
+    ASSERT_EQ(m_screen->boards.size(), 3u);
+    EXPECT_EQ(m_screen->currentBoard, m_screen->boards[0].get());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        GameBoard& b = *m_screen->boards[i];
+        EXPECT_EQ(b.getParent(), m_screen->boardContainer->getContainer());
+        EXPECT_EQ(b.isVisible(), i == 0);
+        EXPECT_EQ(b.m_active, i == 0);
+        EXPECT_FLOAT_EQ(b.getPositionX(), m_screen->boards[0]->getPositionX());
+        EXPECT_FLOAT_EQ(m_screen->boards[0]->getPositionY() - b.getPositionY(), 1408.f * float(i));
+    }
+    EXPECT_EQ(m_screen->boardContainer->getContentSize(), engine::Size(10000.f, 10000.f));
+    EXPECT_EQ(m_screen->getTag(), 10002);
+    EXPECT_EQ(m_scene->getTag(), 10002);
+    EXPECT_EQ(textOf(m_screen->hud()->getChildByName("imgGameInfo")->getChildByName("txtStep")), "STEP 1/3");
+    EXPECT_EQ(m_events, (std::vector<BridgeEvent>{{1, 0}})) << "the level start is reported once";
+}
+
+TEST_F(GameLayerTest, AnUnknownLevelDoesNotOpen) {
+    PlayLevel level;
+    level.boards = {winnableBoard()};
+    setCatalogue({level});
+    std::vector<std::string> lines;
+    engine::log::setSink([&](const std::string& line) { lines.push_back(line); });
+    g_nLevelIndex = 42;
+    EXPECT_EQ(GameLayer::scene(), nullptr);
+    EXPECT_EQ(GameLayer::create(42), nullptr);
+    engine::log::setSink(nullptr);
+    EXPECT_EQ(GameLayer::getInstance(), nullptr);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("level 42"), std::string::npos) << lines.front();
+    EXPECT_TRUE(m_events.empty()) << "no level start is reported";
+}
+
+// Moves text, pulse and the five-moves message, from several starting counts.
+TEST_F(GameLayerTest, TheFiveMovesMessageShowsWhenSixBecomeFive) {
+    struct Case {
+        int moves;
+        bool message;
+    } cases[] = {{7, false}, {6, true}, {5, false}, {1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves);
+        PlayLevel level;
+        level.moves = c.moves;
+        level.boards = {winnableBoard()};
+        ASSERT_NE(open(level), nullptr);
+        m_screen->decreaseMoves();
+        EXPECT_EQ(m_screen->movesLeft, c.moves - 1);
+        EXPECT_EQ(textOf(m_screen->movesLabel.get()), std::to_string(c.moves - 1));
+        EXPECT_GT(m_screen->movesLabel->getNumberOfRunningActions(), 0) << "the moves text pulses";
+        EXPECT_EQ(m_screen->lastMessage == MSG_FIVE_MOVES, c.message);
+        EXPECT_EQ(m_screen->messageNode(MSG_FIVE_MOVES)->isVisible(), c.message);
+        frames(30);
+        EXPECT_FLOAT_EQ(m_screen->movesLabel->getScale(), 1.f) << "the pulse ends where it began";
+        TearDown();
+        SetUp();
+    }
+}
+
+// Two arrivals of one type: 0.2 s apart they score once, 0.4 s apart twice;
+// other types keep their own clock.
+TEST_F(GameLayerTest, ArrivalsOfOneTypeScoreAtMostOncePerThreeTenths) {
+    struct Case {
+        float gap;
+        int secondType;
+        int points;
+    } cases[] = {{0.2f, pt::N1, 4000}, {0.4f, pt::N1, 8000}, {0.29f, pt::N1, 4000}, {0.1f, pt::N2, 8000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        PlayLevel level;
+        level.boards = {winnableBoard()};
+        ASSERT_NE(open(level), nullptr);
+        CandyBlock* first = board().getObject(KIND_CANDY, 0, 0);
+        CandyBlock* second = board().getObject(KIND_CANDY, 1, 0);
+        ASSERT_TRUE(first && second);
+        first->m_type = pt::N1;
+        second->m_type = c.secondType;
+        engine::Node* icon = m_screen->targetSlots.at(0)->getChildByName("target_icon");
+        const float base = icon->getScale();
+        const int before = g_nScore;
+        board().m_clock = 0.f;
+        m_screen->targetCandyReached(first, icon, engine::Vec2::ZERO);
+        board().m_clock = c.gap;
+        m_screen->targetCandyReached(second, icon, engine::Vec2::ZERO);
+        EXPECT_EQ(g_nScore - before, c.points);
+        frames(30);
+        EXPECT_FLOAT_EQ(icon->getScale(), base) << "the pulse returns to the icon's layout scale";
+        TearDown();
+        SetUp();
+    }
+}
+
+// The arc: 0 below a score of 1, 8..40 % on the way, 50 % from the third
+// threshold on, and never more.
+TEST_F(GameLayerTest, TheScoreArcStopsAtHalf) {
+    struct Case {
+        int score;
+        float percent;
+    } cases[] = {{0, 0.f}, {150, 150.f / 300.f * 32.f + 8.f}, {299, 299.f / 300.f * 32.f + 8.f}, {300, 50.f}, {90000, 50.f}};
+    PlayLevel level;
+    level.boards = {winnableBoard()};
+    ASSERT_NE(open(level), nullptr);
+    ASSERT_NE(m_screen->progressBar, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        g_nScore = c.score;
+        m_screen->updateGameInfos();
+        frames(7);  // the arc runs for 0.1 s
+        EXPECT_NEAR(m_screen->progressBar->getPercentage(), c.percent, 1e-3);
+    }
+    EXPECT_EQ(m_screen->starsEarned, 3);
+    EXPECT_EQ(textOf(m_screen->scoreLabel.get()), "90,000");
+}
+
+// Star marks stand at threshold i / third threshold across 140 degrees; a
+// level without thresholds puts them at the arc's end instead of dividing.
+TEST_F(GameLayerTest, StarMarksUseTheThreeThresholds) {
+    struct Case {
+        std::array<int, 3> stars;
+        std::array<float, 3> rotation;
+    } cases[] = {{{100, 200, 300}, {100.f * 140 / 300 - 70, 200.f * 140 / 300 - 70, 70.f}},
+                 {{1000, 3000, 6000}, {1000.f * 140 / 6000 - 70, 3000.f * 140 / 6000 - 70, 70.f}},
+                 {{0, 0, 0}, {70.f, 70.f, 70.f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stars[2]);
+        PlayLevel level;
+        level.stars = c.stars;
+        level.boards = {winnableBoard()};
+        ASSERT_NE(open(level), nullptr);
+        engine::Node* info = m_screen->hud()->getChildByName("imgGameInfo");
+        for (int i = 0; i < 3; ++i) {
+            engine::Node* bar = info->getChildByName("imgStarBar" + std::to_string(i + 1));
+            ASSERT_NE(bar, nullptr);
+            EXPECT_TRUE(std::isfinite(bar->getRotation()));
+            EXPECT_NEAR(bar->getRotation(), c.rotation[i], 1e-3) << "star " << i + 1;
+            EXPECT_FLOAT_EQ(m_screen->starPoints[i], float(c.stars[i]));
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// Up to five targets get a slot; the rest are counted without one.
+TEST_F(GameLayerTest, TargetsPastTheFifthHaveNoSlotButCount) {
+    PlayLevel level;
+    level.targets = "N2:50,N3:50,N4:50,N5:1,N6:1,N1:3,N2:9";
+    level.boards = {winnableBoard()};
+    ASSERT_NE(open(level), nullptr);
+    EXPECT_EQ(m_screen->targetCount, 7);
+    ASSERT_EQ(m_screen->targetSlots.size(), 5u);
+    for (int t = 0; t < 5; ++t) EXPECT_EQ(m_screen->targetSlots[t]->getTag(), m_screen->targetTypes[t]);
+    EXPECT_EQ(m_screen->targetTypes[5], pt::N1);
+    EXPECT_EQ(m_screen->targetCountLabels[5], nullptr);
+    settle();
+    EXPECT_GT(swapToWin(), 0);
+    settle();
+    EXPECT_GE(m_screen->targetCollected[5], 3) << "the sixth target counts its pieces";
+    EXPECT_FALSE(m_screen->detect_Win()) << "the N2..N4 targets are still open";
+}
+
+// Landscape: one column 57 units apart around "target1"; portrait: two per row.
+TEST_F(GameLayerTest, TargetSlotsArePlacedForTheOrientation) {
+    struct Case {
+        int frameWidth, frameHeight;
+        std::string targets;
+        std::vector<engine::Vec2> offsets;  // from the first slot's layout position
+    } cases[] = {
+        {1024, 576, "N1:3,N2:3,N3:3", {{0, 57}, {0, 0}, {0, -57}}},
+        {1024, 576, "N1:3,N2:3", {{0, 28.5f}, {0, -28.5f}}},
+        {576, 1024, "N1:3", {{0, 0}}},
+        {576, 1024, "N1:3,N2:3,N3:3", {{-44, 36}, {44, 36}, {-44, -36}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.targets + (c.frameWidth > c.frameHeight ? " landscape" : " portrait"));
+        GameApp::fitDesignResolution(c.frameWidth, c.frameHeight);
+        PlayLevel level;
+        level.targets = c.targets;
+        level.boards = {winnableBoard()};
+        ASSERT_NE(open(level), nullptr);
+        engine::Node* back = m_screen->hud()->getChildByName("imgGameInfo")->getChildByName("imgTargetBack");
+        engine::Node* layoutSlot = engine::CSLoader::createNode(c.frameWidth > c.frameHeight ? "csbUIs/GameScene_Horz.csb"
+                                                                                               : "csbUIs/GameScene_Vert.csb")
+                                       ->getChildByName("imgGameInfo")
+                                       ->getChildByName("imgTargetBack")
+                                       ->getChildByName("target1");
+        const engine::Vec2 reference = layoutSlot->getPosition();
+        ASSERT_EQ(m_screen->targetSlots.size(), c.offsets.size());
+        for (std::size_t t = 0; t < c.offsets.size(); ++t) {
+            EXPECT_NEAR(m_screen->targetSlots[t]->getPositionX(), reference.x + c.offsets[t].x, 1e-3) << t;
+            EXPECT_NEAR(m_screen->targetSlots[t]->getPositionY(), reference.y + c.offsets[t].y, 1e-3) << t;
+        }
+        EXPECT_FALSE(back->getChildByName("target5")->isVisible());
+        TearDown();
+        SetUp();
+    }
+}
+
+// Turning the screen rebuilds the HUD once, from the other layout, and keeps the counts.
+TEST_F(GameLayerTest, TurningTheScreenRebuildsTheHudAndKeepsTheCounts) {
+    PlayLevel level;
+    level.targets = "N1:9,N2:4";
+    level.boards = {winnableBoard()};
+    ASSERT_NE(open(level), nullptr);
+    engine::Node* landscape = m_screen->hud();
+    m_screen->targetCollected[0] = 5;
+    m_screen->OnChangeScreenSize(0.f);
+    EXPECT_EQ(m_screen->hud(), landscape) << "same orientation: nothing is rebuilt";
+
+    GameApp::fitDesignResolution(576, 1024);
+    frames(31);  // the layout is checked every 0.5 s
+    ASSERT_NE(m_screen->hud(), landscape);
+    EXPECT_EQ(m_screen->hud()->getName(), "csbUIs/GameScene_Vert.csb");
+    EXPECT_FALSE(landscape->isVisible());
+    EXPECT_EQ(m_screen->targetCollected[0], 5);
+    EXPECT_EQ(textOf(m_screen->targetCountLabels[0]), "4");
+    EXPECT_EQ(textOf(m_screen->targetCountLabels[1]), "4");
+}
+
+}  // namespace
