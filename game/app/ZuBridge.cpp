@@ -1,7 +1,5 @@
 #include "game/app/ZuBridge.h"
 
-#include "engine/base/Log.h"
-
 namespace {
 const ZuBridge::BridgeHost* s_host = nullptr;
 }
@@ -9,12 +7,10 @@ const ZuBridge::BridgeHost* s_host = nullptr;
 void ZuBridge::setHost(const BridgeHost* host) { s_host = host; }
 
 void ZuBridge::sendUMEvent(int level, int kind) {
-    engine::log::info("bridge: level event %d for level %d", kind, level);
     if (s_host && s_host->sendLevelLog) s_host->sendLevelLog(level, kind);
 }
 
 void ZuBridge::delayShowInterstitialAd(float delaySeconds, int kind) {
-    engine::log::info("bridge: interstitial requested in %.2f s (kind %d)", double(delaySeconds), kind);
     if (s_host && s_host->delayShowInterstitial) s_host->delayShowInterstitial(delaySeconds, kind);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The game's calls to the host side (advertising, analytics). This desktop
-// build has no host: every call is logged and handed to the installed
-// BridgeHost, if any (tests install a recording one); without one the calls
-// do nothing and the queries answer their defaults (no advert ready, no
-// banner). Main thread only.
+// build has no host side: every call goes to the installed BridgeHost, if
+// any (the desktop program installs one that logs the calls, tests one that
+// records them); without one the calls do nothing. The queries answer their
+// defaults (no advert ready, no banner). Main thread only.
 
 #include <functional>
 

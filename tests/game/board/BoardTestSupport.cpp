@@ -5,6 +5,8 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
+#include "engine/layout/CSLoader.h"
+#include "engine/platform/FileUtils.h"
 #include "game/board/BoardDriver.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/level/JsonUtil.h"
@@ -44,6 +46,9 @@ void setCell(std::vector<std::string>& rows, int column, int row, const std::str
 
 void BoardTest::SetUp() {
     engine::Director::resetForTests();
+    // The play screen's HUD (target icons, moves text) comes from its layout.
+    engine::FileUtils::getInstance().setSearchPaths({SUGARLANE_GENERATED_ASSETS});
+    engine::CSLoader::getInstance()->purge();
     engine::Director::getInstance()->setAnimationInterval(1.0 / 60.0);
     engine::WallClock::setSeedOverride(7);
     g_GameOver = false;

@@ -6,6 +6,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
+#include "engine/layout/CSLoader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/app/GameApp.h"
@@ -61,6 +62,7 @@ void PlayTest::SetUp() {
     engine::WallClock::setSeedOverride(7);
     m_savedSearchPaths = engine::FileUtils::getInstance().getSearchPaths();
     engine::FileUtils::getInstance().setSearchPaths({SUGARLANE_GENERATED_ASSETS});
+    engine::CSLoader::getInstance()->purge();  // a layout missed on another search path is kept as missing
     g_GameOver = false;
     g_GamePause = false;
     g_bInit = false;
