@@ -269,18 +269,18 @@ void writeCrow(Output& out) {
 void writeCandle(Output& out) {
     Json r = root();
     // At the cell centre; the wick of the lit candle's picture ends 42 above it.
-    Json glowNode = lsprite("glow", "img_res/effect/ll.png", 0, 52, 1.2);
-    Json flame = lsprite("flame", kPic + "candle_flame.png", 0, 40, 0.8);
+    Json glowNode = lsprite("glow", "img_res/effect/ll.png", 0, 50, 1.0);
+    Json flame = lsprite("flame", kPic + "candle_flame.png", 0, 40, 0.6);
     flame.set("anchor", Json::vec(0.5, 0.1));
-    scaleKeys(flame, 0, 0.0, 19, 0.8, "backOut");
-    scaleKeys(glowNode, 0, 0.0, 19, 1.2);
+    scaleKeys(flame, 0, 0.0, 19, 0.6, "backOut");
+    scaleKeys(glowNode, 0, 0.0, 19, 1.0);
     for (int f = 20; f < 60; f += 10) {
-        addKey(flame, "scale", f, Json::vec(0.8, 0.8), "sineInOut");
-        addKey(flame, "scale", f + 5, Json::vec(0.74, 0.9), "sineInOut");
+        addKey(flame, "scale", f, Json::vec(0.6, 0.6), "sineInOut");
+        addKey(flame, "scale", f + 5, Json::vec(0.55, 0.68), "sineInOut");
         addKey(glowNode, "opacity", f, 255, "sineInOut");
         addKey(glowNode, "opacity", f + 5, 190, "sineInOut");
     }
-    addKey(flame, "scale", 59, Json::vec(0.8, 0.8));
+    addKey(flame, "scale", 59, Json::vec(0.6, 0.6));
     addKey(glowNode, "opacity", 59, 255);
     addChild(r, std::move(glowNode));
     addChild(r, std::move(flame));
