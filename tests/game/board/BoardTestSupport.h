@@ -43,6 +43,11 @@ protected:
     // start() and then frames until the board is at rest.
     GameLayer* startSettled(const TestLevel& level);
     void frames(int n);
+    // A fresh director and seed for the next case of a table.
+    void freshBoard() {
+        TearDown();
+        SetUp();
+    }
     // Frames until settled (fails the test after 60 s of game time).
     void settle();
 

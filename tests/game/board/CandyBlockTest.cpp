@@ -128,8 +128,7 @@ TEST_F(CandyBlockTest, CandyActionsRebuildOnlyCandies) {
         p->runCandyAction(c.action);
         EXPECT_EQ(p->m_type, c.type);
         EXPECT_EQ(p->m_action, c.expectedAction);
-        TearDown();
-        SetUp();
+        freshBoard();
     }
 }
 

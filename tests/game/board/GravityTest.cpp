@@ -58,8 +58,7 @@ TEST_F(GravityTest, FallTargets) {
         if (c.expected >= 0) {
             EXPECT_EQ(diagonal, c.diagonal);
         }
-        TearDown();
-        SetUp();
+        freshBoard();
     }
 }
 

@@ -51,8 +51,7 @@ TEST_F(MatchRemovalTest, ShapesMakeTheirSpecialWhereThePlayerMoved) {
         const auto [type, pos] = firstSpecial();
         EXPECT_STREQ(candyInfo(type).name, c.special);
         EXPECT_EQ(pos, makePos(c.specialColumn, c.specialRow));
-        TearDown();
-        SetUp();
+        freshBoard();
     }
 }
 
@@ -105,8 +104,7 @@ TEST_F(MatchRemovalTest, ChainsProtectPiecesBelowTheChainType) {
             board().deleteCandy(board().getObject(KIND_CHAIN, 3, 3), 0.f, true);
             EXPECT_EQ(board().getObject(KIND_CHAIN, 3, 3), nullptr) << "the chain itself is not protected";
         }
-        TearDown();
-        SetUp();
+        freshBoard();
     }
 }
 

@@ -124,8 +124,7 @@ TEST_F(SwapInputTest, CombinationsOfSpecialsAreCodeThree) {
         setCell(rows, 5, 4, c.b);
         start({rows});
         EXPECT_EQ(board().canSwapCandy(makePos(4, 4), 4), c.expected);
-        TearDown();
-        SetUp();
+        freshBoard();
     }
 }
 
@@ -165,8 +164,7 @@ TEST_F(SwapInputTest, AnyAcceptedSwapEndsTheGesture) {
         settle();
         EXPECT_EQ(board().touchMovedAt(centreOf(4, 4) + Vec2(0, 80)), -2);
         EXPECT_EQ(m_screen->movesLeft, 19) << "one move for one gesture";
-        TearDown();
-        SetUp();
+        freshBoard();
     }
 }
 
@@ -192,8 +190,7 @@ TEST_F(SwapInputTest, SnowBlockOnChainedOrLockedCellIsRefused) {
         startSettled({rows});
         if (c.kind) board().createObject(c.kind, c.type, makePos(4, 4));
         EXPECT_EQ(board().canSwapCandy(makePos(4, 4), 1), c.expected);
-        TearDown();
-        SetUp();
+        freshBoard();
     }
 }
 

@@ -43,8 +43,7 @@ TEST_F(TurnLoopTest, WaitTimerDecidesWhetherATickProceeds) {
             EXPECT_NEAR(b.m_waitTime, c.active ? c.wait - c.dt : c.wait, 1e-6);
             EXPECT_TRUE(b.m_busy);
         }
-        TearDown();
-        SetUp();
+        freshBoard();
     }
 }
 
@@ -132,8 +131,7 @@ TEST_F(TurnLoopTest, ChocoMakersSkipAMoveThatBrokeACover) {
         board().m_coverBrokenThisMove = c.coverBroken;
         board().processAfterOneMove();
         EXPECT_NEAR(board().m_waitTime, c.expectedWait, 1e-6);
-        TearDown();
-        SetUp();
+        freshBoard();
     }
 }
 
