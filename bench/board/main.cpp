@@ -12,6 +12,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "game/board/BoardDriver.h"
 #include "game/board/GameBoard.h"
@@ -37,8 +38,10 @@ struct Session {
     engine::Ptr<engine::Scene> scene;
     GameLayer* screen = nullptr;
 
-    explicit Session(long long seed) {
+    explicit Session(long long seed, bool withAssets = false) {
         engine::Director::resetForTests();
+        engine::FileUtils::getInstance().setSearchPaths(withAssets ? std::vector<std::string>{SUGARLANE_GENERATED_ASSETS}
+                                                                   : std::vector<std::string>{});
         engine::Director::getInstance()->setAnimationInterval(1.0 / 60.0);
         engine::WallClock::setSeedOverride(seed);
         installLevel();
@@ -75,8 +78,11 @@ bool pickMatchingSwap(GameBoard& board, int& column, int& row, int& direction) {
     return true;
 }
 
+// state.range(0): 1 = the generated layouts and pictures are on the search
+// path (layouts load; no picture decoder), 0 = no assets at all.
 void BM_MoveResolved(benchmark::State& state) {
-    auto session = std::make_unique<Session>(1);
+    const bool withAssets = state.range(0) != 0;
+    auto session = std::make_unique<Session>(1, withAssets);
     long long seed = 1;
     long long frames = 0;
     for (auto _ : state) {
@@ -86,7 +92,7 @@ void BM_MoveResolved(benchmark::State& state) {
             // No matching move left (no reshuffle yet): start a fresh board, untimed.
             state.PauseTiming();
             session.reset();
-            session = std::make_unique<Session>(++seed);
+            session = std::make_unique<Session>(++seed, withAssets);
             state.ResumeTiming();
             continue;
         }
@@ -101,7 +107,7 @@ void BM_MoveResolved(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.counters["frames/move"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_MoveResolved)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_MoveResolved)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_QuietTick(benchmark::State& state) {
     Session session(5);
