@@ -199,12 +199,14 @@ void Director::updateResolution() {
             m_scaleX = m_scaleY = std::min(m_scaleX, m_scaleY);
             break;
         case ResolutionPolicy::FIXED_HEIGHT:
+            // In double, with a hair of slack, so a width that comes out whole
+            // (1920x1080 → 1024) is not rounded up by float noise.
             m_scaleX = m_scaleY;
-            design.width = std::ceil(fw / m_scaleX);
+            design.width = float(std::ceil(double(fw) * double(design.height) / double(fh) - 1e-6));
             break;
         case ResolutionPolicy::FIXED_WIDTH:
             m_scaleY = m_scaleX;
-            design.height = std::ceil(fh / m_scaleY);
+            design.height = float(std::ceil(double(fh) * double(design.width) / double(fw) - 1e-6));
             break;
         case ResolutionPolicy::UNKNOWN:
             break;

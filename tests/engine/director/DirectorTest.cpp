@@ -34,6 +34,10 @@ TEST_F(DirectorTest, ResolutionPoliciesGiveTheseSizes) {
          {0.f, 576.f}},
         {"fixed height rounds the width up", 1000, 700, ResolutionPolicy::FIXED_HEIGHT, {823.f, 576.f},
          {1000.f * 576.f / 700.f, 576.f}, {(1000.f - 823.f * 700.f / 576.f) / 2.f, 700.f}},
+        {"fixed height, whole width", 1920, 1080, ResolutionPolicy::FIXED_HEIGHT, {1024.f, 576.f}, {1024.f, 576.f},
+         {0.f, 1080.f}},
+        {"fixed height, half width", 1366, 768, ResolutionPolicy::FIXED_HEIGHT, {1025.f, 576.f}, {1024.5f, 576.f},
+         {-(1025.f - 1024.5f) * (768.f / 576.f) / 2.f, 768.f}},  // the half unit hangs over both sides
         {"show all letterboxes", 2048, 576, ResolutionPolicy::SHOW_ALL, {1024.f, 576.f}, {1024.f, 576.f},
          {512.f, 576.f}},
         {"exact fit stretches", 512, 576, ResolutionPolicy::EXACT_FIT, {1024.f, 576.f}, {1024.f, 576.f},
