@@ -18,12 +18,14 @@ namespace {
 const std::string kPic = "animations/pic/";
 const std::string kJewels = "pic/jewels_common/";
 
-void writeLayout(Output& out, const std::string& gamePath, Json root, const std::vector<Animation>& animations,
-                 int duration = -1) {
+void writeLayout(Output& out, const std::string& gamePath, Json root,
+                 const std::vector<Animation>& animations, int duration = -1) {
     out.text(layoutFile(gamePath), layoutDocument(std::move(root), animations, duration));
 }
 
-Json root() { return lnode("node", "root"); }
+Json root() {
+    return lnode("node", "root");
+}
 
 // Keyframe shorthands.
 void scaleKeys(Json& n, int f0, double s0, int f1, double s1, const std::string& ease = "") {
@@ -44,7 +46,8 @@ void burst(Json& parent, const std::string& prefix, const std::vector<std::strin
            double distance, int f0, int f1, double scale) {
     for (int i = 0; i < count; ++i) {
         double a = 2 * M_PI * i / count + 0.3;
-        Json p = lsprite(prefix + std::to_string(i + 1), pictures[static_cast<size_t>(i) % pictures.size()], 0, 0, scale);
+        Json p = lsprite(prefix + std::to_string(i + 1), pictures[static_cast<size_t>(i) % pictures.size()],
+                         0, 0, scale);
         moveKeys(p, f0, {0, 0}, f1, {distance * std::cos(a), distance * std::sin(a)}, "quadOut");
         opacityKeys(p, f0 + (f1 - f0) / 2, 255, f1, 0);
         addKey(p, "rotation", f0, 0);
@@ -143,7 +146,8 @@ void drawLayoutPictures(Output& out) {
     };
     savePic(out, "umbrella_base", 256, 256, [&](cairo_t* cr) { canopy(cr, -1); });
     for (int i = 0; i < 5; ++i) {
-        savePic(out, std::string("umbrella_") + kSegNames[i], 256, 256, [&, i](cairo_t* cr) { canopy(cr, i); });
+        savePic(out, std::string("umbrella_") + kSegNames[i], 256, 256,
+                [&, i](cairo_t* cr) { canopy(cr, i); });
     }
     savePic(out, "beam", 256, 40, [](cairo_t* cr) {
         cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 40);
@@ -227,8 +231,9 @@ void writeCrow(Output& out) {
     addKey(sparkleNode, "opacity", 0, 0);
     Json body = lsprite("body", "pic/jewels_common/O4.png", 0, 0);
     addKey(body, "visible", 0, false);
-    std::vector<Animation> anims = {{"crow_idle", 0, 59},  {"walk_left", 60, 83}, {"cap_walk", 84, 107},
-                                    {"cap", 108, 143},     {"crow_cap_idle", 144, 203}, {"disappear", 204, 263}};
+    std::vector<Animation> anims = {{"crow_idle", 0, 59},        {"walk_left", 60, 83},
+                                    {"cap_walk", 84, 107},       {"cap", 108, 143},
+                                    {"crow_cap_idle", 144, 203}, {"disappear", 204, 263}};
     // Idle: the shadow breathes.
     for (int base : {0, 144}) {
         addKey(shadowNode, "scale", base, 0.8, "sineInOut");
@@ -338,11 +343,14 @@ void writePinatas(Output& out) {
         addKey(shots, "visible", 0, false);
         addKey(shots, "visible", 90, true);
         addKey(shots, "visible", 129, false);
-        burst(shots, "candy", {"pic/effect/bubble_" + colorNames()[static_cast<size_t>(c)] + ".png"}, 6, 60, 92, 125,
-              0.4);
+        burst(shots, "candy", {"pic/effect/bubble_" + colorNames()[static_cast<size_t>(c)] + ".png"}, 6, 60,
+              92, 125, 0.4);
         addChild(r, std::move(shots));
         writeLayout(out, "animations/box_" + colorNames()[static_cast<size_t>(c)] + ".csb", std::move(r),
-                    {{"low_medium", 0, 29}, {"medium_high", 30, 59}, {"high_nothing", 60, 89}, {"candy_shoot", 90, 129}});
+                    {{"low_medium", 0, 29},
+                     {"medium_high", 30, 59},
+                     {"high_nothing", 60, 89},
+                     {"candy_shoot", 90, 129}});
     }
 }
 
@@ -407,7 +415,8 @@ void writeSnow(Output& out) {
     }
     {
         Json r = root();
-        burst(r, "flake", {"pic/effect/row_col_effect_piece.png", "img_res/effect/sprinkle02.png"}, 8, 40, 0, 24, 1.0);
+        burst(r, "flake", {"pic/effect/row_col_effect_piece.png", "img_res/effect/sprinkle02.png"}, 8, 40, 0,
+              24, 1.0);
         Json flash = lsprite("flash", "img_res/effect/powder.png", 0, 0, 0.3);
         scaleKeys(flash, 0, 0.3, 16, 1.6, "quadOut");
         opacityKeys(flash, 4, 255, 24, 0);
@@ -515,7 +524,8 @@ void writeDestroyEffects(Output& out) {
         addChild(r, std::move(c));
         for (int i = 1; i <= 4; ++i) {
             double a = M_PI / 4 + (i - 1) * M_PI / 2;
-            Json p = lsprite("piece" + std::to_string(i), "img_res/effect/destroy_candy/redPiece.png", 0, 0, 0.5);
+            Json p =
+                lsprite("piece" + std::to_string(i), "img_res/effect/destroy_candy/redPiece.png", 0, 0, 0.5);
             moveKeys(p, 0, {0, 0}, 24, {30 * std::cos(a), 30 * std::sin(a) - 8}, "quadOut");
             opacityKeys(p, 12, 255, 24, 0);
             addChild(r, std::move(p));
@@ -534,8 +544,8 @@ void writeDestroyEffects(Output& out) {
         opacityKeys(beam, 16, 255, 30, 0);
         addChild(r, std::move(beam));
         for (int i = 1; i <= 10; ++i) {
-            Json p = lsprite("imgPiece" + std::to_string(i), "img_res/effect/create_candy/red_create_back1.png", 0, 0,
-                             0.3);
+            Json p = lsprite("imgPiece" + std::to_string(i),
+                             "img_res/effect/create_candy/red_create_back1.png", 0, 0, 0.3);
             double x = 40.0 * i;
             addKey(p, "opacity", 0, 0);
             addKey(p, "opacity", i, 255);
@@ -564,7 +574,8 @@ void writeDestroyEffects(Output& out) {
         for (int c = 0; c < 6; ++c) {
             Rgb col = effectColor(c);
             addKey(glowNode, "color", c * 10,
-                   Json::array({Json(std::round(col.r * 255)), Json(std::round(col.g * 255)), Json(std::round(col.b * 255))}));
+                   Json::array({Json(std::round(col.r * 255)), Json(std::round(col.g * 255)),
+                                Json(std::round(col.b * 255))}));
         }
         scaleKeys(glowNode, 0, 0.5, 59, 1.0);
         addChild(r, std::move(glowNode));

@@ -68,7 +68,8 @@ void paintBooks(cairo_t* cr, int books) {
 }
 
 void paintFoam(cairo_t* cr) {
-    const double blobs[][3] = {{40, 70, 30}, {86, 72, 30}, {64, 46, 32}, {34, 44, 22}, {94, 44, 22}, {64, 90, 28}};
+    const double blobs[][3] = {{40, 70, 30}, {86, 72, 30}, {64, 46, 32},
+                               {34, 44, 22}, {94, 44, 22}, {64, 90, 28}};
     PathFn path = [&](cairo_t* c) {
         for (const auto& b : blobs) circle(c, b[0], b[1], b[2]);
     };
@@ -327,7 +328,9 @@ void paintPadlock(cairo_t* cr, int color, double cx, double cy, double size) {
     cairo_set_line_width(cr, s * 0.04);
     setColor(cr, hex(0x5a6078));
     cairo_stroke(cr);
-    PathFn body = [=](cairo_t* c) { roundedRect(c, cx - s * 0.42, cy - s * 0.14, s * 0.84, s * 0.6, s * 0.12); };
+    PathFn body = [=](cairo_t* c) {
+        roundedRect(c, cx - s * 0.42, cy - s * 0.14, s * 0.84, s * 0.6, s * 0.12);
+    };
     glossy(cr, body, base, cx - s * 0.5, cy - s * 0.3, s, s * 0.05);
     // The colour's shape, white, so locks read without colour too.
     PathFn emblem = candyPath(color, cx, cy + s * 0.16, s * 0.34);
@@ -382,14 +385,17 @@ void paintLollipop(cairo_t* cr, double cx, double cy, double size) {
 }
 
 void drawStandingBlockers(Output& out) {
-    for (int n = 1; n <= 5; ++n) writePng(out, "O2." + std::to_string(n), [n](cairo_t* cr) { paintLayered(cr, n); });
-    for (int n = 1; n <= 6; ++n) writePng(out, "BK" + std::to_string(n), [n](cairo_t* cr) { paintBooks(cr, n); });
+    for (int n = 1; n <= 5; ++n)
+        writePng(out, "O2." + std::to_string(n), [n](cairo_t* cr) { paintLayered(cr, n); });
+    for (int n = 1; n <= 6; ++n)
+        writePng(out, "BK" + std::to_string(n), [n](cairo_t* cr) { paintBooks(cr, n); });
     writePng(out, "FOAM", paintFoam);
     writePng(out, "SAFE0", [](cairo_t* cr) { paintSafe(cr, false); });
     writePng(out, "SAFE1", [](cairo_t* cr) { paintSafe(cr, true); });
     writePng(out, "CANDLE0", [](cairo_t* cr) { paintCandle(cr, false); });
     writePng(out, "CANDLE1", [](cairo_t* cr) { paintCandle(cr, true); });
-    for (int c = 0; c < 6; ++c) writePng(out, "K" + std::to_string(c + 1), [c](cairo_t* cr) { paintKey(cr, c); });
+    for (int c = 0; c < 6; ++c)
+        writePng(out, "K" + std::to_string(c + 1), [c](cairo_t* cr) { paintKey(cr, c); });
     for (int n = 1; n <= 5; ++n) {
         writePng(out, "ROOM" + std::to_string(n), [n](cairo_t* cr) { paintRoomIcon(cr, n); });
     }

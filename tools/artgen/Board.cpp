@@ -206,7 +206,8 @@ void drawBelt(Output& out, const std::string& name, Pt entry, Pt exitDir) {
     Pt to{64 + exitDir.x * 64, 64 + exitDir.y * 64};
     auto track = [&](cairo_t* c) {
         cairo_move_to(c, from.x, from.y);
-        cairo_curve_to(c, 64 - entry.x * 20, 64 - entry.y * 20, 64 + exitDir.x * 0, 64 + exitDir.y * 0, 64, 64);
+        cairo_curve_to(c, 64 - entry.x * 20, 64 - entry.y * 20, 64 + exitDir.x * 0, 64 + exitDir.y * 0, 64,
+                       64);
         cairo_curve_to(c, 64 + exitDir.x * 20, 64 + exitDir.y * 20, to.x, to.y, to.x, to.y);
     };
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);

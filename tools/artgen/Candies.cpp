@@ -19,17 +19,22 @@ PathFn candyPath(int color, double cx, double cy, double size) {
         case 0:  // heart
             return [=](cairo_t* cr) { heart(cr, cx, cy + s * 0.03, s * 0.98); };
         case 1:  // rounded square caramel
-            return [=](cairo_t* cr) { roundedRect(cr, cx - s * 0.41, cy - s * 0.41, s * 0.82, s * 0.82, s * 0.2); };
+            return [=](cairo_t* cr) {
+                roundedRect(cr, cx - s * 0.41, cy - s * 0.41, s * 0.82, s * 0.82, s * 0.2);
+            };
         case 2:  // star
-            return [=](cairo_t* cr) { roundedPolygon(cr, starPoints(cx, cy + s * 0.05, s * 0.54, s * 0.28, 5, 0), s * 0.08); };
+            return [=](cairo_t* cr) {
+                roundedPolygon(cr, starPoints(cx, cy + s * 0.05, s * 0.54, s * 0.28, 5, 0), s * 0.08);
+            };
         case 3:  // hexagon gumdrop
             return [=](cairo_t* cr) { roundedPolygon(cr, regularPoints(cx, cy, s * 0.48, 6, 0), s * 0.1); };
         case 4:  // round drop
             return [=](cairo_t* cr) { circle(cr, cx, cy, s * 0.43); };
         default:  // diamond
             return [=](cairo_t* cr) {
-                roundedPolygon(cr, {{cx, cy - s * 0.5}, {cx + s * 0.44, cy}, {cx, cy + s * 0.5}, {cx - s * 0.44, cy}},
-                               s * 0.12);
+                roundedPolygon(
+                    cr, {{cx, cy - s * 0.5}, {cx + s * 0.44, cy}, {cx, cy + s * 0.5}, {cx - s * 0.44, cy}},
+                    s * 0.12);
             };
     }
 }
@@ -54,7 +59,9 @@ void paintCandy(cairo_t* cr, int color, double cx, double cy, double size) {
 }
 
 void paintSnowBall(cairo_t* cr, double cx, double cy, double size) {
-    PathFn path = [=](cairo_t* c) { roundedRect(c, cx - size * 0.44, cy - size * 0.44, size * 0.88, size * 0.88, size * 0.22); };
+    PathFn path = [=](cairo_t* c) {
+        roundedRect(c, cx - size * 0.44, cy - size * 0.44, size * 0.88, size * 0.88, size * 0.22);
+    };
     shadow(cr, path, 0, size * 0.04, 0.28);
     glossy(cr, path, hex(0xbfe6ff), cx - size / 2, cy - size / 2, size, size * 0.04);
     // Snowflake emblem.
@@ -112,8 +119,8 @@ void paintBomb(cairo_t* cr, int color, double cx, double cy, double size) {
         setColor(cr, hex(0x7a6a60));
         cairo_fill(cr);
         cairo_move_to(cr, cx + size * 0.22, cy - size * 0.38);
-        cairo_curve_to(cr, cx + size * 0.26, cy - size * 0.5, cx + size * 0.36, cy - size * 0.44, cx + size * 0.38,
-                       cy - size * 0.5);
+        cairo_curve_to(cr, cx + size * 0.26, cy - size * 0.5, cx + size * 0.36, cy - size * 0.44,
+                       cx + size * 0.38, cy - size * 0.5);
         cairo_set_line_width(cr, size * 0.04);
         setColor(cr, hex(0x5a3a20));
         cairo_stroke(cr);

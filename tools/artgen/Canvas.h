@@ -13,10 +13,14 @@ struct Rgb {
     double r = 0, g = 0, b = 0;
 };
 
-Rgb hex(uint32_t rgb);                  // 0xRRGGBB
-Rgb mix(Rgb a, Rgb b, double t);        // t = 0 gives a, 1 gives b
-inline Rgb lighter(Rgb c, double t) { return mix(c, Rgb{1, 1, 1}, t); }
-inline Rgb darker(Rgb c, double t) { return mix(c, Rgb{0, 0, 0}, t); }
+Rgb hex(uint32_t rgb);            // 0xRRGGBB
+Rgb mix(Rgb a, Rgb b, double t);  // t = 0 gives a, 1 gives b
+inline Rgb lighter(Rgb c, double t) {
+    return mix(c, Rgb{1, 1, 1}, t);
+}
+inline Rgb darker(Rgb c, double t) {
+    return mix(c, Rgb{0, 0, 0}, t);
+}
 void setColor(cairo_t* cr, Rgb c, double alpha = 1.0);
 void addStop(cairo_pattern_t* p, double offset, Rgb c, double alpha = 1.0);
 

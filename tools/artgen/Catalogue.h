@@ -10,9 +10,9 @@
 
 namespace artgen {
 
-const std::vector<std::string>& pieceCodes();       // 125 codes, type 1..125
-const std::vector<std::string>& colorNames();       // "red" .. "purple"
-Rgb candyColor(int colorIndex);                      // body colour of candy colour 0..5
-Rgb effectColor(int colorIndex);                     // the tint the board gives effects
+const std::vector<std::string>& pieceCodes();  // 125 codes, type 1..125
+const std::vector<std::string>& colorNames();  // "red" .. "purple"
+Rgb candyColor(int colorIndex);                // body colour of candy colour 0..5
+Rgb effectColor(int colorIndex);               // the tint the board gives effects
 
 }  // namespace artgen

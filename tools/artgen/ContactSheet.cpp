@@ -37,8 +37,8 @@ bool writeContactSheet(const std::string& assetDir, const std::string& file) {
     cairo_set_source(cr, ground);
     cairo_paint(cr);
     cairo_pattern_destroy(ground);
-    fancyText(cr, "Sugar Lane - candies and blockers", 34, sheet.width() / 2.0, 30, hex(0xffffff), hex(0xffd0e4),
-              hex(0xa0306a), 3);
+    fancyText(cr, "Sugar Lane - candies and blockers", 34, sheet.width() / 2.0, 30, hex(0xffffff),
+              hex(0xffd0e4), hex(0xa0306a), 3);
     for (size_t i = 0; i < names.size(); ++i) {
         int col = static_cast<int>(i) % cols, row = static_cast<int>(i) / cols;
         double x = col * cellW, y = 60 + row * cellH;
@@ -46,7 +46,8 @@ bool writeContactSheet(const std::string& assetDir, const std::string& file) {
         roundedRect(cr, x + 8, y + 4, 134, 134, 14);
         setColor(cr, (col + row) % 2 ? hex(0x5a3f8e) : hex(0x6b4fa3), 0.9);
         cairo_fill(cr);
-        std::string path = (std::filesystem::path(assetDir) / "pic/jewels_common" / (names[i] + ".png")).string();
+        std::string path =
+            (std::filesystem::path(assetDir) / "pic/jewels_common" / (names[i] + ".png")).string();
         cairo_surface_t* pic = cairo_image_surface_create_from_png(path.c_str());
         if (cairo_surface_status(pic) != CAIRO_STATUS_SUCCESS) {
             std::cerr << "sugarlane-artgen: contact sheet: cannot read " << path << "\n";

@@ -104,9 +104,8 @@ void drawColourEffects(Output& out) {
                 cairo_fill(cr);
             }
         });
-        save(out, "pic/effect/colorwipe_" + name + ".png", 48, 48, [&](cairo_t* cr) {
-            glow(cr, 24, 24, 23, col, 0.95);
-        });
+        save(out, "pic/effect/colorwipe_" + name + ".png", 48, 48,
+             [&](cairo_t* cr) { glow(cr, 24, 24, 23, col, 0.95); });
     }
 }
 
@@ -134,8 +133,10 @@ void drawPieces(Output& out) {
             }
         });
     }
-    save(out, "pic/effect/D_paticle_01.png", 32, 32, [](cairo_t* cr) { shard(cr, 16, 16, 13, hex(0xb07a48), 0); });
-    save(out, "pic/effect/D_paticle_03.png", 32, 32, [](cairo_t* cr) { shard(cr, 16, 16, 11, hex(0x7a4a28), 2); });
+    save(out, "pic/effect/D_paticle_01.png", 32, 32,
+         [](cairo_t* cr) { shard(cr, 16, 16, 13, hex(0xb07a48), 0); });
+    save(out, "pic/effect/D_paticle_03.png", 32, 32,
+         [](cairo_t* cr) { shard(cr, 16, 16, 11, hex(0x7a4a28), 2); });
     const uint32_t ribbons[3] = {0xff6fa8, 0xff9ac4, 0xe04a8a};
     for (int i = 0; i < 3; ++i) {
         char name[64];
@@ -167,7 +168,8 @@ void drawGlows(Output& out) {
         cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
         cairo_fill(cr);
     });
-    save(out, "pic/effect/guanghuan.png", 128, 128, [](cairo_t* cr) { ring(cr, 64, 64, 50, 10, hex(0xfff2a0)); });
+    save(out, "pic/effect/guanghuan.png", 128, 128,
+         [](cairo_t* cr) { ring(cr, 64, 64, 50, 10, hex(0xfff2a0)); });
     save(out, "pic/effect/ring_colorwipe.png", 256, 256, [](cairo_t* cr) {
         for (int c = 0; c < 6; ++c) {
             cairo_new_path(cr);
@@ -182,7 +184,8 @@ void drawGlows(Output& out) {
         glow(cr, 64, 64, 40, hex(0xffe070), 0.9);
     });
     save(out, "pic/effect/efff.png", 64, 64, [](cairo_t* cr) { rays(cr, 32, 32, 31, 8, hex(0xfff0b0)); });
-    save(out, "pic/effect/row_col_effect_piece.png", 24, 24, [](cairo_t* cr) { sparkle(cr, 12, 12, 11, 1.0); });
+    save(out, "pic/effect/row_col_effect_piece.png", 24, 24,
+         [](cairo_t* cr) { sparkle(cr, 12, 12, 11, 1.0); });
     save(out, "pic/effect/chocolate_drop.png", 32, 32, [](cairo_t* cr) {
         PathFn d = [](cairo_t* c) {
             cairo_move_to(c, 16, 3);
@@ -201,7 +204,8 @@ void drawGlows(Output& out) {
         cairo_fill(cr);
         cairo_pattern_destroy(g);
     });
-    save(out, "img_res/effect/powder.png", 48, 48, [](cairo_t* cr) { glow(cr, 24, 24, 23, hex(0xe0f4ff), 0.8); });
+    save(out, "img_res/effect/powder.png", 48, 48,
+         [](cairo_t* cr) { glow(cr, 24, 24, 23, hex(0xe0f4ff), 0.8); });
     save(out, "img_res/effect/sprinkle02.png", 32, 32, [](cairo_t* cr) {
         for (int i = 0; i < 5; ++i) {
             circle(cr, 6 + (i * 11) % 22, 6 + (i * 7) % 22, 3);
@@ -209,12 +213,15 @@ void drawGlows(Output& out) {
             cairo_fill(cr);
         }
     });
-    save(out, "img_res/effect/shine1.png", 512, 512, [](cairo_t* cr) { rays(cr, 256, 256, 254, 16, hex(0xfff3b0)); });
-    save(out, "img_res/effect/shine2.png", 512, 512, [](cairo_t* cr) { rays(cr, 256, 256, 254, 10, hex(0xffd0f0)); });
+    save(out, "img_res/effect/shine1.png", 512, 512,
+         [](cairo_t* cr) { rays(cr, 256, 256, 254, 16, hex(0xfff3b0)); });
+    save(out, "img_res/effect/shine2.png", 512, 512,
+         [](cairo_t* cr) { rays(cr, 256, 256, 254, 10, hex(0xffd0f0)); });
     save(out, "img_res/effect/ll.png", 64, 64, [](cairo_t* cr) { glow(cr, 32, 32, 31, hex(0xfff2a0), 0.9); });
     save(out, "img_res/effect/animation/SR_item_SnowBomb.png", 128, 128,
          [](cairo_t* cr) { paintSnowBall(cr, 64, 64, 112); });
-    save(out, "pic/particle/explode_effect.png", 64, 64, [](cairo_t* cr) { glow(cr, 32, 32, 31, hex(0xffc070), 1.0); });
+    save(out, "pic/particle/explode_effect.png", 64, 64,
+         [](cairo_t* cr) { glow(cr, 32, 32, 31, hex(0xffc070), 1.0); });
     save(out, "Cookie_res/pic/effect/cake_path.png", 48, 48,
          [](cairo_t* cr) { glow(cr, 24, 24, 23, hex(0xffe6b0), 0.8); });
 }

@@ -6,15 +6,15 @@
 
 namespace artgen {
 
-void drawCandies(Output& out);       // plain, striped, bomb, snow and colour-wipe candies
-void drawBlockers(Output& out);      // every other catalogue picture
-void drawBoardTiles(Output& out);    // board and border tiles, markers, belts, lights
-void drawHudPictures(Output& out);   // digit strips, stars, score arc, buttons, background
-void drawMessages(Output& out);      // praise and notice banners
-void drawEffects(Output& out);       // bursts, glows, pieces, rings, trails
-void writeAnimations(Output& out);   // animation layouts, their timelines and pictures
-void writeHudLayouts(Output& out);   // the play screen's landscape and portrait HUD
-void writeParticles(Output& out);    // particle systems and their textures
-void writeSkeletons(Output& out);    // the girl and the witch
+void drawCandies(Output& out);      // plain, striped, bomb, snow and colour-wipe candies
+void drawBlockers(Output& out);     // every other catalogue picture
+void drawBoardTiles(Output& out);   // board and border tiles, markers, belts, lights
+void drawHudPictures(Output& out);  // digit strips, stars, score arc, buttons, background
+void drawMessages(Output& out);     // praise and notice banners
+void drawEffects(Output& out);      // bursts, glows, pieces, rings, trails
+void writeAnimations(Output& out);  // animation layouts, their timelines and pictures
+void writeHudLayouts(Output& out);  // the play screen's landscape and portrait HUD
+void writeParticles(Output& out);   // particle systems and their textures
+void writeSkeletons(Output& out);   // the girl and the witch
 
 }  // namespace artgen

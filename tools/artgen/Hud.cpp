@@ -13,8 +13,8 @@ namespace artgen {
 namespace {
 
 // A glyph sheet: `chars` drawn left to right in cells of w x h pixels.
-void digitStrip(Output& out, const std::string& path, const std::string& chars, int w, int h, Rgb top, Rgb bottom,
-                Rgb outline) {
+void digitStrip(Output& out, const std::string& path, const std::string& chars, int w, int h, Rgb top,
+                Rgb bottom, Rgb outline) {
     Canvas cv(w * static_cast<int>(chars.size()), h);
     for (size_t i = 0; i < chars.size(); ++i) {
         fancyText(cv.cr(), std::string(1, chars[i]), h * 0.78, w * (i + 0.5), h * 0.5, top, bottom, outline,
@@ -159,7 +159,9 @@ void roundButton(cairo_t* cr, double size, Rgb colour) {
 void toolIcon(cairo_t* cr, int tool, double s) {
     const double c = s / 2;
     switch (tool) {
-        case 0: paintBomb(cr, 5, c, c + 2, s * 0.62); break;
+        case 0:
+            paintBomb(cr, 5, c, c + 2, s * 0.62);
+            break;
         case 1: {  // crane: a claw holding a candy
             paintCandy(cr, 4, c, c + s * 0.12, s * 0.4);
             cairo_set_line_width(cr, s * 0.06);
@@ -179,7 +181,9 @@ void toolIcon(cairo_t* cr, int tool, double s) {
             roundedRect(cr, -s * 0.05, -s * 0.12, s * 0.1, s * 0.42, s * 0.04);
             setColor(cr, hex(0xb0763a));
             cairo_fill(cr);
-            PathFn head = [=](cairo_t* x) { roundedRect(x, -s * 0.24, -s * 0.3, s * 0.48, s * 0.2, s * 0.06); };
+            PathFn head = [=](cairo_t* x) {
+                roundedRect(x, -s * 0.24, -s * 0.3, s * 0.48, s * 0.2, s * 0.06);
+            };
             glossy(cr, head, hex(0xe8283a), -s * 0.24, -s * 0.4, s * 0.48, 3);
             break;
         }
@@ -316,7 +320,8 @@ void drawHudPictures(Output& out) {
     digitStrip(out, kGameUi + "orangeNum.png", "0123456789", 28, 32, hex(0xffd7a0), hex(0xff8a1c), outline);
     digitStrip(out, kGameUi + "greenNum.png", "0123456789", 28, 32, hex(0xc8ffb8), hex(0x3cc63a), outline);
     digitStrip(out, kGameUi + "magentaNum.png", "0123456789", 28, 32, hex(0xf4c0ff), hex(0xb040e0), outline);
-    digitStrip(out, kGameUi + "stepnum.png", "/0123456789", 78, 104, hex(0xffffff), hex(0xffd0e4), hex(0xa0306a));
+    digitStrip(out, kGameUi + "stepnum.png", "/0123456789", 78, 104, hex(0xffffff), hex(0xffd0e4),
+               hex(0xa0306a));
     drawStars(out);
     drawScoreArc(out);
     drawPanels(out);

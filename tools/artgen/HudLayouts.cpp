@@ -21,8 +21,9 @@ Json text(const std::string& name, const std::string& value, double x, double y,
         .set("position", Json::vec(x, y))
         .set("fontSize", size)
         .set("align", "center")
-        .set("textColor", Json::array({Json(static_cast<int>(c.r * 255 + 0.5)), Json(static_cast<int>(c.g * 255 + 0.5)),
-                                       Json(static_cast<int>(c.b * 255 + 0.5))}));
+        .set("textColor",
+             Json::array({Json(static_cast<int>(c.r * 255 + 0.5)), Json(static_cast<int>(c.g * 255 + 0.5)),
+                          Json(static_cast<int>(c.b * 255 + 0.5))}));
     return t;
 }
 

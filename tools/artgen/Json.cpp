@@ -18,7 +18,9 @@ Json Json::object() {
     return j;
 }
 
-Json Json::vec(double x, double y) { return array({Json(x), Json(y)}); }
+Json Json::vec(double x, double y) {
+    return array({Json(x), Json(y)});
+}
 
 Json& Json::set(const std::string& key, Json value) {
     (*this)[key] = std::move(value);
@@ -47,7 +49,9 @@ Json& Json::push(Json value) {
     return m_items.back();
 }
 
-bool Json::empty() const { return m_items.empty() && m_members.empty(); }
+bool Json::empty() const {
+    return m_items.empty() && m_members.empty();
+}
 
 namespace {
 
@@ -73,10 +77,18 @@ void writeString(std::string& out, const std::string& s) {
     out += '"';
     for (char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char buf[8];
@@ -103,10 +115,18 @@ bool isScalarArray(const std::vector<Json>& items, std::string& scratch) {
 void Json::write(std::string& out, int indent) const {
     const std::string pad(static_cast<size_t>(indent + 2), ' ');
     switch (m_type) {
-        case Type::Null: out += "null"; break;
-        case Type::Bool: out += m_bool ? "true" : "false"; break;
-        case Type::Number: writeNumber(out, m_number); break;
-        case Type::String: writeString(out, m_string); break;
+        case Type::Null:
+            out += "null";
+            break;
+        case Type::Bool:
+            out += m_bool ? "true" : "false";
+            break;
+        case Type::Number:
+            writeNumber(out, m_number);
+            break;
+        case Type::String:
+            writeString(out, m_string);
+            break;
         case Type::Array: {
             std::string scratch;
             if (m_items.empty()) {

@@ -132,10 +132,14 @@ void paintCover(cairo_t* cr) {
 void paintTunnel(cairo_t* cr, int sideA, int sideB) {
     auto endPoint = [](int side) {
         switch (side) {
-            case 0: return Pt{0, 64};
-            case 1: return Pt{128, 64};
-            case 2: return Pt{64, 128};
-            default: return Pt{64, 0};
+            case 0:
+                return Pt{0, 64};
+            case 1:
+                return Pt{128, 64};
+            case 2:
+                return Pt{64, 128};
+            default:
+                return Pt{64, 0};
         }
     };
     Pt a = endPoint(sideA), b = endPoint(sideB);
@@ -407,21 +411,28 @@ void drawLayerPieces(Output& out) {
     save(out, "J", paintJelly);
     save(out, "O1", paintCover);
     // The buried figure stands upright; the board turns it for wide spots.
-    save(out, "RB", [](cairo_t* cr) { paintGingerman(cr, 0, 0, 128, 256); }, 128, 256);
+    save(
+        out, "RB", [](cairo_t* cr) { paintGingerman(cr, 0, 0, 128, 256); }, 128, 256);
     save(out, "O5", [](cairo_t* cr) { paintGingerman(cr, 4, 4, 120, 120); });
-    save(out, "gingerman2", [](cairo_t* cr) { paintGingerman(cr, 0, 0, 64, 64); }, 64, 64);
-    save(out, "gingerman2_back", [](cairo_t* cr) {
-        PathFn plate = [](cairo_t* c) { ellipse(c, 64, 40, 60, 22); };
-        glossy(cr, plate, hex(0xf2e6ff), 4, 0, 120, 4);
-        ellipse(cr, 64, 40, 44, 14);
-        setColor(cr, hex(0xd8c4f0));
-        cairo_fill(cr);
-    }, 128, 64);
-    for (int i = 1; i <= 3; ++i) save(out, "N0D." + std::to_string(i), [i](cairo_t* cr) { paintItem(cr, i); });
+    save(
+        out, "gingerman2", [](cairo_t* cr) { paintGingerman(cr, 0, 0, 64, 64); }, 64, 64);
+    save(
+        out, "gingerman2_back",
+        [](cairo_t* cr) {
+            PathFn plate = [](cairo_t* c) { ellipse(c, 64, 40, 60, 22); };
+            glossy(cr, plate, hex(0xf2e6ff), 4, 0, 120, 4);
+            ellipse(cr, 64, 40, 44, 14);
+            setColor(cr, hex(0xd8c4f0));
+            cairo_fill(cr);
+        },
+        128, 64);
+    for (int i = 1; i <= 3; ++i)
+        save(out, "N0D." + std::to_string(i), [i](cairo_t* cr) { paintItem(cr, i); });
     // Openings: TN1 left+right, TN2 down+up, TN3 left+down, TN4 right+down, TN5 up+right, TN6 left+up.
     const int tunnels[6][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 2}, {3, 1}, {0, 3}};
     for (int t = 0; t < 6; ++t) {
-        save(out, "TN" + std::to_string(t + 1), [&, t](cairo_t* cr) { paintTunnel(cr, tunnels[t][0], tunnels[t][1]); });
+        save(out, "TN" + std::to_string(t + 1),
+             [&, t](cairo_t* cr) { paintTunnel(cr, tunnels[t][0], tunnels[t][1]); });
     }
     // The connector picture doubles as the strand texture: the board cuts
     // its left half and turns it towards each yarn neighbour.
@@ -438,20 +449,25 @@ void drawLayerPieces(Output& out) {
         paintYarnBall(cr, 64, 64, 24, 1);
     });
     for (int w = 1; w <= 3; ++w) {
-        save(out, "YARN." + std::to_string(w), [w](cairo_t* cr) { paintYarnBall(cr, 64, 64, 36 + 6 * w, w); });
+        save(out, "YARN." + std::to_string(w),
+             [w](cairo_t* cr) { paintYarnBall(cr, 64, 64, 36 + 6 * w, w); });
     }
     save(out, "CH", [](cairo_t* cr) {
         for (int i = 0; i < 3; ++i) paintChainLink(cr, 22 + i * 42, 64, 44, i % 2 ? 0 : 0);
         for (int i = 0; i < 3; ++i) paintChainLink(cr, 64, 22 + i * 42, 44, 90);
     });
-    save(out, "CH0", [](cairo_t* cr) { paintChainLink(cr, 32, 20, 52, 0); }, 64, 40);
-    save(out, "CH1", [](cairo_t* cr) { paintChainLink(cr, 20, 32, 52, 90); }, 40, 64);
+    save(
+        out, "CH0", [](cairo_t* cr) { paintChainLink(cr, 32, 20, 52, 0); }, 64, 40);
+    save(
+        out, "CH1", [](cairo_t* cr) { paintChainLink(cr, 20, 32, 52, 90); }, 40, 64);
     for (int c = 0; c < 6; ++c) {
         save(out, "L" + std::to_string(c), [c](cairo_t* cr) { paintPadlock(cr, c, 64, 60, 96); });
     }
     // Walls sit on the cell's right or top edge; the picture is centred on the cell.
-    save(out, "WR", [](cairo_t* cr) { paintWallBar(cr, 181, 2, 22, 124); }, 256, 128);
-    save(out, "WT", [](cairo_t* cr) { paintWallBar(cr, 2, 53, 124, 22); }, 128, 256);
+    save(
+        out, "WR", [](cairo_t* cr) { paintWallBar(cr, 181, 2, 22, 124); }, 256, 128);
+    save(
+        out, "WT", [](cairo_t* cr) { paintWallBar(cr, 2, 53, 124, 22); }, 128, 256);
     save(out, "ROUTE", paintRouteMark);
     auto dirtSet = [&](const std::string& suffix, const std::function<void(cairo_t*)>& hidden) {
         for (int h = 1; h <= 3; ++h) {

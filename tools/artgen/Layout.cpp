@@ -4,7 +4,8 @@ namespace artgen {
 
 std::string layoutFile(const std::string& gamePath) {
     const std::string ext = ".csb";
-    if (gamePath.size() > ext.size() && gamePath.compare(gamePath.size() - ext.size(), ext.size(), ext) == 0) {
+    if (gamePath.size() > ext.size() &&
+        gamePath.compare(gamePath.size() - ext.size(), ext.size(), ext) == 0) {
         return gamePath.substr(0, gamePath.size() - ext.size()) + ".layout.json";
     }
     return gamePath;

@@ -67,7 +67,8 @@ void drawMessages(Output& out) {
     banner(out, dir + "score_text_2.png", "Great!", 72, white, hex(0xfff1a0), hex(0xd0701a), false);
     banner(out, dir + "score_text_3.png", "Super!", 76, white, hex(0xc8ffb8), hex(0x2a8a2a), false);
     banner(out, dir + "score_text_4.png", "Amazing!", 80, white, hex(0xd8c0ff), hex(0x6a2ac0), false);
-    banner(out, dir + "text_no_match.png", "No moves - shuffle!", 52, white, hex(0xd0ecff), hex(0x2a5ab0), true);
+    banner(out, dir + "text_no_match.png", "No moves - shuffle!", 52, white, hex(0xd0ecff), hex(0x2a5ab0),
+           true);
     banner(out, dir + "move_5_left.png", "5 moves left!", 60, white, hex(0xffe0a0), hex(0xc04a1a), true);
     banner(out, dir + "sweet_party.png", "Sugar Party!", 84, white, hex(0xffd0e4), hex(0xa0306a), false);
     banner(out, "img_res/ui/gameui/text_step.png", "STEP", 80, white, hex(0xffd0e4), hex(0xa0306a), false);

@@ -9,7 +9,9 @@ namespace artgen {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-double rad(double deg) { return deg * kPi / 180.0; }
+double rad(double deg) {
+    return deg * kPi / 180.0;
+}
 }  // namespace
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -83,9 +85,11 @@ void heart(cairo_t* cr, double cx, double cy, double size) {
     double s = size / 2;
     cairo_new_sub_path(cr);
     cairo_move_to(cr, cx, cy + s * 0.95);
-    cairo_curve_to(cr, cx - s * 0.35, cy + s * 0.6, cx - s * 1.02, cy + s * 0.2, cx - s * 0.98, cy - s * 0.35);
+    cairo_curve_to(cr, cx - s * 0.35, cy + s * 0.6, cx - s * 1.02, cy + s * 0.2, cx - s * 0.98,
+                   cy - s * 0.35);
     cairo_curve_to(cr, cx - s * 0.94, cy - s * 0.92, cx - s * 0.2, cy - s * 1.02, cx, cy - s * 0.52);
-    cairo_curve_to(cr, cx + s * 0.2, cy - s * 1.02, cx + s * 0.94, cy - s * 0.92, cx + s * 0.98, cy - s * 0.35);
+    cairo_curve_to(cr, cx + s * 0.2, cy - s * 1.02, cx + s * 0.94, cy - s * 0.92, cx + s * 0.98,
+                   cy - s * 0.35);
     cairo_curve_to(cr, cx + s * 1.02, cy + s * 0.2, cx + s * 0.35, cy + s * 0.6, cx, cy + s * 0.95);
     cairo_close_path(cr);
 }

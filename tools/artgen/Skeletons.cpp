@@ -185,8 +185,9 @@ void writeCharacter(Output& out, const std::string& name, const Look& look) {
     std::string atlas = name + ".png\nsize: 512,256\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
     for (const Part& p : parts) {
         atlas += p.name + "\n  rotate: false\n  xy: " + std::to_string(p.x) + ", " + std::to_string(p.y) +
-                 "\n  size: " + std::to_string(p.w) + ", " + std::to_string(p.h) + "\n  orig: " +
-                 std::to_string(p.w) + ", " + std::to_string(p.h) + "\n  offset: 0, 0\n  index: -1\n";
+                 "\n  size: " + std::to_string(p.w) + ", " + std::to_string(p.h) +
+                 "\n  orig: " + std::to_string(p.w) + ", " + std::to_string(p.h) +
+                 "\n  offset: 0, 0\n  index: -1\n";
     }
     out.text("spine/" + name + ".atlas", atlas);
 
@@ -241,7 +242,8 @@ void writeCharacter(Output& out, const std::string& name, const Look& look) {
         // Idle: breathing and a gentle sway.
         Json bonesAnim = Json::object();
         Json torso = Json::object();
-        torso.set("translate", Json::array({translateKey(0, 0, 0), translateKey(0.6, 0, 4), translateKey(1.2, 0, 0)}));
+        torso.set("translate",
+                  Json::array({translateKey(0, 0, 0), translateKey(0.6, 0, 4), translateKey(1.2, 0, 0)}));
         bonesAnim.set("torso", std::move(torso));
         bonesAnim.set("head", rotations({{0, 0}, {0.6, 4}, {1.2, 0}}));
         bonesAnim.set("armL", rotations({{0, 0}, {0.6, -6}, {1.2, 0}}));
@@ -252,8 +254,9 @@ void writeCharacter(Output& out, const std::string& name, const Look& look) {
         // Win: a happy jump with the arms up.
         Json bonesAnim = Json::object();
         Json rootMove = Json::object();
-        rootMove.set("translate", Json::array({translateKey(0, 0, 0), translateKey(0.2, 0, 46), translateKey(0.4, 0, 0),
-                                               translateKey(0.6, 0, 30), translateKey(0.8, 0, 0)}));
+        rootMove.set("translate",
+                     Json::array({translateKey(0, 0, 0), translateKey(0.2, 0, 46), translateKey(0.4, 0, 0),
+                                  translateKey(0.6, 0, 30), translateKey(0.8, 0, 0)}));
         bonesAnim.set("root", std::move(rootMove));
         bonesAnim.set("armL", rotations({{0, 0}, {0.2, -150}, {0.6, -140}, {0.8, 0}}));
         bonesAnim.set("armR", rotations({{0, 0}, {0.2, 150}, {0.6, 140}, {0.8, 0}}));
@@ -273,7 +276,8 @@ void writeCharacter(Output& out, const std::string& name, const Look& look) {
             hide.set("name", Json());
             show.push(std::move(hide));
             slotsAnim.set("fire", Json::object().set("attachment", std::move(show)));
-            anims.set("fire", Json::object().set("bones", std::move(bonesAnim)).set("slots", std::move(slotsAnim)));
+            anims.set("fire",
+                      Json::object().set("bones", std::move(bonesAnim)).set("slots", std::move(slotsAnim)));
         }
         {
             // Hurt: a shudder and a red flush.
@@ -287,7 +291,8 @@ void writeCharacter(Output& out, const std::string& name, const Look& look) {
                 colours.push(Json::object().set("time", 0.5).set("color", "ffffffff"));
                 slotsAnim.set(s, Json::object().set("color", std::move(colours)));
             }
-            anims.set("hurt", Json::object().set("bones", std::move(bonesAnim)).set("slots", std::move(slotsAnim)));
+            anims.set("hurt",
+                      Json::object().set("bones", std::move(bonesAnim)).set("slots", std::move(slotsAnim)));
         }
     }
     doc.set("animations", std::move(anims));

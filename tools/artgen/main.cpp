@@ -84,8 +84,8 @@ bool usePrivateFonts(fs::path& configDir) {
 // the order of completion does not change any output byte.
 void runFamilies(artgen::Output& out) {
     const std::vector<std::function<void(artgen::Output&)>> families = {
-        artgen::drawBlockers,    artgen::drawCandies,     artgen::drawEffects,     artgen::drawBoardTiles,
-        artgen::drawHudPictures, artgen::drawMessages,    artgen::writeAnimations, artgen::writeHudLayouts,
+        artgen::drawBlockers,    artgen::drawCandies,    artgen::drawEffects,     artgen::drawBoardTiles,
+        artgen::drawHudPictures, artgen::drawMessages,   artgen::writeAnimations, artgen::writeHudLayouts,
         artgen::writeParticles,  artgen::writeSkeletons,
     };
     unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
@@ -107,6 +107,12 @@ int main(int argc, char** argv) {
         std::cerr << "usage: sugarlane-artgen [--contact-sheet FILE] [--board-preview FILE] OUTDIR\n";
         return 2;
     }
+    std::error_code ec;
+    fs::create_directories(args.outDir, ec);
+    if (ec || !fs::is_directory(args.outDir, ec)) {
+        std::cerr << "sugarlane-artgen: cannot create the output folder " << args.outDir << "\n";
+        return 1;
+    }
     fs::path configDir;
     if (!usePrivateFonts(configDir)) return 1;
     artgen::Output out(args.outDir);
@@ -114,7 +120,6 @@ int main(int argc, char** argv) {
     bool ok = out.ok();
     if (ok && !args.contactSheet.empty()) ok = artgen::writeContactSheet(args.outDir, args.contactSheet);
     if (ok && !args.boardPreview.empty()) ok = artgen::writeBoardPreview(args.outDir, args.boardPreview);
-    std::error_code ec;
     fs::remove_all(configDir, ec);
     if (!ok) return 1;
     std::cout << "sugarlane-artgen: wrote " << out.written().size() << " files to " << args.outDir << "\n";

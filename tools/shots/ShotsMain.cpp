@@ -54,7 +54,9 @@ struct Options {
 };
 
 int usage(const std::string& why) {
-    std::fprintf(stderr, "sugarlane-shots: %s\nusage: sugarlane-shots LEVEL LEVELS_DIR OUT.png [--portrait] [--witch] [--frames N]\n",
+    std::fprintf(stderr,
+                 "sugarlane-shots: %s\nusage: sugarlane-shots LEVEL LEVELS_DIR OUT.png [--portrait] "
+                 "[--witch] [--frames N]\n",
                  why.c_str());
     return kExitUsage;
 }
@@ -75,7 +77,8 @@ std::optional<std::string> readFile(const std::string& path) {
 }
 
 void setText(Node* parent, const std::string& name, const std::string& value) {
-    if (auto* t = dynamic_cast<ui::Text*>(parent ? parent->getChildByNameRecursive(name) : nullptr)) t->setString(value);
+    if (auto* t = dynamic_cast<ui::Text*>(parent ? parent->getChildByNameRecursive(name) : nullptr))
+        t->setString(value);
 }
 
 // The target slots: icons, counts and their placement, as the play screen does it.
@@ -145,7 +148,8 @@ void addCharacter(Node* hud, bool witch) {
     Node* mark = hud->getChildByName("character");
     if (!mark) return;
     const std::string name = witch ? "witch" : "girl";
-    auto* skeleton = spine::SkeletonAnimation::createWithJsonFile("spine/" + name + ".json", "spine/" + name + ".atlas", 1.f);
+    auto* skeleton = spine::SkeletonAnimation::createWithJsonFile("spine/" + name + ".json",
+                                                                  "spine/" + name + ".atlas", 1.f);
     if (!skeleton) return;
     skeleton->setAnimation(0, "idle", true);
     skeleton->setPosition(mark->getPosition());
@@ -210,7 +214,8 @@ private:
     SoftwareRenderer m_renderer;
 };
 
-int runLayout(const std::string& path, const std::string& out, const std::string& animation, int frames, float scale) {
+int runLayout(const std::string& path, const std::string& out, const std::string& animation, int frames,
+              float scale) {
     FileUtils::getInstance().setSearchPaths({SUGARLANE_GENERATED_ASSETS, SUGARLANE_CONTENT_DIR});
     HeadlessFrame frame(512, 512);
     if (!frame.ready()) return kExitFailed;
@@ -292,7 +297,8 @@ int main(int argc, char** argv) {
     if (argc < 4) return usage("missing arguments");
     Options o;
     auto level = parseInt(argv[1]);
-    if (!level || *level < 1) return usage(std::string("LEVEL must be a level number, not '") + argv[1] + "'");
+    if (!level || *level < 1)
+        return usage(std::string("LEVEL must be a level number, not '") + argv[1] + "'");
     o.level = *level;
     o.levelsDir = argv[2];
     o.out = argv[3];

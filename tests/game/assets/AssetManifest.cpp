@@ -39,7 +39,8 @@ void expandOne(const Manifest& m, const std::string& row, std::vector<std::strin
         out.push_back(row);  // left unexpanded: it will match no file
         return;
     }
-    for (const std::string& v : set->second) expandOne(m, row.substr(0, open) + v + row.substr(close + 1), out);
+    for (const std::string& v : set->second)
+        expandOne(m, row.substr(0, open) + v + row.substr(close + 1), out);
 }
 
 }  // namespace

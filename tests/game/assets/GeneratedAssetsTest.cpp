@@ -37,8 +37,8 @@ std::string readFile(const fs::path& p) {
 std::vector<std::string> listFiles(const fs::path& root) {
     std::vector<std::string> files;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_regular_file()) files.push_back(fs::relative(it->path(), root).generic_string());
     }
     std::sort(files.begin(), files.end());
@@ -115,12 +115,12 @@ TEST_F(GeneratedAssets, PicturesHaveTheSizesTheGameCutsThemAt) {
         int width, height;
     };
     const Case cases[] = {
-        {"img_res/ui/gameui/redNum.png", 28 * 10, 32},    {"img_res/ui/gameui/yellowNum.png", 28 * 10, 32},
-        {"img_res/ui/gameui/blueNum.png", 28 * 10, 32},   {"img_res/ui/gameui/orangeNum.png", 28 * 10, 32},
-        {"img_res/ui/gameui/greenNum.png", 28 * 10, 32},  {"img_res/ui/gameui/magentaNum.png", 28 * 10, 32},
-        {"img_res/ui/gameui/stepnum.png", 78 * 11, 104},  {"pic/jewels_common/board_back.png", 272, 272},
-        {"pic/jewels_common/board_border.png", 110, 40},  {"pic/effect/ice_fragments.png", 256, 256},
-        {"pic/effect/foam_pieces.png", 64, 64},           {"pic/jewels_common/WR.png", 256, 128},
+        {"img_res/ui/gameui/redNum.png", 28 * 10, 32},   {"img_res/ui/gameui/yellowNum.png", 28 * 10, 32},
+        {"img_res/ui/gameui/blueNum.png", 28 * 10, 32},  {"img_res/ui/gameui/orangeNum.png", 28 * 10, 32},
+        {"img_res/ui/gameui/greenNum.png", 28 * 10, 32}, {"img_res/ui/gameui/magentaNum.png", 28 * 10, 32},
+        {"img_res/ui/gameui/stepnum.png", 78 * 11, 104}, {"pic/jewels_common/board_back.png", 272, 272},
+        {"pic/jewels_common/board_border.png", 110, 40}, {"pic/effect/ice_fragments.png", 256, 256},
+        {"pic/effect/foam_pieces.png", 64, 64},          {"pic/jewels_common/WR.png", 256, 128},
         {"pic/jewels_common/WT.png", 128, 256},
     };
     for (const Case& c : cases) {
@@ -170,7 +170,8 @@ const engine::LayoutNodeModel* findNode(const engine::LayoutNodeModel& n, const 
     return nullptr;
 }
 
-std::optional<engine::LayoutModel> loadLayout(const fs::path& root, const std::string& gamePath, std::string& error) {
+std::optional<engine::LayoutModel> loadLayout(const fs::path& root, const std::string& gamePath,
+                                              std::string& error) {
     engine::LayoutParseResult r = engine::parseLayout(readFile(root / fileForGamePath(gamePath)));
     error = r.error;
     return r.model;
@@ -182,16 +183,18 @@ TEST_F(GeneratedAssets, LayoutsCarryTheNamesGameCodeLooksUp) {
         std::vector<std::string> nodes;
         std::vector<std::string> animations;
     };
-    std::vector<std::string> hud = {"spriteBack", "character_shadow", "character", "imgGameInfo", "txtMoveNum",
-                                    "txtScore", "txtStep", "txtLevelNum", "progress_back", "imgTargetBack",
-                                    "btnPause"};
+    std::vector<std::string> hud = {"spriteBack",    "character_shadow", "character", "imgGameInfo",
+                                    "txtMoveNum",    "txtScore",         "txtStep",   "txtLevelNum",
+                                    "progress_back", "imgTargetBack",    "btnPause"};
     for (int i = 1; i <= 3; ++i) hud.push_back("imgStarBar" + std::to_string(i));
     for (int i = 1; i <= 5; ++i) hud.push_back("target" + std::to_string(i));
     for (int i = 1; i <= 4; ++i) hud.push_back("btnBooster" + std::to_string(i));
     std::vector<Case> cases = {
         {"csbUIs/GameScene_Horz.csb", hud, {}},
         {"csbUIs/GameScene_Vert.csb", hud, {}},
-        {"animations/crow.csb", {}, {"crow_idle", "crow_cap_idle", "walk_left", "cap_walk", "cap", "disappear"}},
+        {"animations/crow.csb",
+         {},
+         {"crow_idle", "crow_cap_idle", "walk_left", "cap_walk", "cap", "disappear"}},
         {"animations/candle.csb", {}, {"fire_start", "fire_repeat"}},
         {"animations/safe.csb", {}, {"open", "close"}},
         {"animations/destroy_book_1.csb", {}, {"create"}},
@@ -200,11 +203,14 @@ TEST_F(GeneratedAssets, LayoutsCarryTheNamesGameCodeLooksUp) {
         {"animations/destroy_candy.csb", {"circle", "piece1", "piece2", "piece3", "piece4"}, {}},
         {"animations/room.csb", {"door", "lock1", "lock2", "lock3", "lock4", "lock5"}, {"open"}},
         {"animations/umbrella.csb",
-         {"umbrella_up", "umbrella_red", "umbrella_yellow", "umbrella_green", "umbrella_blue", "umbrella_purple"},
+         {"umbrella_up", "umbrella_red", "umbrella_yellow", "umbrella_green", "umbrella_blue",
+          "umbrella_purple"},
          {"break_anim", "last_anim"}},
     };
     for (const char* colour : {"red", "orange", "yellow", "green", "blue", "purple"}) {
-        cases.push_back({std::string("animations/box_") + colour + ".csb", {}, {"low_medium", "medium_high", "high_nothing", "candy_shoot"}});
+        cases.push_back({std::string("animations/box_") + colour + ".csb",
+                         {},
+                         {"low_medium", "medium_high", "high_nothing", "candy_shoot"}});
     }
     Case rowCol{"animations/destroy_row_col_candy.csb", {"imgEffect"}, {}};
     for (int i = 1; i <= 10; ++i) rowCol.nodes.push_back("imgPiece" + std::to_string(i));
@@ -215,7 +221,8 @@ TEST_F(GeneratedAssets, LayoutsCarryTheNamesGameCodeLooksUp) {
         auto model = loadLayout(s_first, c.path, error);
         ASSERT_TRUE(model) << error;
         for (const std::string& n : c.nodes) EXPECT_NE(findNode(model->root, n), nullptr) << "node " << n;
-        for (const std::string& a : c.animations) EXPECT_NE(model->findAnimation(a), nullptr) << "animation " << a;
+        for (const std::string& a : c.animations)
+            EXPECT_NE(model->findAnimation(a), nullptr) << "animation " << a;
     }
     // Each target slot has its icon, count and tick; each tool button its tags.
     std::string error;
@@ -255,7 +262,8 @@ TEST_F(GeneratedAssets, FilesNamedInsideGeneratedFilesExist) {
             }
         } else if (f.ends_with(".plist")) {
             std::smatch m;
-            ASSERT_TRUE(std::regex_search(text, m, std::regex("<key>textureFileName</key>\\s*<string>([^<]+)</string>")));
+            ASSERT_TRUE(std::regex_search(
+                text, m, std::regex("<key>textureFileName</key>\\s*<string>([^<]+)</string>")));
             named.push_back(m[1]);
         } else if (f.ends_with(".atlas")) {
             named.push_back((fs::path(f).parent_path() / text.substr(0, text.find('\n'))).generic_string());
@@ -288,7 +296,8 @@ TEST_F(GeneratedAssets, ParticlesAndSkeletonsLoad) {
         ASSERT_TRUE(atlas.atlas) << atlas.error;
         for (const std::string& a : c.animations) EXPECT_GE(skeleton.skeleton->findAnimation(a), 0) << a;
         EXPECT_EQ(skeleton.skeleton->findBone("handfire") >= 0, c.handFire);
-        for (const auto& page : atlas.atlas->pages) EXPECT_TRUE(fs::exists(s_first / "spine" / page.name)) << page.name;
+        for (const auto& page : atlas.atlas->pages)
+            EXPECT_TRUE(fs::exists(s_first / "spine" / page.name)) << page.name;
         for (const auto& skin : skeleton.skeleton->skins) {
             for (const auto& slotAttachments : skin.attachments) {
                 for (const auto& [key, region] : slotAttachments) {
@@ -323,7 +332,9 @@ std::regex literalPattern(const std::string& literal) {
 TEST_F(GeneratedAssets, GameCodeNamesOnlyListedAssets) {
     const std::vector<std::string> listed = expandRows(s_manifest);
     const std::regex literal("\"([^\"\\\\\\n]*)\"");
-    const std::regex assetLike("^[A-Za-z0-9_%./-]+\\.(png|jpg|csb|plist|json|atlas)$|^(pic|img_res|animations|csbUIs|Cookie_res|spine)/");
+    const std::regex assetLike(
+        "^[A-Za-z0-9_%./"
+        "-]+\\.(png|jpg|csb|plist|json|atlas)$|^(pic|img_res|animations|csbUIs|Cookie_res|spine)/");
     // Other issues own these folders: level files, music and sounds.
     const std::regex notGenerated("^(levels|music|sounds|fonts)/|\\.(ogg|mp3|wav)$");
     int checked = 0;
@@ -342,7 +353,8 @@ TEST_F(GeneratedAssets, GameCodeNamesOnlyListedAssets) {
             ++checked;
             bool found = false;
             if (lit.back() == '/') {
-                found = std::any_of(listed.begin(), listed.end(), [&](const std::string& p) { return p.rfind(lit, 0) == 0; });
+                found = std::any_of(listed.begin(), listed.end(),
+                                    [&](const std::string& p) { return p.rfind(lit, 0) == 0; });
             } else {
                 std::regex pattern = literalPattern(lit);
                 bool bare = lit.find('/') == std::string::npos;
