@@ -23,6 +23,7 @@ struct TestLevel {
     std::string targets = "N1:100";
     std::string weights = "10,10,10,10,10,10";
     std::string drop;
+    std::string road;
 };
 
 // Nine rows of plain candies N1..N3 without a match or a square (no cell

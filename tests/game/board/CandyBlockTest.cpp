@@ -149,3 +149,23 @@ TEST_F(CandyBlockTest, MovesBonusFliesToTheMovesCounterAndAddsFive) {
     frames(61);
     EXPECT_EQ(m_screen->movesLeft, 25);
 }
+
+TEST_F(CandyBlockTest, MilkFloodsOneCellPerStepAroundFloorsAndDissolvesGingerMen) {
+    std::vector<std::string> rows = quietGrid();
+    setCell(rows, 1, 4, "B1:N1");  // a floor keeps the milk out
+    setCell(rows, 0, 6, "O5");     // a gingerbread man on the milk's way
+    TestLevel level{rows};
+    level.road = "04";
+    start(level);
+    EXPECT_EQ(code(KIND_MILK, 0, 4), "candy_milk") << "the road's first cell has milk at once";
+    EXPECT_EQ(code(KIND_MILK, 0, 5), "candy_milk") << "its neighbours start growing at once";
+    EXPECT_EQ(code(KIND_MILK, 0, 3), "candy_milk");
+    EXPECT_EQ(code(KIND_MILK, 1, 4), "") << "no milk on a floor";
+    EXPECT_EQ(code(KIND_MILK, 0, 6), "") << "the next ring waits for the first one to grow";
+    frames(19);  // 0.32 s: the first ring has grown
+    EXPECT_EQ(code(KIND_MILK, 0, 6), "candy_milk");
+    EXPECT_EQ(code(KIND_MILK, 0, 2), "candy_milk");
+    EXPECT_EQ(code(KIND_MILK, 1, 5), "candy_milk");
+    frames(19);
+    EXPECT_EQ(board().getObject(KIND_BLOCKER, 0, 6), nullptr) << "the milk dissolved the gingerbread man";
+}

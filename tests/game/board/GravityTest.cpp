@@ -144,3 +144,20 @@ TEST_F(GravityTest, WallsCloseOneSideEach) {
         EXPECT_EQ(board().isCanGoCrossWall(makePos(c.fromC, c.fromR), makePos(c.toC, c.toR)), c.expected);
     }
 }
+
+TEST_F(GravityTest, RouteCarriesAPieceToItsFarEnd) {
+    std::vector<std::string> rows = quietGrid();
+    setCell(rows, 2, 3, "N4:ROUTE061");  // route from (2,3) to (6,1)
+    setCell(rows, 6, 1, "EM");
+    setCell(rows, 6, 0, "O2");           // (6,1) has nowhere further to fall
+    start({rows});
+    bool diagonal = false;
+    EXPECT_EQ(board().getFallablePos(makePos(2, 3), diagonal, true), makePos(6, 1));
+    EXPECT_EQ(board().getFallablePos(makePos(2, 3), diagonal, false), -1) << "without routes it stays";
+    EXPECT_EQ(board().getPosCrossRoute(makePos(6, 1)), makePos(2, 3));
+    CandyBlock* carried = candy(2, 3);
+    untilFirstFill();
+    EXPECT_EQ(candy(6, 1), carried) << "the route's source fills its far end first";
+    settle();
+    EXPECT_EQ(carried->getPosition(), engine::Vec2(6 * 128, 1 * 128));
+}
