@@ -53,7 +53,9 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
     setViewSize(viewSize);
 
     m_listener = EventListenerTouchOneByOne::create();
-    m_listener->setSwallowTouches(false);
+    // What lies behind the view does not see the drags it takes; the buttons
+    // on the content are in front and see the touch first.
+    m_listener->setSwallowTouches(true);
     m_listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     m_listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     m_listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };

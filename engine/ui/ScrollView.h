@@ -11,9 +11,10 @@
 // Touch: a touch that begins inside the view (and the view is visible) and
 // moves more than a few units drags the content along the scroll direction;
 // releasing it flings the content on, slowing down, and a bounceable view
-// that was dragged past its ends springs back. The view does not swallow
-// touches, so the buttons on the content still get theirs (and are cancelled
-// once the drag starts).
+// that was dragged past its ends springs back. The view keeps the touches it
+// takes from what lies behind it; the buttons on its content are in front,
+// get the touch first and leave it to the view too, which cancels their press
+// once the drag starts.
 
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"

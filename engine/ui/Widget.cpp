@@ -107,7 +107,8 @@ bool Widget::onTouchBegan(Touch* touch, Event* event) {
         return false;
     }
     // Inside a scroll view the view must see the touch too, to scroll.
-    if (m_listener) m_listener->setSwallowTouches(m_swallowTouches && !enclosingScrollView());
+    const ScrollView* view = enclosingScrollView();
+    if (m_listener) m_listener->setSwallowTouches(m_swallowTouches && !(view && view->isTouchEnabled()));
     Ptr<Widget> keepAlive(this);
     m_tracking = true;
     setHighlighted(true);

@@ -36,7 +36,8 @@ public:
     virtual void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
     // Whether a touch this widget took is hidden from the widgets behind it
-    // (on by default; always off inside a scroll view, which must see drags).
+    // (on by default; off inside a scroll view that scrolls by touch, which
+    // must see the drags).
     void setSwallowTouches(bool swallow) { m_swallowTouches = swallow; }
     bool isSwallowTouches() const { return m_swallowTouches; }
     // True while a touch holds the widget down inside its area.

@@ -147,6 +147,24 @@ TEST_F(ScrollViewTest, DraggedPastTheEndItSpringsBack) {
     EXPECT_EQ(m_view->getContentOffset(), Vec2(0, 0));
 }
 
+TEST_F(ScrollViewTest, WhatLiesBehindDoesNotSeeItsDrags) {
+    Ptr<Node> behind = Node::create();
+    m_scene->addChild(behind.get(), -1);
+    int seen = 0;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) {
+        ++seen;
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, behind.get());
+    touch("began", 1, {200, 150});  // inside the view
+    touch("ended", 1, {200, 150});
+    EXPECT_EQ(seen, 0);
+    touch("began", 2, {600, 150});  // outside it
+    touch("ended", 2, {600, 150});
+    EXPECT_EQ(seen, 1);
+}
+
 TEST_F(ScrollViewTest, TouchOutsideTheViewIsIgnored) {
     touch("began", 1, {600, 150});
     touch("moved", 1, {600, 50});
