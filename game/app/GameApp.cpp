@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Clock.h"
@@ -14,6 +15,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/level/JsonUtil.h"
+#include "game/play/GameLayer.h"
 
 namespace {
 
@@ -74,6 +76,8 @@ int64_t fromLittleEndian64(const std::vector<uint8_t>& bytes) {
 
 GameApp::GameApp() = default;
 
+GameApp::GameApp(LaunchOptions options) : m_launch(std::move(options)) {}
+
 GameApp::~GameApp() {
     writeProgressKeys();
     store().flush();
@@ -105,8 +109,20 @@ bool GameApp::applicationDidFinishLaunching() {
     // "layouts, timelines, widgets, particles, skeletons, audio") and the game's
     // audio operations exist; until then the game is silent.
 
-    // The splash screen replaces this plain scene once it exists.
+    if (!m_launch.levelInfoText.empty() || !m_launch.mapInfoText.empty()) {
+        g_strLevelInfoString = m_launch.levelInfoText;
+        g_strMapInfoString = m_launch.mapInfoText;
+        JsonUtil::m_mapLd.clear();
+    }
+    setScreenRelayout(GAME_LAYER_TAG, [](engine::Node* screen) {
+        if (auto* play = dynamic_cast<GameLayer*>(screen)) play->OnChangeScreenSize(0.f);
+    });
+
+    // Until the splash screen and the map exist the game opens on the play
+    // screen; a level that does not open leaves this plain scene.
     director->runWithScene(engine::Scene::create());
+    if (m_launch.level > 0) g_nLevelIndex = m_launch.level;
+    if (engine::Scene* play = GameLayer::scene()) director->replaceScene(play);
     return true;
 }
 

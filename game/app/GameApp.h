@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 #include "engine/platform/Application.h"
 #include "game/catalogue/GameGlobals.h"
@@ -23,14 +24,25 @@ public:
     // scene's child that carries the scene's tag.
     using ScreenRelayout = std::function<void(engine::Node* screen)>;
 
+    // How the desktop program starts the game. A level of 0 opens the saved
+    // open level; catalogue texts, when given, replace the shipped catalogue
+    // files (a level designer's own levels).
+    struct LaunchOptions {
+        int level = 0;
+        std::string levelInfoText;  // ld.json
+        std::string mapInfoText;    // md.json
+    };
+
     GameApp();
+    explicit GameApp(LaunchOptions options);
     // Writes the same keys as saveSetting (with the current time) and flushes.
     ~GameApp() override;
 
     // ---- engine notifications ----------------------------------------------
 
     // View, design resolution, frame interval, saved progress, level catalogue,
-    // random seed, audio, first scene. Returns true.
+    // random seed, audio, first scene: the play screen of the start level, or
+    // a plain scene (logged) when the catalogue has no such level. Returns true.
     bool applicationDidFinishLaunching() override;
     // Stops the frame loop, pauses the music and saves the progress (a program
     // killed in the background keeps its switches).
@@ -95,6 +107,7 @@ private:
     void writeProgressKeys();
     void relayoutRunningScreen();
 
+    LaunchOptions m_launch;
     bool m_bBGMEnable = true;
     bool m_bEffEnable = true;
     int m_nCurrentBGM = -1;  // music now playing, -1 for none

@@ -31,7 +31,8 @@ bool parseSize(std::string_view text, int& w, int& h) {
 }  // namespace
 
 const char* usage() {
-    return "usage: sugarlane [--size WxH] [--seed N] [--headless [--frames N] [--screenshot FILE.png]]";
+    return "usage: sugarlane [--size WxH] [--seed N] [--level N] [--levels DIR] [--demo] "
+           "[--headless [--frames N] [--screenshot FILE.png]]";
 }
 
 ParseResult parseOptions(int argc, const char* const* argv) {
@@ -70,6 +71,16 @@ ParseResult parseOptions(int argc, const char* const* argv) {
             if (!parseSize(v, o.width, o.height)) {
                 return fail("--size: \"" + std::string(v) + "\" is not WxH with sides 1 to " + std::to_string(kMaxSide));
             }
+        } else if (arg == "--demo") {
+            o.demo = true;
+        } else if (arg == "--level") {
+            if (!value(v)) return fail("--level needs a level number");
+            if (!parseNumber(v, o.level) || o.level < 1) {
+                return fail("--level: \"" + std::string(v) + "\" is not a level number (1 or more)");
+            }
+        } else if (arg == "--levels") {
+            if (!value(v) || v.empty()) return fail("--levels needs a folder holding ld.json and md.json");
+            o.levelsDir = v;
         } else if (arg == "--seed") {
             if (!value(v)) return fail("--seed needs a number");
             int64_t seed = 0;
@@ -80,6 +91,7 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         }
     }
     if (!o.screenshot.empty() && !o.headless) return fail("--screenshot needs --headless");
+    if (o.demo && (o.level > 0 || !o.levelsDir.empty())) return fail("--demo runs the engine demo; it takes no --level or --levels");
     if (!o.headless && !o.framesGiven) o.frames = 0;
     return r;
 }

@@ -16,6 +16,9 @@ struct Options {
     int height = 576;
     std::optional<int64_t> seed;
     bool reportFirstFrame = false;  // measurement: print when the first frame is on screen
+    bool demo = false;              // run the engine demo instead of the game
+    int level = 0;                  // play screen of this level at start; 0 = the saved open level
+    std::string levelsDir;          // folder with ld.json and md.json replacing the shipped levels
     bool help = false;
 };
 

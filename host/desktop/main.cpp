@@ -2,6 +2,7 @@
 // path and the seed, and runs the application in a window or headless.
 
 #include <cstdio>
+#include <string>
 
 #include "DesktopRun.h"
 #include "MakeApplication.h"
@@ -22,6 +23,11 @@ int main(int argc, char** argv) {
     }
     engine::FileUtils::getInstance().setDefaultSearchPaths(SUGARLANE_GENERATED_ASSETS, SUGARLANE_CONTENT_DIR);
     if (options.seed) engine::WallClock::setSeedOverride(*options.seed);
-    return options.headless ? sugarlane::runHeadless(options, sugarlane::makeApplication)
-                            : sugarlane::runWindow(options, sugarlane::makeApplication);
+    std::string error;
+    if (!sugarlane::prepareGame(options, error)) {
+        std::fprintf(stderr, "sugarlane: %s\n", error.c_str());
+        return 2;
+    }
+    const auto makeApp = [&options] { return sugarlane::makeApplication(options); };
+    return options.headless ? sugarlane::runHeadless(options, makeApp) : sugarlane::runWindow(options, makeApp);
 }

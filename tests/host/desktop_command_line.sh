@@ -29,6 +29,17 @@ expect_status 2 "huge size" --size 100000x576
 expect_status 2 "seed not a number" --seed abc
 expect_status 2 "screenshot without headless" --screenshot "$TMP/a.png"
 expect_status 0 "help" --help
+LEVELS="$(cd "$(dirname "$0")/../game/fixtures/board" && pwd)"
+expect_status 2 "level without a number" --level
+expect_status 2 "level zero" --level 0
+expect_status 2 "level not a number" --level one
+expect_status 2 "level not in the catalogue" --headless --level 99 --levels "$LEVELS"
+expect_status 2 "levels folder without the files" --headless --level 1 --levels "$TMP"
+expect_status 2 "demo with a level" --demo --level 1
+expect_status 0 "play screen of a level" --headless --frames 90 --level 3 --levels "$LEVELS" --size 576x1024 \
+  --screenshot "$TMP/play.png"
+[ -s "$TMP/play.png" ] || { echo "FAIL: no play screen screenshot written"; fail=1; }
+expect_status 0 "engine demo" --demo --headless --frames 30
 
 expect_status 0 "headless screenshot" --headless --frames 120 --size 320x200 --seed 7 --screenshot "$TMP/demo.png"
 if [ ! -s "$TMP/demo.png" ]; then
