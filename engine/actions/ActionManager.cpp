@@ -155,8 +155,10 @@ void ActionManager::update(float dt) {
         for (std::size_t j = 0; j < element->actions.size(); ++j) {
             Action* action = element->actions[j];
             if (!action || action->addedSerial == m_serial) continue;
-            action->step(dt);
-            if (element->actions[j] == action && action->isDone()) removeAt(*element, j);
+            // An action stopped by hand (stop() clears its target) is dropped
+            // instead of being stepped for ever.
+            if (action->getTarget()) action->step(dt);
+            if (element->actions[j] == action && (action->isDone() || !action->getTarget())) removeAt(*element, j);
             if (element->paused || element->dead) break;
         }
     }

@@ -140,6 +140,16 @@ TEST_F(ActionComposition, ActionsAndCallbacksAddedToAPausedNodeWait) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(ActionComposition, ActionStoppedByHandLeavesTheManager) {
+    Ptr<Node> node = Node::create();
+    Action* forever = node->runAction(RepeatForever::create(RotateBy::create(0.5f, 90.f)));
+    step(3);
+    forever->stop();
+    step();
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node->getReferenceCount(), 1u);
+}
+
 TEST_F(ActionComposition, CallbackMayStopEverythingOnItsTarget) {
     Ptr<Node> node = Node::create();
     int after = 0;
