@@ -31,10 +31,14 @@ uint8_t mul255(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b)
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
-    // A font file on the search path is used by its full path; any other
-    // name goes to fontconfig, which always finds some font.
+    // A font file on the search path is used by its full path. Otherwise its
+    // name without folder and extension ("fonts/Marker Felt.ttf" → "Marker
+    // Felt") goes to fontconfig, which always finds some font.
     std::string font = FileUtils::getInstance().fullPathForFilename(fontFile);
-    if (font.empty()) font = fontFile;
+    if (font.empty()) {
+        font = fontFile.substr(fontFile.find_last_of('/') == std::string::npos ? 0 : fontFile.find_last_of('/') + 1);
+        if (const auto dot = font.find_last_of('.'); dot != std::string::npos && dot > 0) font.erase(dot);
+    }
     auto* label = new Label;
     label->initWithFont(text, font, fontSize, dimensions, hAlign, vAlign);
     label->autorelease();

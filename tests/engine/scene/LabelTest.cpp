@@ -55,6 +55,18 @@ TEST_F(LabelTest, TextSitsInItsBoxByAlignmentAndTakesItsColour) {
     EXPECT_EQ(fonts.rendered, 1);  // rasterised once, on the first drawn frame
 }
 
+TEST_F(LabelTest, AFontFileNotInTheTreeIsAskedForByItsName) {
+    struct Case {
+        const char* file;
+        const char* asked;
+    };
+    const Case cases[] = {{"fonts/Marker Felt.ttf", "Marker Felt"}, {"arial.ttf", "arial"}, {"Sans", "Sans"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(Label::createWithTTF("x", c.file, 10.f)->getSystemFontName(), c.asked);
+    }
+}
+
 TEST_F(LabelTest, WithoutARasteriserTheSizeIsEstimated) {
     director()->setFontRasterizer(nullptr);
     Label* label = Label::createWithSystemFont("1234", "", 10.f);
