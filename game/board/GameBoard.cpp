@@ -303,18 +303,20 @@ void GameBoard::createBackground() {
     const std::string back = "pic/jewels_common/board_back.png";
     const std::string border = "pic/jewels_common/board_border.png";
 
-    int startMark = -1, endMark = -1;
-    if (rec.roadStartColumn >= 0 && rec.roadStartRow >= 0 && rec.roadStartSide >= 0 && rec.roadStartSide < 4)
-        startMark = makePos(rec.roadStartColumn + kSide[rec.roadStartSide][0], rec.roadStartRow + kSide[rec.roadStartSide][1]);
-    if (rec.roadEndColumn >= 0 && rec.roadEndRow >= 0 && rec.roadEndSide >= 0 && rec.roadEndSide < 4)
-        endMark = makePos(rec.roadEndColumn + kSide[rec.roadEndSide][0], rec.roadEndRow + kSide[rec.roadEndSide][1]);
+    // Mark cells lie just outside the board, so their positions may be negative.
+    const bool hasStartMark = rec.roadStartColumn >= 0 && rec.roadStartRow >= 0 && rec.roadStartSide >= 0 && rec.roadStartSide < 4;
+    const bool hasEndMark = rec.roadEndColumn >= 0 && rec.roadEndRow >= 0 && rec.roadEndSide >= 0 && rec.roadEndSide < 4;
+    const int startMark = hasStartMark ? makePos(rec.roadStartColumn + kSide[rec.roadStartSide][0],
+                                                 rec.roadStartRow + kSide[rec.roadStartSide][1])
+                                       : 0;
+    const int endMark = hasEndMark ? makePos(rec.roadEndColumn + kSide[rec.roadEndSide][0], rec.roadEndRow + kSide[rec.roadEndSide][1]) : 0;
 
     auto insideSubBoard = [this](int column, int row) {
         return std::any_of(m_subBoards.begin(), m_subBoards.end(), [&](const Ptr<SubBoard>& s) { return s->contains(column, row); });
     };
     auto present = [&](int column, int row) {
         const int pos = makePos(column, row);
-        if ((startMark >= 0 && pos == startMark) || (endMark >= 0 && pos == endMark)) return true;
+        if ((hasStartMark && pos == startMark) || (hasEndMark && pos == endMark)) return true;
         return column >= 0 && column <= 8 && !insideSubBoard(column, row) && isBoardCell(pos);
     };
 
@@ -380,8 +382,8 @@ void GameBoard::createBackground() {
         }
     }
 
-    auto milkMark = [this](int pos, float rotation) {
-        if (pos < 0) return;
+    auto milkMark = [this](bool shown, int pos, float rotation) {
+        if (!shown) return;
         if (Sprite* mark = Sprite::create(getResPath("pic/jewels_common/milk_start.png"))) {
             mark->setPosition(posColumn(pos) * float(CELL_SIZE) + 64.f, posRow(pos) * float(CELL_SIZE) + 64.f);
             mark->setRotation(rotation);
@@ -389,8 +391,8 @@ void GameBoard::createBackground() {
             addChild(mark, -1);
         }
     };
-    milkMark(startMark, 90.f - 90.f * rec.roadStartSide);
-    milkMark(endMark, 270.f - 90.f * rec.roadEndSide);
+    milkMark(hasStartMark, startMark, 90.f - 90.f * rec.roadStartSide);
+    milkMark(hasEndMark, endMark, 270.f - 90.f * rec.roadEndSide);
 
     m_selectLight = Sprite::create(getResPath("pic/jewels_common/blocks_rect_light.png"));
     if (!m_selectLight) m_selectLight = Sprite::create();
