@@ -18,6 +18,7 @@
 #include "engine/scheduler/Scheduler.h"
 
 #include <algorithm>
+#include <vector>
 
 // Counts heap allocations, so each figure also says how many a frame makes
 // (a steady scene should make none).
@@ -122,6 +123,38 @@ void BM_WholeFrame(benchmark::State& state) {
     state.SetLabel("5000 sprites, Director::mainLoop (update + draw list), per frame");
 }
 BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMicrosecond);
+
+// The board's pattern in a simulation-only run: pieces get a fresh eased move
+// and a call, the frames run until every move has ended. Reported per move
+// (creation, stepping, completion and the pool drain included).
+void BM_ShortMoves(benchmark::State& state) {
+    Director::resetForTests();
+    Director* director = Director::getInstance();
+    Scene* scene = Scene::create();
+    director->runWithScene(scene);
+    constexpr int kPieces = 81;
+    std::vector<Node*> pieces;
+    for (int i = 0; i < kPieces; ++i) {
+        Sprite* s = Sprite::create();
+        scene->addChild(s);
+        pieces.push_back(s);
+    }
+    director->mainLoop();
+    long landed = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kPieces; ++i) {
+            Node* piece = pieces[std::size_t(i)];
+            piece->runAction(Sequence::create(
+                EaseInOut::create(MoveTo::create(0.2f, Vec2(float(i) * 128.f, float(landed % 9) * 128.f)), 2.f),
+                CallFunc::create([&landed] { ++landed; })));
+        }
+        for (int frame = 0; frame < 12; ++frame) director->mainLoop();
+    }
+    state.SetItemsProcessed(state.iterations() * kPieces);
+    state.SetLabel("81 pieces x 0.2 s eased move + call, headless; items = moves");
+    Director::resetForTests();
+}
+BENCHMARK(BM_ShortMoves)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
