@@ -177,3 +177,10 @@ TEST(LabTest, ClearedBoardHandsOverToTheNextBoard) {
     EXPECT_EQ(shown["board"].GetInt(), 2);
     EXPECT_EQ(shown["cells"].Size(), 81u);
 }
+
+TEST(LabTest, EndlessCascadeStopsAfterTwoMinutesOfGameTime) {
+    // Fixture level 6: a column whose only spawn is the colour of the two candies below it.
+    const RunResult run = runLab("play 6 --seed 1 --json --swap 0,0,1");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.lines.empty()) << "the board never came to rest after set-up";
+}
