@@ -30,7 +30,3 @@ TEST(LaterRules, AcceptedSwapOnAWitchLevelPlaysTheCharactersIdle) {
 TEST(LaterRules, BoardPlaysItsSoundEffects) {
     GTEST_SKIP() << "needs audio (GameApp effects 1, 2, 3, 11 and initSoundPlayTimes)";
 }
-
-TEST(LaterRules, LevelWinRunsTheBonusPhaseBeforeTheEndDialog) {
-    GTEST_SKIP() << "needs the play screen's level end (processGetBonus, explodeRowColsWhenGettingBonus)";
-}
