@@ -125,6 +125,8 @@ bool GameLayer::initWithLevel(int level) {
     setTag(GAME_LAYER_TAG);
     setAnchorPoint(Vec2::ZERO);
 
+    loadUsingTextures();
+
     // The screen's own touches: a touch stops the hint, its end hides the highlights.
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);

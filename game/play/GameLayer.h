@@ -108,6 +108,8 @@ public:
     void startUpdate();
     // Level number, hint highlights (hidden), arrival times cleared.
     void initInterface();
+    // Loads every picture and layout the level may show (at creation).
+    void loadUsingTextures();
     // ((VIRT_HEIGHT - y) / VIRT_HEIGHT) * 100 + y.
     static float getChangePositionY(float y);
 

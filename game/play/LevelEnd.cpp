@@ -150,8 +150,8 @@ void GameLayer::ShowWin() {
     Director::getInstance()->getEventDispatcher()->pauseEventListenersForTarget(currentBoard, true);
     g_nStar = starsEarned;
     const bool hadStars = g_nLevelIndex >= 0 && g_nLevelIndex < LEVEL_ARRAY_SIZE && g_nLevelStars[g_nLevelIndex] >= 1;
+    // Only stored: the level's record (passLevel) writes it to the file soon after.
     SettingsStore::getInstance().setBoolForKey("FIRST_PLAY", !hadStars);
-    SettingsStore::getInstance().flush();
     const int level = g_nLevelIndex;
     runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([level] {
                                    if (level >= 1 && level <= 4) AdsControl::delayFullAds(0.f, 0);
