@@ -58,14 +58,15 @@ bool GameBoard::findMatchCentre(CandyBlock*& centre, bool& playerMade) {
         const int d = (r >> 16) + (r & 0xFFFF);
         if (d <= 0) continue;
         if (m_firstCandy) {
-            const bool hasFirst = std::find(m_matchGroup.begin(), m_matchGroup.end(), m_firstCandy.get()) != m_matchGroup.end();
-            const bool hasSecond = m_secondCandy &&
-                std::find(m_matchGroup.begin(), m_matchGroup.end(), m_secondCandy.get()) != m_matchGroup.end();
-            if (hasFirst || hasSecond) {
-                // The player's own group is centred on the candy the player moved.
-                centre = hasFirst ? m_firstCandy.get() : m_secondCandy.get();
-                m_firstCandy.reset();
-                m_secondCandy.reset();
+            // The player's own group is centred on the candy that made it;
+            // that candy then no longer centres later groups.
+            auto inGroup = [this](const CandyBlock* c) {
+                return c && std::find(m_matchGroup.begin(), m_matchGroup.end(), c) != m_matchGroup.end();
+            };
+            Ptr<CandyBlock>* used = inGroup(m_firstCandy) ? &m_firstCandy : inGroup(m_secondCandy) ? &m_secondCandy : nullptr;
+            if (used) {
+                centre = used->get();
+                used->reset();
                 playerMade = true;
                 return true;
             }
