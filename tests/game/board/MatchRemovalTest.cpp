@@ -170,3 +170,21 @@ TEST(MatchShapes, PackedResultGivesTheShapeCode) {
     EXPECT_EQ(GameBoard::specialTypeFor(5, pt::N3), pt::N0W);
     EXPECT_EQ(GameBoard::specialTypeFor(6, pt::N3), pt::N0L);
 }
+
+// Both swapped candies make a line of four: each group is centred on its own
+// swapped candy when the other candy's group comes first in the scan.
+TEST_F(MatchRemovalTest, BothSwappedCandiesCentreTheirOwnGroups) {
+    std::vector<std::string> rows = quietGrid();
+    for (int column : {0, 1, 3}) {
+        setCell(rows, column, 0, "N5");
+        setCell(rows, column, 1, "N4");
+    }
+    setCell(rows, 2, 0, "N4");
+    setCell(rows, 2, 1, "N5");
+    startSettled({rows});
+    EXPECT_EQ(BoardDriver::swap(board(), 2, 0, 1), 1);
+    const auto first = firstSpecial();
+    ASSERT_GE(first.second, 0);
+    EXPECT_EQ(code(KIND_CANDY, 2, 0), "N5V");
+    EXPECT_EQ(code(KIND_CANDY, 2, 1), "N4V");
+}
