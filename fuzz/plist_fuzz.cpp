@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const engine::ParticleParseResult result = engine::parseParticlePlist(text);
     if (result.config) {
         const engine::ParticleEmitterConfig& c = *result.config;
-        if (c.maxParticles < 1 || c.maxParticles > engine::ParticleEmitterConfig::kMaxParticles) __builtin_trap();
+        if (c.maxParticles < 1 || c.maxParticles > engine::ParticleEmitterConfig::kMaxParticles)
+            __builtin_trap();
         if (c.emissionRate < 0.f) __builtin_trap();
     } else if (result.error.empty()) {
         __builtin_trap();

@@ -2,8 +2,10 @@
 // indices all point inside it, or one error line.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
+#include "engine/skeleton/SkeletonPose.h"
 #include "engine/skeleton/SpineModel.h"
 
 namespace {
@@ -22,7 +24,8 @@ bool consistent(const engine::spine::SkeletonData& s) {
     }
     for (const auto& a : s.animations) {
         for (const auto& t : a.bones) {
-            if (t.bone < 0 || t.bone >= bones || t.keys.empty() || t.keys.back().time > a.duration) return false;
+            if (t.bone < 0 || t.bone >= bones || t.keys.empty() || t.keys.back().time > a.duration)
+                return false;
         }
         for (const auto& t : a.attachments) {
             if (t.slot < 0 || t.slot >= slots) return false;
@@ -38,11 +41,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const engine::spine::SkeletonParseResult result = engine::spine::parseSkeletonJson(text, 1.f);
     if (result.skeleton) {
         if (!consistent(*result.skeleton)) __builtin_trap();
-        for (const auto& a : result.skeleton->animations) {
-            for (const auto& t : a.bones) {
-                for (const auto& k : t.keys) {
-                    (void)k.curve[0].apply(0.5f);
-                    (void)k.curve[1].apply(0.25f);
+        // Pose every animation at a few times, as the node would, and place
+        // every region: indices from the file must never reach outside.
+        auto model = std::make_shared<const engine::spine::SkeletonData>(*result.skeleton);
+        engine::spine::SkeletonPose pose(model);
+        for (const auto& skin : model->skins) pose.setSkin(skin.name);
+        for (const auto& a : model->animations) {
+            for (const float t : {0.f, 0.37f * a.duration, a.duration, 2.5f * a.duration + 0.1f}) {
+                pose.setToSetupPose();
+                pose.apply(a, t, true);
+                pose.apply(a, t, false);
+                pose.updateWorldTransform();
+                for (int slot = 0; slot < int(model->slots.size()); ++slot) {
+                    if (const auto* att = pose.attachmentOf(slot)) {
+                        engine::Vec2 corners[4];
+                        const auto& bone = pose.bones()[std::size_t(model->slots[std::size_t(slot)].bone)];
+                        engine::spine::SkeletonPose::regionCorners(bone, *att, nullptr, corners);
+                    }
                 }
             }
         }

@@ -10,6 +10,8 @@ PACKAGES=(
   libcairo2-dev libpango1.0-dev libjpeg62-turbo-dev libfontconfig-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # scripts/fuzz.sh: clang with libFuzzer and the sanitizers, llvm-symbolizer for the reports
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

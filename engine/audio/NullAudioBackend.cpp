@@ -15,7 +15,9 @@ int NullAudioBackend::count(AudioCall::Op op, const std::string& path) const {
     return n;
 }
 
-void NullAudioBackend::preloadMusic(const std::string& path) { record(AudioCall::Op::PreloadMusic, path); }
+void NullAudioBackend::preloadMusic(const std::string& path) {
+    record(AudioCall::Op::PreloadMusic, path);
+}
 
 void NullAudioBackend::playMusic(const std::string& path, bool loop) {
     record(AudioCall::Op::PlayMusic, path).loop = loop;
@@ -41,11 +43,16 @@ void NullAudioBackend::resumeMusic() {
     m_musicPaused = false;
 }
 
-void NullAudioBackend::setMusicVolume(float volume) { record(AudioCall::Op::MusicVolume).volume = volume; }
+void NullAudioBackend::setMusicVolume(float volume) {
+    record(AudioCall::Op::MusicVolume).volume = volume;
+}
 
-void NullAudioBackend::preloadEffect(const std::string& path) { record(AudioCall::Op::PreloadEffect, path); }
+void NullAudioBackend::preloadEffect(const std::string& path) {
+    record(AudioCall::Op::PreloadEffect, path);
+}
 
-unsigned NullAudioBackend::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+unsigned NullAudioBackend::playEffect(const std::string& path, bool loop, float pitch, float pan,
+                                      float gain) {
     AudioCall& c = record(AudioCall::Op::PlayEffect, path);
     c.loop = loop;
     c.pitch = pitch;
@@ -55,11 +62,23 @@ unsigned NullAudioBackend::playEffect(const std::string& path, bool loop, float 
     return c.id;
 }
 
-void NullAudioBackend::stopEffect(unsigned id) { record(AudioCall::Op::StopEffect).id = id; }
-void NullAudioBackend::stopAllEffects() { record(AudioCall::Op::StopAllEffects); }
-void NullAudioBackend::pauseAllEffects() { record(AudioCall::Op::PauseAllEffects); }
-void NullAudioBackend::resumeAllEffects() { record(AudioCall::Op::ResumeAllEffects); }
-void NullAudioBackend::setEffectsVolume(float volume) { record(AudioCall::Op::EffectsVolume).volume = volume; }
-void NullAudioBackend::unloadEffect(const std::string& path) { record(AudioCall::Op::UnloadEffect, path); }
+void NullAudioBackend::stopEffect(unsigned id) {
+    record(AudioCall::Op::StopEffect).id = id;
+}
+void NullAudioBackend::stopAllEffects() {
+    record(AudioCall::Op::StopAllEffects);
+}
+void NullAudioBackend::pauseAllEffects() {
+    record(AudioCall::Op::PauseAllEffects);
+}
+void NullAudioBackend::resumeAllEffects() {
+    record(AudioCall::Op::ResumeAllEffects);
+}
+void NullAudioBackend::setEffectsVolume(float volume) {
+    record(AudioCall::Op::EffectsVolume).volume = volume;
+}
+void NullAudioBackend::unloadEffect(const std::string& path) {
+    record(AudioCall::Op::UnloadEffect, path);
+}
 
 }  // namespace engine

@@ -13,17 +13,28 @@ namespace engine {
 
 struct AudioCall {
     enum class Op {
-        PreloadMusic, PlayMusic, StopMusic, PauseMusic, ResumeMusic, MusicVolume,
-        PreloadEffect, PlayEffect, StopEffect, StopAllEffects, PauseAllEffects, ResumeAllEffects,
-        EffectsVolume, UnloadEffect,
+        PreloadMusic,
+        PlayMusic,
+        StopMusic,
+        PauseMusic,
+        ResumeMusic,
+        MusicVolume,
+        PreloadEffect,
+        PlayEffect,
+        StopEffect,
+        StopAllEffects,
+        PauseAllEffects,
+        ResumeAllEffects,
+        EffectsVolume,
+        UnloadEffect,
     };
     Op op;
-    std::string path;     // file ops
-    bool loop = false;    // PlayMusic, PlayEffect
+    std::string path;                          // file ops
+    bool loop = false;                         // PlayMusic, PlayEffect
     float pitch = 1.f, pan = 0.f, gain = 1.f;  // PlayEffect
-    float volume = 0.f;   // MusicVolume, EffectsVolume
-    unsigned id = 0;      // PlayEffect (the id handed out), StopEffect
-    bool release = false; // StopMusic
+    float volume = 0.f;                        // MusicVolume, EffectsVolume
+    unsigned id = 0;                           // PlayEffect (the id handed out), StopEffect
+    bool release = false;                      // StopMusic
 };
 
 class NullAudioBackend : public AudioBackend {

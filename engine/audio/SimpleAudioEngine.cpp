@@ -8,8 +8,12 @@
 namespace engine {
 namespace {
 
-float clampUnit(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f; }
-float clampPan(float v) { return std::isfinite(v) ? std::clamp(v, -1.f, 1.f) : 0.f; }
+float clampUnit(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f;
+}
+float clampPan(float v) {
+    return std::isfinite(v) ? std::clamp(v, -1.f, 1.f) : 0.f;
+}
 
 }  // namespace
 
@@ -47,10 +51,18 @@ void SimpleAudioEngine::playBackgroundMusic(const std::string& path, bool loop) 
     if (!path.empty()) m_backend->playMusic(path, loop);
 }
 
-void SimpleAudioEngine::stopBackgroundMusic(bool releaseData) { m_backend->stopMusic(releaseData); }
-void SimpleAudioEngine::pauseBackgroundMusic() { m_backend->pauseMusic(); }
-void SimpleAudioEngine::resumeBackgroundMusic() { m_backend->resumeMusic(); }
-bool SimpleAudioEngine::isBackgroundMusicPlaying() const { return m_backend->isMusicPlaying(); }
+void SimpleAudioEngine::stopBackgroundMusic(bool releaseData) {
+    m_backend->stopMusic(releaseData);
+}
+void SimpleAudioEngine::pauseBackgroundMusic() {
+    m_backend->pauseMusic();
+}
+void SimpleAudioEngine::resumeBackgroundMusic() {
+    m_backend->resumeMusic();
+}
+bool SimpleAudioEngine::isBackgroundMusicPlaying() const {
+    return m_backend->isMusicPlaying();
+}
 
 void SimpleAudioEngine::setBackgroundMusicVolume(float volume) {
     m_musicVolume = clampUnit(volume);
@@ -61,7 +73,8 @@ void SimpleAudioEngine::preloadEffect(const std::string& path) {
     if (!path.empty()) m_backend->preloadEffect(path);
 }
 
-unsigned SimpleAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+unsigned SimpleAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan,
+                                       float gain) {
     if (path.empty()) return 0;
     const float safePitch = std::isfinite(pitch) && pitch > 0.f ? pitch : 1.f;
     return m_backend->playEffect(path, loop, safePitch, clampPan(pan), clampUnit(gain));
@@ -70,9 +83,15 @@ unsigned SimpleAudioEngine::playEffect(const std::string& path, bool loop, float
 void SimpleAudioEngine::stopEffect(unsigned soundId) {
     if (soundId != 0) m_backend->stopEffect(soundId);
 }
-void SimpleAudioEngine::stopAllEffects() { m_backend->stopAllEffects(); }
-void SimpleAudioEngine::pauseAllEffects() { m_backend->pauseAllEffects(); }
-void SimpleAudioEngine::resumeAllEffects() { m_backend->resumeAllEffects(); }
+void SimpleAudioEngine::stopAllEffects() {
+    m_backend->stopAllEffects();
+}
+void SimpleAudioEngine::pauseAllEffects() {
+    m_backend->pauseAllEffects();
+}
+void SimpleAudioEngine::resumeAllEffects() {
+    m_backend->resumeAllEffects();
+}
 
 void SimpleAudioEngine::setEffectsVolume(float volume) {
     m_effectsVolume = clampUnit(volume);

@@ -29,7 +29,11 @@ std::string_view trim(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
-// Empty text is 0 (designers write <real/>); anything else must be a finite number.
+// Sizes, speeds and times beyond this are damage, not an effect.
+constexpr double kMaxMagnitude = 1.0e7;
+
+// Empty text is 0 (designers write <real/>); anything else must be a finite
+// number within ±kMaxMagnitude.
 bool parseNumber(std::string_view raw, float& out) {
     std::string_view s = trim(raw);
     if (s.empty()) {
@@ -40,7 +44,7 @@ bool parseNumber(std::string_view raw, float& out) {
     double value = 0.0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return false;
-    if (std::fabs(value) > 3.0e38) return false;
+    if (std::fabs(value) > kMaxMagnitude) return false;
     out = static_cast<float>(value);
     return true;
 }
@@ -105,10 +109,11 @@ private:
 };
 
 bool isKnownBlendFactor(float f) {
-    static const uint32_t kFactors[] = {
-        BlendFunc::ZERO,      BlendFunc::ONE,           BlendFunc::SRC_COLOR, BlendFunc::ONE_MINUS_SRC_COLOR,
-        BlendFunc::SRC_ALPHA, BlendFunc::ONE_MINUS_SRC_ALPHA, BlendFunc::DST_ALPHA,
-        BlendFunc::ONE_MINUS_DST_ALPHA, BlendFunc::DST_COLOR, BlendFunc::ONE_MINUS_DST_COLOR};
+    static const uint32_t kFactors[] = {BlendFunc::ZERO,      BlendFunc::ONE,
+                                        BlendFunc::SRC_COLOR, BlendFunc::ONE_MINUS_SRC_COLOR,
+                                        BlendFunc::SRC_ALPHA, BlendFunc::ONE_MINUS_SRC_ALPHA,
+                                        BlendFunc::DST_ALPHA, BlendFunc::ONE_MINUS_DST_ALPHA,
+                                        BlendFunc::DST_COLOR, BlendFunc::ONE_MINUS_DST_COLOR};
     for (uint32_t k : kFactors) {
         if (f == float(k)) return true;
     }

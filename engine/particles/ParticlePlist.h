@@ -19,9 +19,9 @@ struct ParticleEmitterConfig {
     // moves; Relative and Grouped: they move with the node.
     enum class PositionType { Free, Relative, Grouped };
 
-    int maxParticles = 1;         // 1..kMaxParticles
-    float duration = -1.f;        // seconds; -1 = for ever
-    float emissionRate = 0.f;     // particles per second
+    int maxParticles = 1;                       // 1..kMaxParticles
+    float duration = -1.f;                      // seconds; -1 = for ever
+    float emissionRate = 0.f;                   // particles per second
     float life = 0.f, lifeVar = 0.f;            // seconds
     float angle = 0.f, angleVar = 0.f;          // degrees, counter-clockwise from +x
     Vec2 sourcePositionVar;                     // spawn half-extent, units
@@ -36,7 +36,7 @@ struct ParticleEmitterConfig {
     PositionType positionType = PositionType::Free;
 
     struct Gravity {
-        Vec2 gravity;                      // units / s²
+        Vec2 gravity;                       // units / s²
         float speed = 0.f, speedVar = 0.f;  // units / s
         float radialAccel = 0.f, radialAccelVar = 0.f;
         float tangentialAccel = 0.f, tangentialAccelVar = 0.f;
@@ -49,8 +49,8 @@ struct ParticleEmitterConfig {
         float rotatePerSecond = 0.f, rotatePerSecondVar = 0.f;  // degrees / s, counter-clockwise
     } radius;
 
-    std::string textureFileName;             // as written in the file ("" = none)
-    std::vector<uint8_t> textureImageData;   // embedded picture file (PNG/JPEG bytes), inflated
+    std::string textureFileName;            // as written in the file ("" = none)
+    std::vector<uint8_t> textureImageData;  // embedded picture file (PNG/JPEG bytes), inflated
 
     // A pool larger than this is a damaged file, not an effect.
     static constexpr int kMaxParticles = 10000;

@@ -26,7 +26,9 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
+float clamp01(float v) {
+    return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
+}
 
 Texture* embeddedTexture(const std::string& plistPath, const std::vector<uint8_t>& bytes) {
     Director* director = Director::getInstance();
@@ -78,7 +80,8 @@ ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistPath) {
     return createWithConfig(*parsed.config, texture);
 }
 
-ParticleSystemQuad* ParticleSystemQuad::createWithConfig(const ParticleEmitterConfig& config, Texture* texture) {
+ParticleSystemQuad* ParticleSystemQuad::createWithConfig(const ParticleEmitterConfig& config,
+                                                         Texture* texture) {
     auto* system = new ParticleSystemQuad();
     if (!system->initWithConfig(config, texture)) {
         delete system;
@@ -166,8 +169,9 @@ void ParticleSystemQuad::addParticle() {
     p.timeToLive = std::max(0.f, c.life + c.lifeVar * randomMinus1To1());
     p.pos = {c.sourcePositionVar.x * randomMinus1To1(), c.sourcePositionVar.y * randomMinus1To1()};
     auto vary = [this](const Color4F& base, const Color4F& var) {
-        return Color4F{clamp01(base.r + var.r * randomMinus1To1()), clamp01(base.g + var.g * randomMinus1To1()),
-                       clamp01(base.b + var.b * randomMinus1To1()), clamp01(base.a + var.a * randomMinus1To1())};
+        return Color4F{
+            clamp01(base.r + var.r * randomMinus1To1()), clamp01(base.g + var.g * randomMinus1To1()),
+            clamp01(base.b + var.b * randomMinus1To1()), clamp01(base.a + var.a * randomMinus1To1())};
     };
     p.color = vary(c.startColor, c.startColorVar);
     const Color4F end = vary(c.endColor, c.endColorVar);
@@ -183,7 +187,8 @@ void ParticleSystemQuad::addParticle() {
     }
     p.rotation = c.startSpin + c.startSpinVar * randomMinus1To1();
     p.deltaRotation = (c.endSpin + c.endSpinVar * randomMinus1To1() - p.rotation) / life;
-    if (c.positionType == ParticleEmitterConfig::PositionType::Free) p.startPos = convertToWorldSpace(Vec2::ZERO);
+    if (c.positionType == ParticleEmitterConfig::PositionType::Free)
+        p.startPos = convertToWorldSpace(Vec2::ZERO);
 
     const float angle = (c.angle + c.angleVar * randomMinus1To1()) * kDegToRad;
     if (c.mode == ParticleEmitterConfig::Mode::Gravity) {
@@ -198,7 +203,8 @@ void ParticleSystemQuad::addParticle() {
         const float endRadius = c.radius.endRadius + c.radius.endRadiusVar * randomMinus1To1();
         p.deltaRadius = (endRadius - p.radius) / life;
         p.angle = angle;
-        p.degreesPerSecond = (c.radius.rotatePerSecond + c.radius.rotatePerSecondVar * randomMinus1To1()) * kDegToRad;
+        p.degreesPerSecond =
+            (c.radius.rotatePerSecond + c.radius.rotatePerSecondVar * randomMinus1To1()) * kDegToRad;
         p.pos = {-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius};
     }
     m_particles.push_back(p);
@@ -245,8 +251,9 @@ void ParticleSystemQuad::draw(DrawList& list, const DrawContext& context) {
         const float half = p.size * 0.5f;
         const float r = -p.rotation * kDegToRad;  // clockwise on screen
         const float cs = std::cos(r) * half, sn = std::sin(r) * half;
-        const Color4B color{uint8_t(p.color.r * float(tint.r) + 0.5f), uint8_t(p.color.g * float(tint.g) + 0.5f),
-                            uint8_t(p.color.b * float(tint.b) + 0.5f), uint8_t(p.color.a * float(tint.a) + 0.5f)};
+        const Color4B color{
+            uint8_t(p.color.r * float(tint.r) + 0.5f), uint8_t(p.color.g * float(tint.g) + 0.5f),
+            uint8_t(p.color.b * float(tint.b) + 0.5f), uint8_t(p.color.a * float(tint.a) + 0.5f)};
         const Vertex quad[4] = {
             {t.apply(centre + Vec2(-cs + sn, -sn - cs)), color, {0.f, 1.f}},
             {t.apply(centre + Vec2(cs + sn, sn - cs)), color, {1.f, 1.f}},

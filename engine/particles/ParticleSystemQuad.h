@@ -68,9 +68,9 @@ protected:
 
 private:
     struct Particle {
-        Vec2 pos;        // relative to the emitter, units
-        Vec2 startPos;   // the emitter's world position at birth (free particles)
-        Vec2 dir;        // gravity mode: velocity, units / s
+        Vec2 pos;       // relative to the emitter, units
+        Vec2 startPos;  // the emitter's world position at birth (free particles)
+        Vec2 dir;       // gravity mode: velocity, units / s
         float radialAccel = 0.f, tangentialAccel = 0.f;
         float angle = 0.f, degreesPerSecond = 0.f, radius = 0.f, deltaRadius = 0.f;  // radius mode
         Color4F color, deltaColor;

@@ -96,9 +96,12 @@ private:
         AtlasRegion& r = m_atlas.regions.back();
         int v[4];
         if (key == "rotate") {
-            if (value == "true" || value == "90") r.rotated = true;
-            else if (value == "false" || value == "0") r.rotated = false;
-            else return fail("rotate must be true, false, 0 or 90");
+            if (value == "true" || value == "90")
+                r.rotated = true;
+            else if (value == "false" || value == "0")
+                r.rotated = false;
+            else
+                return fail("rotate must be true, false, 0 or 90");
         } else if (key == "xy") {
             if (!parseInts(value, v, 2)) return fail("bad xy");
             r.x = v[0];
@@ -140,7 +143,8 @@ private:
     bool finishRegion() {
         if (!m_inRegion) return true;
         AtlasRegion& r = m_atlas.regions.back();
-        if (!m_sizeSeen || r.width <= 0 || r.height <= 0) return fail("region \"" + r.name + "\" has no size");
+        if (!m_sizeSeen || r.width <= 0 || r.height <= 0)
+            return fail("region \"" + r.name + "\" has no size");
         if (r.originalWidth <= 0) r.originalWidth = r.width;
         if (r.originalHeight <= 0) r.originalHeight = r.height;
         const AtlasPage& page = m_atlas.pages[std::size_t(r.page)];

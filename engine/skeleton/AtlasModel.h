@@ -18,14 +18,14 @@ struct AtlasPage {
 
 struct AtlasRegion {
     std::string name;
-    int page = 0;            // index into AtlasModel::pages
-    int x = 0, y = 0;        // top-left corner in the page, pixels, y down
-    int width = 0;           // packed size before rotation, pixels
+    int page = 0;      // index into AtlasModel::pages
+    int x = 0, y = 0;  // top-left corner in the page, pixels, y down
+    int width = 0;     // packed size before rotation, pixels
     int height = 0;
-    bool rotated = false;    // stored turned 90° clockwise: occupies height × width in the page
-    float offsetX = 0.f;     // whitespace trimmed off the left and the bottom, pixels
+    bool rotated = false;  // stored turned 90° clockwise: occupies height × width in the page
+    float offsetX = 0.f;   // whitespace trimmed off the left and the bottom, pixels
     float offsetY = 0.f;
-    int originalWidth = 0;   // size before trimming
+    int originalWidth = 0;  // size before trimming
     int originalHeight = 0;
     int index = -1;
 };

@@ -18,10 +18,14 @@ std::string folderOf(const std::string& path) {
 
 BlendFunc blendOf(SlotBlend blend) {
     switch (blend) {
-        case SlotBlend::Additive: return BlendFunc::ADDITIVE;
-        case SlotBlend::Multiply: return {BlendFunc::DST_COLOR, BlendFunc::ONE_MINUS_SRC_ALPHA};
-        case SlotBlend::Screen: return {BlendFunc::ONE, BlendFunc::ONE_MINUS_SRC_COLOR};
-        case SlotBlend::Normal: break;
+        case SlotBlend::Additive:
+            return BlendFunc::ADDITIVE;
+        case SlotBlend::Multiply:
+            return {BlendFunc::DST_COLOR, BlendFunc::ONE_MINUS_SRC_ALPHA};
+        case SlotBlend::Screen:
+            return {BlendFunc::ONE, BlendFunc::ONE_MINUS_SRC_COLOR};
+        case SlotBlend::Normal:
+            break;
     }
     return BlendFunc::ALPHA_NON_PREMULTIPLIED;
 }
@@ -33,8 +37,8 @@ uint8_t channel(float a, float b, uint8_t c) {
 
 }  // namespace
 
-SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& jsonPath, const std::string& atlasPath,
-                                                         float scale) {
+SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& jsonPath,
+                                                         const std::string& atlasPath, float scale) {
     const FileUtils& files = FileUtils::getInstance();
     const auto atlasText = files.getStringFromFile(atlasPath);
     if (!atlasText) {
@@ -58,7 +62,8 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json
     }
     if (skeleton.skeleton->skippedAttachments > 0) {
         log::errorOnce("skeleton-skipped:" + jsonPath,
-                       "skeleton file " + jsonPath + ": " + std::to_string(skeleton.skeleton->skippedAttachments) +
+                       "skeleton file " + jsonPath + ": " +
+                           std::to_string(skeleton.skeleton->skippedAttachments) +
                            " attachment(s) other than regions are not drawn");
     }
     std::vector<Ptr<Texture>> pages;
@@ -67,8 +72,8 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json
         pages.emplace_back(cache->addImage(folderOf(atlasPath) + page.name));
     }
     auto* node = new SkeletonAnimation(std::make_shared<const SkeletonData>(std::move(*skeleton.skeleton)),
-                                       std::make_shared<const AtlasModel>(std::move(*atlas.atlas)), std::move(pages),
-                                       jsonPath);
+                                       std::make_shared<const AtlasModel>(std::move(*atlas.atlas)),
+                                       std::move(pages), jsonPath);
     if (!node->init()) {
         delete node;
         return nullptr;
@@ -77,8 +82,9 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json
     return node;
 }
 
-SkeletonAnimation::SkeletonAnimation(std::shared_ptr<const SkeletonData> data, std::shared_ptr<const AtlasModel> atlas,
-                                     std::vector<Ptr<Texture>> pages, std::string jsonPath)
+SkeletonAnimation::SkeletonAnimation(std::shared_ptr<const SkeletonData> data,
+                                     std::shared_ptr<const AtlasModel> atlas, std::vector<Ptr<Texture>> pages,
+                                     std::string jsonPath)
     : m_data(std::move(data)),
       m_atlas(std::move(atlas)),
       m_pages(std::move(pages)),
@@ -138,7 +144,8 @@ bool SkeletonAnimation::addAnimation(int track, const std::string& name, bool lo
         const float duration = m_data->animations[std::size_t(last.animation)].duration;
         const float lastTime = float(std::max(0.0, last.time));
         if (duration > 0.f) {
-            delay += last.loop ? duration * (1.f + std::floor(lastTime / duration)) : std::max(duration, lastTime);
+            delay +=
+                last.loop ? duration * (1.f + std::floor(lastTime / duration)) : std::max(duration, lastTime);
         } else {
             delay += lastTime;
         }
@@ -168,7 +175,9 @@ std::string SkeletonAnimation::getCurrentAnimationName(int track) const {
     return animationName(*it->second.current);
 }
 
-Bone* SkeletonAnimation::findBone(const std::string& name) { return m_pose.findBone(name); }
+Bone* SkeletonAnimation::findBone(const std::string& name) {
+    return m_pose.findBone(name);
+}
 
 bool SkeletonAnimation::setSkin(const std::string& name) {
     if (m_pose.setSkin(name)) {
@@ -256,8 +265,9 @@ void SkeletonAnimation::draw(DrawList& list, const DrawContext& context) {
         const float u = float(region->x) / tw, v = float(region->y) / th;
         const float u2 = (float(region->x) + pw) / tw, v2 = (float(region->y) + ph) / th;
         const Color4F& sc = slots[i].color;
-        const Color4B color{channel(sc.r, att->color.r, context.color.r), channel(sc.g, att->color.g, context.color.g),
-                            channel(sc.b, att->color.b, context.color.b), channel(sc.a, att->color.a, context.color.a)};
+        const Color4B color{
+            channel(sc.r, att->color.r, context.color.r), channel(sc.g, att->color.g, context.color.g),
+            channel(sc.b, att->color.b, context.color.b), channel(sc.a, att->color.a, context.color.a)};
         Vertex quad[4];
         // Upright: bottom-left at (u, v2). Stored turned 90° counter-clockwise:
         // the picture's top-left sits at the bottom-left of its place.

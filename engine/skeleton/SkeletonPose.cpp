@@ -22,15 +22,25 @@ float spanFraction(const Key& from, const Key& to, float time) {
 }
 
 // Shortest way round, as 3.x plays rotations: a change of 350° turns -10°.
-float wrapDegrees(float delta) { return delta - 360.f * std::floor(delta / 360.f + 0.5f); }
+float wrapDegrees(float delta) {
+    return delta - 360.f * std::floor(delta / 360.f + 0.5f);
+}
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 }  // namespace
 
-float Bone::getWorldRotationX() const { return std::atan2(c, a) / kDegToRad; }
-float Bone::getWorldScaleX() const { return std::sqrt(a * a + c * c); }
-float Bone::getWorldScaleY() const { return std::sqrt(b * b + d * d); }
+float Bone::getWorldRotationX() const {
+    return std::atan2(c, a) / kDegToRad;
+}
+float Bone::getWorldScaleX() const {
+    return std::sqrt(a * a + c * c);
+}
+float Bone::getWorldScaleY() const {
+    return std::sqrt(b * b + d * d);
+}
 
 SkeletonPose::SkeletonPose(std::shared_ptr<const SkeletonData> data) : m_data(std::move(data)) {
     m_bones.resize(m_data->bones.size());
@@ -86,7 +96,9 @@ void SkeletonPose::apply(const AnimationData& animation, float time, bool loop) 
         Bone& bone = m_bones[std::size_t(t.bone)];
         const BoneData& d = *bone.data;
         switch (t.type) {
-            case BoneTimelineType::Rotate: bone.rotation = d.rotation + v[0]; break;
+            case BoneTimelineType::Rotate:
+                bone.rotation = d.rotation + v[0];
+                break;
             case BoneTimelineType::Translate:
                 bone.x = d.x + v[0];
                 bone.y = d.y + v[1];

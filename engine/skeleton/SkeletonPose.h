@@ -46,7 +46,10 @@ public:
 
     void setBonesToSetupPose();
     void setSlotsToSetupPose();
-    void setToSetupPose() { setBonesToSetupPose(); setSlotsToSetupPose(); }
+    void setToSetupPose() {
+        setBonesToSetupPose();
+        setSlotsToSetupPose();
+    }
 
     // Poses the animation at `time` seconds (wrapped into its duration when
     // looping), replacing the values its timelines touch.

@@ -15,7 +15,9 @@ using rapidjson::Value;
 // Coordinates, times and angles beyond this are damage, not art.
 constexpr double kMaxMagnitude = 1.0e7;
 
-float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
+float clamp01(float v) {
+    return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
+}
 
 int hexDigit(char ch) {
     if (ch >= '0' && ch <= '9') return ch - '0';
@@ -109,7 +111,8 @@ private:
             m_data.versionMinor = minor;
         }
         float w = 0.f, h = 0.f;
-        if (!number(it->value, "width", 0.f, w, "skeleton") || !number(it->value, "height", 0.f, h, "skeleton")) {
+        if (!number(it->value, "width", 0.f, w, "skeleton") ||
+            !number(it->value, "height", 0.f, h, "skeleton")) {
             return false;
         }
         m_data.width = w * m_scale;
@@ -140,8 +143,10 @@ private:
             bone.inheritRotationAndScale = transform != "onlyTranslation";
             if (!number(b, "x", 0.f, bone.x, where) || !number(b, "y", 0.f, bone.y, where) ||
                 !number(b, "rotation", 0.f, bone.rotation, where) ||
-                !number(b, "scaleX", 1.f, bone.scaleX, where) || !number(b, "scaleY", 1.f, bone.scaleY, where) ||
-                !number(b, "shearX", 0.f, bone.shearX, where) || !number(b, "shearY", 0.f, bone.shearY, where)) {
+                !number(b, "scaleX", 1.f, bone.scaleX, where) ||
+                !number(b, "scaleY", 1.f, bone.scaleY, where) ||
+                !number(b, "shearX", 0.f, bone.shearX, where) ||
+                !number(b, "shearY", 0.f, bone.shearY, where)) {
                 return false;
             }
             bone.x *= m_scale;
@@ -168,9 +173,12 @@ private:
             if (m_data.findSlot(slot.name) >= 0) return fail(where, "slot \"" + slot.name + "\" twice");
             slot.bone = m_data.findBone(bone);
             if (slot.bone < 0) return fail(where, "unknown bone \"" + bone + "\"");
-            if (blend == "additive") slot.blend = SlotBlend::Additive;
-            else if (blend == "multiply") slot.blend = SlotBlend::Multiply;
-            else if (blend == "screen") slot.blend = SlotBlend::Screen;
+            if (blend == "additive")
+                slot.blend = SlotBlend::Additive;
+            else if (blend == "multiply")
+                slot.blend = SlotBlend::Multiply;
+            else if (blend == "screen")
+                slot.blend = SlotBlend::Screen;
             m_data.slots.push_back(std::move(slot));
         }
         return true;
@@ -181,7 +189,8 @@ private:
         if (it == root.MemberEnd()) return true;
         if (it->value.IsObject()) {  // up to 3.7: { "skinName": { slot: { attachment: {...} } } }
             for (const auto& m : it->value.GetObject()) {
-                if (!readSkin(std::string(m.name.GetString(), m.name.GetStringLength()), m.value)) return false;
+                if (!readSkin(std::string(m.name.GetString(), m.name.GetStringLength()), m.value))
+                    return false;
             }
             return true;
         }
@@ -226,7 +235,8 @@ private:
                         std::map<std::string, RegionAttachment, std::less<>>& into) {
         if (!a.IsObject()) return fail(where, "not an object");
         std::string type = "region", name, path;
-        if (!string(a, "type", type, where) || !string(a, "name", name, where) || !string(a, "path", path, where)) {
+        if (!string(a, "type", type, where) || !string(a, "name", name, where) ||
+            !string(a, "path", path, where)) {
             return false;
         }
         if (type != "region") {
@@ -259,7 +269,8 @@ private:
             const std::string where = "animation \"" + anim.name + "\"";
             if (!m.value.IsObject()) return fail(where, "not an object");
             if (m_data.findAnimation(anim.name) >= 0) return fail(where, "listed twice");
-            if (!readBoneTimelines(where, m.value, anim) || !readSlotTimelines(where, m.value, anim)) return false;
+            if (!readBoneTimelines(where, m.value, anim) || !readSlotTimelines(where, m.value, anim))
+                return false;
             m_data.animations.push_back(std::move(anim));
         }
         return true;
@@ -278,10 +289,14 @@ private:
                 const std::string type(t.name.GetString(), t.name.GetStringLength());
                 BoneTimeline timeline;
                 timeline.bone = bone;
-                if (type == "rotate") timeline.type = BoneTimelineType::Rotate;
-                else if (type == "translate") timeline.type = BoneTimelineType::Translate;
-                else if (type == "scale") timeline.type = BoneTimelineType::Scale;
-                else continue;  // shear and the 4.x per-axis timelines are not played
+                if (type == "rotate")
+                    timeline.type = BoneTimelineType::Rotate;
+                else if (type == "translate")
+                    timeline.type = BoneTimelineType::Translate;
+                else if (type == "scale")
+                    timeline.type = BoneTimelineType::Scale;
+                else
+                    continue;  // shear and the 4.x per-axis timelines are not played
                 if (!readValueKeys(where + " " + boneName + "/" + type, t.value, timeline, out.duration)) {
                     return false;
                 }
@@ -304,7 +319,8 @@ private:
                 const char* name = k.HasMember("value") ? "value" : "angle";
                 if (!number(k, name, 0.f, key.value[0], where)) return false;
             } else {
-                if (!number(k, "x", fallback, key.value[0], where) || !number(k, "y", fallback, key.value[1], where)) {
+                if (!number(k, "x", fallback, key.value[0], where) ||
+                    !number(k, "y", fallback, key.value[1], where)) {
                     return false;
                 }
                 key.value[0] *= lengthScale;
@@ -322,11 +338,13 @@ private:
             const ValueKey* next = i + 1 < timeline.keys.size() ? &timeline.keys[i + 1] : nullptr;
             if (!readCurves(where, arr[rapidjson::SizeType(i)], values, timeline.keys[i], next)) return false;
         }
-        if (!timeline.keys.empty() && timeline.keys.back().time > duration) duration = timeline.keys.back().time;
+        if (!timeline.keys.empty() && timeline.keys.back().time > duration)
+            duration = timeline.keys.back().time;
         return true;
     }
 
-    bool readCurves(const std::string& where, const Value& k, int values, ValueKey& key, const ValueKey* next) {
+    bool readCurves(const std::string& where, const Value& k, int values, ValueKey& key,
+                    const ValueKey* next) {
         const auto it = k.FindMember("curve");
         if (it == k.MemberEnd()) return true;
         const Value& c = it->value;
@@ -350,7 +368,8 @@ private:
         } else if (c.IsArray() && c.Size() == 4) {  // up to 3.7: [cx1, cy1, cx2, cy2]
             float v[4];
             for (rapidjson::SizeType i = 0; i < 4; ++i) {
-                if (!c[i].IsNumber() || !std::isfinite(c[i].GetDouble()) || std::fabs(c[i].GetDouble()) > kMaxMagnitude) {
+                if (!c[i].IsNumber() || !std::isfinite(c[i].GetDouble()) ||
+                    std::fabs(c[i].GetDouble()) > kMaxMagnitude) {
                     return fail(where, "bad curve");
                 }
                 v[i] = float(c[i].GetDouble());
@@ -369,10 +388,12 @@ private:
     }
 
     // 4.x: four numbers per value, control points in absolute time and value.
-    bool absoluteCurves(const std::string& where, const Value& c, int values, ValueKey& key, const ValueKey* next) {
+    bool absoluteCurves(const std::string& where, const Value& c, int values, ValueKey& key,
+                        const ValueKey* next) {
         if (!c.IsArray() || c.Size() != rapidjson::SizeType(4 * values)) return fail(where, "bad curve");
         for (rapidjson::SizeType i = 0; i < c.Size(); ++i) {
-            if (!c[i].IsNumber() || !std::isfinite(c[i].GetDouble()) || std::fabs(c[i].GetDouble()) > kMaxMagnitude) {
+            if (!c[i].IsNumber() || !std::isfinite(c[i].GetDouble()) ||
+                std::fabs(c[i].GetDouble()) > kMaxMagnitude) {
                 return fail(where, "bad curve");
             }
         }
@@ -443,9 +464,11 @@ private:
         for (const Value& k : keys.GetArray()) {
             if (!k.IsObject()) return fail(where, "a key is not an object");
             ColorKey key;
-            if (!number(k, "time", 0.f, key.time, where) || !color(k, "color", key.color, where)) return false;
+            if (!number(k, "time", 0.f, key.time, where) || !color(k, "color", key.color, where))
+                return false;
             const auto c = k.FindMember("curve");
-            if (c != k.MemberEnd() && c->value.IsString() && std::string_view(c->value.GetString()) == "stepped") {
+            if (c != k.MemberEnd() && c->value.IsString() &&
+                std::string_view(c->value.GetString()) == "stepped") {
                 key.curve.kind = Curve::Kind::Stepped;
             }
             if (!timeline.keys.empty() && key.time < timeline.keys.back().time) {
@@ -486,8 +509,10 @@ float Curve::apply(float t) const {
     float lo = 0.f, hi = 1.f, s = t;
     for (int i = 0; i < 24; ++i) {
         s = 0.5f * (lo + hi);
-        if (bez(s, cx1, cx2) < t) lo = s;
-        else hi = s;
+        if (bez(s, cx1, cx2) < t)
+            lo = s;
+        else
+            hi = s;
     }
     return bez(s, cy1, cy2);
 }
@@ -499,10 +524,18 @@ const RegionAttachment* Skin::find(int slot, std::string_view name) const {
     return it == map.end() ? nullptr : &it->second;
 }
 
-int SkeletonData::findBone(std::string_view name) const { return indexByName(bones, name); }
-int SkeletonData::findSlot(std::string_view name) const { return indexByName(slots, name); }
-int SkeletonData::findSkin(std::string_view name) const { return indexByName(skins, name); }
-int SkeletonData::findAnimation(std::string_view name) const { return indexByName(animations, name); }
+int SkeletonData::findBone(std::string_view name) const {
+    return indexByName(bones, name);
+}
+int SkeletonData::findSlot(std::string_view name) const {
+    return indexByName(slots, name);
+}
+int SkeletonData::findSkin(std::string_view name) const {
+    return indexByName(skins, name);
+}
+int SkeletonData::findAnimation(std::string_view name) const {
+    return indexByName(animations, name);
+}
 
 SkeletonParseResult parseSkeletonJson(std::string_view text, float scale) {
     SkeletonParseResult result;

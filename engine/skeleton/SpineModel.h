@@ -60,9 +60,9 @@ struct Curve {
 };
 
 struct ValueKey {
-    float time = 0.f;      // seconds
-    float value[2] = {};   // rotate: [0]; translate and scale: x, y
-    Curve curve[2];        // towards the next key, per value
+    float time = 0.f;     // seconds
+    float value[2] = {};  // rotate: [0]; translate and scale: x, y
+    Curve curve[2];       // towards the next key, per value
 };
 
 enum class BoneTimelineType { Rotate, Translate, Scale };

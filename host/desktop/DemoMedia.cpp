@@ -29,7 +29,8 @@ void addBurst(Scene* scene, Size win) {
 }
 
 void addGirl(Scene* scene, Size win) {
-    auto* girl = spine::SkeletonAnimation::createWithJsonFile("spine/girl.json", "spine/girl.atlas", kGirlScale);
+    auto* girl =
+        spine::SkeletonAnimation::createWithJsonFile("spine/girl.json", "spine/girl.atlas", kGirlScale);
     if (!girl) return;
     girl->setPosition(win.width - 82.f, 4.f);
     girl->setAnimation(0, "idle", true);

@@ -15,7 +15,9 @@ namespace {
 constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 256;  // "any number" within reason: a runaway loop must not eat memory
 
-int mixVolume(float v) { return int(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+int mixVolume(float v) {
+    return int(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
@@ -58,7 +60,9 @@ _Mix_Music* SdlAudioBackend::music(const std::string& path) {
     const std::string full = FileUtils::getInstance().fullPathForFilename(path);
     Mix_Music* m = full.empty() ? nullptr : Mix_LoadMUS(full.c_str());
     if (!m) {
-        log::errorOnce("music:" + path, "audio: cannot open music " + path + (full.empty() ? " (missing)" : " (" + std::string(Mix_GetError()) + ")"));
+        log::errorOnce("music:" + path,
+                       "audio: cannot open music " + path +
+                           (full.empty() ? " (missing)" : " (" + std::string(Mix_GetError()) + ")"));
         return nullptr;
     }
     m_music.emplace(path, m);
@@ -71,20 +75,25 @@ Mix_Chunk* SdlAudioBackend::chunk(const std::string& path) {
     const std::string full = FileUtils::getInstance().fullPathForFilename(path);
     Mix_Chunk* c = full.empty() ? nullptr : Mix_LoadWAV(full.c_str());
     if (!c) {
-        log::errorOnce("effect:" + path, "audio: cannot open effect " + path + (full.empty() ? " (missing)" : " (" + std::string(Mix_GetError()) + ")"));
+        log::errorOnce("effect:" + path,
+                       "audio: cannot open effect " + path +
+                           (full.empty() ? " (missing)" : " (" + std::string(Mix_GetError()) + ")"));
         return nullptr;
     }
     m_chunks.emplace(path, c);
     return c;
 }
 
-void SdlAudioBackend::preloadMusic(const std::string& path) { music(path); }
+void SdlAudioBackend::preloadMusic(const std::string& path) {
+    music(path);
+}
 
 void SdlAudioBackend::playMusic(const std::string& path, bool loop) {
     Mix_Music* m = music(path);
     if (!m) return;
     if (Mix_PlayMusic(m, loop ? -1 : 0) != 0) {
-        log::errorOnce("music-play:" + path, "audio: cannot play music " + path + " (" + Mix_GetError() + ")");
+        log::errorOnce("music-play:" + path,
+                       "audio: cannot play music " + path + " (" + Mix_GetError() + ")");
         return;
     }
     m_currentMusic = path;
@@ -110,13 +119,17 @@ void SdlAudioBackend::resumeMusic() {
     if (m_open) Mix_ResumeMusic();
 }
 
-bool SdlAudioBackend::isMusicPlaying() const { return m_open && Mix_PlayingMusic() && !Mix_PausedMusic(); }
+bool SdlAudioBackend::isMusicPlaying() const {
+    return m_open && Mix_PlayingMusic() && !Mix_PausedMusic();
+}
 
 void SdlAudioBackend::setMusicVolume(float volume) {
     if (m_open) Mix_VolumeMusic(mixVolume(volume));
 }
 
-void SdlAudioBackend::preloadEffect(const std::string& path) { chunk(path); }
+void SdlAudioBackend::preloadEffect(const std::string& path) {
+    chunk(path);
+}
 
 int SdlAudioBackend::freeChannel() {
     for (std::size_t i = 0; i < m_channels.size(); ++i) {
@@ -147,7 +160,8 @@ unsigned SdlAudioBackend::playEffect(const std::string& path, bool loop, float p
     const auto right = Uint8(std::lround(255.f * (p < 0.f ? 1.f + p : 1.f)));
     Mix_SetPanning(channel, left, right);
     if (Mix_PlayChannel(channel, c, loop ? -1 : 0) < 0) {
-        log::errorOnce("effect-play:" + path, "audio: cannot play effect " + path + " (" + Mix_GetError() + ")");
+        log::errorOnce("effect-play:" + path,
+                       "audio: cannot play effect " + path + " (" + Mix_GetError() + ")");
         ch.id = 0;
     }
     return id;

@@ -55,7 +55,7 @@ public:
 
 private:
     struct Channel {
-        unsigned id = 0;   // the effect last started here
+        unsigned id = 0;  // the effect last started here
         float gain = 1.f;
         Mix_Chunk* chunk = nullptr;
     };

@@ -1,11 +1,10 @@
-#include "engine/audio/SimpleAudioEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SimpleAudioEngine.h"
 
 namespace engine {
 namespace {

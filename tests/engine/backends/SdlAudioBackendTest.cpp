@@ -1,11 +1,10 @@
-#include "engine/backends/sdl/SdlAudioBackend.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/backends/sdl/SdlAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -56,7 +55,8 @@ TEST_F(SdlAudioBackendTest, AnyNumberOfEffectsAtOnce) {
     SdlAudioBackend audio;
     ASSERT_TRUE(audio.isOpen());
     std::vector<unsigned> ids;
-    for (int i = 0; i < 40; ++i) ids.push_back(audio.playEffect("audio/beep.wav", true, 1.f, i % 2 ? -1.f : 1.f, 0.5f));
+    for (int i = 0; i < 40; ++i)
+        ids.push_back(audio.playEffect("audio/beep.wav", true, 1.f, i % 2 ? -1.f : 1.f, 0.5f));
     EXPECT_GE(audio.channelCount(), 40) << "channels grow when all are busy";
     for (std::size_t i = 1; i < ids.size(); ++i) EXPECT_NE(ids[i], ids[i - 1]);
     audio.stopEffect(ids[3]);

@@ -1,16 +1,17 @@
-#include "engine/particles/ParticlePlist.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "engine/particles/ParticlePlist.h"
+
 namespace engine {
 namespace {
 
 std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(SUGARLANE_TEST_DATA) + "/engine/fixtures/particles/" + name, std::ios::binary);
+    std::ifstream in(std::string(SUGARLANE_TEST_DATA) + "/engine/fixtures/particles/" + name,
+                     std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -70,19 +71,27 @@ TEST(ParticlePlist, NumberForms) {
         float value;
     };
     const Case cases[] = {
-        {"<real>2.5</real>", true, 2.5f},     {"<integer>7</integer>", true, 7.f},
-        {"<real/>", true, 0.f},               {"<real></real>", true, 0.f},
-        {"<integer/>", true, 0.f},            {"<real> -3 </real>", true, -3.f},
-        {"<real>1e2</real>", true, 100.f},    {"<real>+4</real>", true, 4.f},
-        {"<true/>", true, 1.f},               {"<false/>", true, 0.f},
-        {"<real>abc</real>", false, 0.f},     {"<integer>3x</integer>", false, 0.f},
-        {"<real>nan</real>", false, 0.f},     {"<real>1e999</real>", false, 0.f},
+        {"<real>2.5</real>", true, 2.5f},
+        {"<integer>7</integer>", true, 7.f},
+        {"<real/>", true, 0.f},
+        {"<real></real>", true, 0.f},
+        {"<integer/>", true, 0.f},
+        {"<real> -3 </real>", true, -3.f},
+        {"<real>1e2</real>", true, 100.f},
+        {"<real>+4</real>", true, 4.f},
+        {"<true/>", true, 1.f},
+        {"<false/>", true, 0.f},
+        {"<real>abc</real>", false, 0.f},
+        {"<integer>3x</integer>", false, 0.f},
+        {"<real>nan</real>", false, 0.f},
+        {"<real>1e999</real>", false, 0.f},
+        {"<real>-1e8</real>", false, 0.f},
+        {"<integer>9999999</integer>", true, 9999999.f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
-        const ParticleParseResult r =
-            parseParticlePlist(plist(std::string("<key>maxParticles</key><integer>5</integer><key>angle</key>") +
-                                     c.element));
+        const ParticleParseResult r = parseParticlePlist(
+            plist(std::string("<key>maxParticles</key><integer>5</integer><key>angle</key>") + c.element));
         ASSERT_EQ(bool(r.config), c.ok) << r.error;
         if (c.ok) {
             EXPECT_FLOAT_EQ(r.config->angle, c.value);
@@ -100,10 +109,14 @@ TEST(ParticlePlist, MalformedFilesGiveOneErrorLine) {
         "<plist><array/></plist>",
         plist("<key>angle</key><real>1</real>"),  // no maxParticles
         "<plist><dict><key>maxParticles</key><integer>0</integer></dict></plist>",
-        "<plist><dict><key>maxParticles</key><integer>5</integer><key>emitterType</key><integer>3</integer></dict></plist>",
-        "<plist><dict><key>maxParticles</key><integer>5</integer><key>blendFuncSource</key><integer>12</integer></dict></plist>",
-        "<plist><dict><key>maxParticles</key><integer>5</integer><key>textureImageData</key><string>!!!</string></dict></plist>",
-        "<plist><dict><key>maxParticles</key><integer>5</integer><key>textureImageData</key><string>aGVsbG8=</string></dict></plist>",
+        "<plist><dict><key>maxParticles</key><integer>5</integer><key>emitterType</key><integer>3</integer></"
+        "dict></plist>",
+        "<plist><dict><key>maxParticles</key><integer>5</integer><key>blendFuncSource</key><integer>12</"
+        "integer></dict></plist>",
+        "<plist><dict><key>maxParticles</key><integer>5</integer><key>textureImageData</key><string>!!!</"
+        "string></dict></plist>",
+        "<plist><dict><key>maxParticles</key><integer>5</integer><key>textureImageData</"
+        "key><string>aGVsbG8=</string></dict></plist>",
         "<plist><dict><key>maxParticles</key></dict></plist>",
     };
     for (const std::string& text : cases) {
@@ -116,9 +129,9 @@ TEST(ParticlePlist, MalformedFilesGiveOneErrorLine) {
 }
 
 TEST(ParticlePlist, ClampsAHugePoolAndSkipsUnknownValueKinds) {
-    const ParticleParseResult r = parseParticlePlist(
-        plist("<key>maxParticles</key><integer>99999999</integer><key>frames</key><array><real>1</real></array>"
-              "<key>angle</key><real>45</real>"));
+    const ParticleParseResult r = parseParticlePlist(plist(
+        "<key>maxParticles</key><integer>5000000</integer><key>frames</key><array><real>1</real></array>"
+        "<key>angle</key><real>45</real>"));
     ASSERT_TRUE(r.config) << r.error;
     EXPECT_EQ(r.config->maxParticles, ParticleEmitterConfig::kMaxParticles);
     EXPECT_FLOAT_EQ(r.config->angle, 45.f);

@@ -1,9 +1,8 @@
-#include "engine/particles/ParticleSystemQuad.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "engine/particles/ParticleSystemQuad.h"
 #include "tests/engine/support/MediaTestSupport.h"
 
 namespace engine {
@@ -34,15 +33,15 @@ TEST_F(ParticleSystemQuadTest, EmitsRateTimesDurationThenPlaysOutAndRemovesItsel
     system->setAutoRemoveOnFinish(true);
     m_scene->addChild(system.get());
     struct Step {
-        int frame;      // total frames run (1/60 s each)
+        int frame;  // total frames run (1/60 s each)
         int emitted;
         int alive;
         bool active;
         bool attached;
     };
     const Step steps[] = {
-        {1, 1, 1, true, true},      {6, 10, 10, true, true},    {12, 20, 20, true, true},
-        {18, 30, 30, false, true},  {40, 30, 30, false, true},  {60, 30, 29, false, true},
+        {1, 1, 1, true, true},          {6, 10, 10, true, true},   {12, 20, 20, true, true},
+        {18, 30, 30, false, true},      {40, 30, 30, false, true}, {60, 30, 29, false, true},
         {70, 30, 30 - 18, false, true},  // the 18 born in frames 1..11 have died  {85, 30, 0, false, false},
     };
     int done = 0;

@@ -1,15 +1,16 @@
-#include "engine/skeleton/AtlasModel.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "engine/skeleton/AtlasModel.h"
+
 namespace engine::spine {
 namespace {
 
 std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(SUGARLANE_TEST_DATA) + "/engine/fixtures/skeleton/" + name, std::ios::binary);
+    std::ifstream in(std::string(SUGARLANE_TEST_DATA) + "/engine/fixtures/skeleton/" + name,
+                     std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -71,9 +72,9 @@ TEST(AtlasModel, AcceptsOrRejectsByTheShapeOfEachRegion) {
     };
     const Case cases[] = {
         {"", false},
-        {"size: 4,4\n", false},                                     // key before a page
-        {"p.png\nsize: 8,8\nr\n  xy: 0,0\n", false},                 // region without size
-        {"p.png\nsize: 8,8\nr\n  xy: 4,4\n  size: 8,8\n", false},    // outside its page
+        {"size: 4,4\n", false},                                                    // key before a page
+        {"p.png\nsize: 8,8\nr\n  xy: 0,0\n", false},                               // region without size
+        {"p.png\nsize: 8,8\nr\n  xy: 4,4\n  size: 8,8\n", false},                  // outside its page
         {"p.png\nsize: 8,8\nr\n  xy: 1,0\n  size: 2,8\n  rotate: true\n", false},  // turned: 8 wide
         {"p.png\nsize: 8,8\nr\n  xy: 1,0\n  size: 2,8\n", true},                   // upright: 2 wide
         {"p.png\nsize: 8,8\nr\n  xy: 0,0\n  size: 4,6\n\nq.png\n", true},          // a second, empty page

@@ -1,11 +1,10 @@
-#include "engine/skeleton/SkeletonAnimation.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "tests/engine/support/MediaTestSupport.h"
 
 namespace engine::spine {
@@ -18,9 +17,8 @@ protected:
         MediaTest::SetUp();
         m_anim = SkeletonAnimation::createWithJsonFile("skeleton/hero_38.json", "skeleton/hero.atlas");
         ASSERT_TRUE(m_anim);
-        m_anim->setCompleteListener([this](int track, const std::string& name) {
-            m_completed.emplace_back(track, name);
-        });
+        m_anim->setCompleteListener(
+            [this](int track, const std::string& name) { m_completed.emplace_back(track, name); });
         m_scene->addChild(m_anim.get());
     }
     void TearDown() override {
@@ -148,7 +146,7 @@ TEST(SkeletonAnimationFiles, MissingOrMalformedFilesGiveNullAndOneLine) {
     const Case cases[] = {
         {"skeleton/hero_38.json", "skeleton/none.atlas", "skeleton/none.atlas"},
         {"skeleton/none.json", "skeleton/hero.atlas", "skeleton/none.json"},
-        {"skeleton/hero.atlas", "skeleton/hero.atlas", "skeleton/hero.atlas"},  // not JSON
+        {"skeleton/hero.atlas", "skeleton/hero.atlas", "skeleton/hero.atlas"},        // not JSON
         {"skeleton/hero_38.json", "skeleton/hero_38.json", "skeleton/hero_38.json"},  // not an atlas
     };
     Director::resetForTests();

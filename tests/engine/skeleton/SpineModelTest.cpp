@@ -1,5 +1,3 @@
-#include "engine/skeleton/SpineModel.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,12 +5,14 @@
 #include <sstream>
 
 #include "engine/skeleton/SkeletonPose.h"
+#include "engine/skeleton/SpineModel.h"
 
 namespace engine::spine {
 namespace {
 
 std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(SUGARLANE_TEST_DATA) + "/engine/fixtures/skeleton/" + name, std::ios::binary);
+    std::ifstream in(std::string(SUGARLANE_TEST_DATA) + "/engine/fixtures/skeleton/" + name,
+                     std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -109,14 +109,14 @@ TEST(SpineModel, SteppedTranslateScaleAndAttachmentKeys) {
     const int arm = data->findSlot("arm");
     struct Case {
         float time;
-        float y;        // body's local y (setup 0)
-        float scaleX;   // body's local scale x (setup 2)
+        float y;       // body's local y (setup 0)
+        float scaleX;  // body's local scale x (setup 2)
         bool armShown;
     };
     const Case cases[] = {
         {0.1f, 3.6471f, 2.f * (1.f + 0.5f / 6.f), true},  // ease-in-out at a quarter of the way (numeric)
         {0.2f, 10.f, 2.f * (1.f + 0.5f / 3.f), false},
-        {0.5f, 20.f, 2.f * (1.f + 0.5f * 5.f / 6.f), true},        // stepped: holds 20
+        {0.5f, 20.f, 2.f * (1.f + 0.5f * 5.f / 6.f), true},  // stepped: holds 20
         {0.6f, 0.f, 3.f, true},
     };
     for (const Case& c : cases) {
