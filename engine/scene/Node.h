@@ -273,7 +273,6 @@ private:
     bool m_transitionFinished = false;
     bool m_clipToBounds = false;
 
-    friend class ActionManager;
 };
 
 // Visits the scene graph in drawing order. The director's draw-list builder

@@ -150,6 +150,35 @@ TEST_F(ActionComposition, ActionStoppedByHandLeavesTheManager) {
     EXPECT_EQ(node->getReferenceCount(), 1u);
 }
 
+TEST_F(ActionComposition, TargetRemovedByAnotherNodesCallbackInTheSameFrame) {
+    struct Case {
+        bool cleanup;
+        float expectedX;  // where the other node ends after 20 frames
+    };
+    // The removal in frame 5 comes before the second node's own step of that
+    // frame (actions run in the order their targets first acted).
+    const Case cases[] = {{true, 4.f}, {false, 20.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cleanup);
+        Director::resetForTests();
+        Scene* scene = runScene();
+        Node* first = Node::create();
+        Node* second = Node::create();
+        scene->addChild(first);
+        scene->addChild(second);
+        step();  // the scene is the only owner of both
+        first->runAction(Sequence::create(DelayTime::create(5.f / 60.f), CallFunc::create([second, c] {
+                                              second->removeFromParentAndCleanup(c.cleanup);
+                                          })));
+        second->runAction(MoveBy::create(20.f / 60.f, Vec2(20.f, 0.f)));
+        Ptr<Node> watch(second);
+        step(20);
+        EXPECT_NEAR(watch->getPositionX(), c.expectedX, 1e-3f);
+        EXPECT_EQ(watch->getParent(), nullptr);
+        EXPECT_EQ(watch->getReferenceCount(), 1u);  // only the watcher: the action let go
+    }
+}
+
 TEST_F(ActionComposition, CallbackMayStopEverythingOnItsTarget) {
     Ptr<Node> node = Node::create();
     int after = 0;
