@@ -150,6 +150,8 @@ bool GameLayer::initWithLevel(int level) {
     boardContainer->setAnchorPoint(Vec2(0.5f, 0.5f));
     boardContainer->setTouchEnabled(false);
     boardContainer->setBounceable(false);
+    // Only the board change shrinks the view to one board: the next one slides in through it.
+    boardContainer->setClippingToBounds(true);
     addChild(boardContainer, 3, kBoardContainerTag);
 
     createBoards(level, LevelsData::getInstance()->getMapCount(level));
@@ -209,7 +211,11 @@ void GameLayer::stackBoards(float centre) {
 
 void GameLayer::OnChangeScreenSize(float) {
     const std::string layout = g_ScreenOrientation == 1 ? kLayoutPortrait : kLayoutLandscape;
-    if (m_hud && m_hudLayout == layout) return;
+    // A window resized within its orientation changes the design width: the
+    // HUD is fitted again then too.
+    const Size screen{float(SCREEN_WIDTH), float(SCREEN_HEIGHT)};
+    if (m_hud && m_hudLayout == layout && m_hudScreen == screen) return;
+    m_hudScreen = screen;
 
     const int savedCount = targetCount;
     const auto savedTypes = targetTypes;

@@ -96,7 +96,8 @@ public:
     // ==================================================================== HUD
 
     // Builds the HUD from the layout of the current orientation, unless the
-    // one built last already is; then fills it and places the boards.
+    // one built last already is and the screen size is unchanged; then fills
+    // it and places the boards.
     void OnChangeScreenSize(float elapsed);
     // Moves text and the score arc with its star marks.
     void getLevel_Info();
@@ -206,6 +207,7 @@ private:
 
     engine::Ptr<engine::Node> m_hud;
     std::string m_hudLayout;
+    engine::Size m_hudScreen;  // SCREEN_WIDTH and SCREEN_HEIGHT the HUD was fitted to
     std::map<int, engine::Ptr<engine::Sprite>> m_msgSprites;
     std::vector<engine::Ptr<engine::Sprite>> m_hintLights;
     // Board time of the last arrival per piece type; "never" after clearing.

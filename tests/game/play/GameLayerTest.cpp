@@ -202,7 +202,7 @@ TEST_F(GameLayerTest, TargetSlotsArePlacedForTheOrientation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.targets + (c.frameWidth > c.frameHeight ? " landscape" : " portrait"));
-        GameApp::fitDesignResolution(c.frameWidth, c.frameHeight);
+        setWindow(c.frameWidth, c.frameHeight);
         PlayLevel level;
         level.targets = c.targets;
         level.boards = {winnableBoard()};
@@ -236,7 +236,14 @@ TEST_F(GameLayerTest, TurningTheScreenRebuildsTheHudAndKeepsTheCounts) {
     m_screen->OnChangeScreenSize(0.f);
     EXPECT_EQ(m_screen->hud(), landscape) << "same orientation: nothing is rebuilt";
 
-    GameApp::fitDesignResolution(576, 1024);
+    setWindow(1280, 576);
+    m_screen->OnChangeScreenSize(0.f);
+    engine::Node* wider = m_screen->hud();
+    EXPECT_NE(wider, landscape) << "a wider window fits the HUD again";
+    EXPECT_NEAR(m_screen->boardContainer->getPositionX(), 0.6f * 1280 * (1280 - 70) / 1280, 1e-3);
+    landscape = wider;
+
+    setWindow(576, 1024);
     frames(31);  // the layout is checked every 0.5 s
     ASSERT_NE(m_screen->hud(), landscape);
     EXPECT_EQ(m_screen->hud()->getName(), "csbUIs/GameScene_Vert.csb");

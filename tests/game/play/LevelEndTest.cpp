@@ -6,6 +6,7 @@
 
 #include "PlayTestSupport.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/Text.h"
 #include "game/board/BoardDriver.h"
 #include "game/board/PieceTypes.h"
@@ -112,6 +113,11 @@ TEST_F(LevelEndTest, TheSecondBoardStartsWithTheMovesLeftFromTheFirst) {
     EXPECT_TRUE(m_screen->boards[1]->isVisible() && m_screen->boards[1]->m_active);
     EXPECT_FALSE(m_screen->boards[0]->isVisible() || m_screen->boards[0]->m_active);
     EXPECT_EQ(m_screen->lastMessage, MSG_STEP);
+    const engine::Node* step = m_screen->messageNode(MSG_STEP);
+    const auto digits = std::find_if(step->getChildren().begin(), step->getChildren().end(),
+                                     [](engine::Node* n) { return dynamic_cast<engine::LabelAtlas*>(n) != nullptr; });
+    ASSERT_NE(digits, step->getChildren().end());
+    EXPECT_EQ(static_cast<engine::LabelAtlas*>(*digits)->getString(), "2/2") << "the board now played, of all boards";
     EXPECT_EQ(m_screen->targetCollected[1], 0) << "the second board's targets start from 0";
     EXPECT_EQ(m_screen->boardContainer->getContentSize(), engine::Size(10000.f, 10000.f));
     EXPECT_FLOAT_EQ(m_screen->boards[0]->getPositionY() - m_screen->boards[1]->getPositionY(), 1408.f) << "the old board stands above";

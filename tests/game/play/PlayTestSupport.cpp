@@ -58,7 +58,7 @@ void PlayTest::SetUp() {
     engine::Director::resetForTests();
     engine::Director::getInstance()->setAnimationInterval(1.0 / 60.0);
     engine::Director::getInstance()->setImageDecoder(&m_decoder);
-    GameApp::fitDesignResolution(1024, 576);
+    setWindow(1024, 576);
     engine::WallClock::setSeedOverride(7);
     m_savedSearchPaths = engine::FileUtils::getInstance().getSearchPaths();
     engine::FileUtils::getInstance().setSearchPaths({SUGARLANE_GENERATED_ASSETS});
@@ -106,6 +106,11 @@ GameLayer* PlayTest::openSettled(const PlayLevel& level) {
     if (!open(level)) return nullptr;
     settle();
     return m_screen;
+}
+
+void PlayTest::setWindow(int w, int h) {
+    engine::Director::getInstance()->setFrameSize(w, h);
+    GameApp::fitDesignResolution(w, h);
 }
 
 void PlayTest::frames(int n) {

@@ -59,6 +59,8 @@ protected:
     // open() and then frames until the board rests.
     GameLayer* openSettled(const PlayLevel& level);
     static void frames(int n);
+    // A window of w by h pixels: frame size, design resolution, orientation.
+    static void setWindow(int w, int h);
     // Frames until BoardDriver calls the screen settled; fails the test after
     // `seconds` of game time.
     static void settle(float seconds = 60.f);
