@@ -20,6 +20,7 @@
 #include <array>
 #include <bitset>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -141,6 +142,10 @@ public:
     bool isQuiet() const;
 
     // ====================================== special candies (later rules)
+    // What a colour wipe's trail does to the candy it reaches: converts it
+    // (action 2, 3 stripe; 4 bomb; 6 snow) or removes it with its neighbours'
+    // blockers. Nothing when the target has left the candy layer.
+    void processCandiesByFiveCandy(CandyBlock* target, CandyBlock* wipe, int action);
     void processColCandy(int pos, int colour, float delay);
     void processRowCandy(int pos, int colour, float delay);
     void processPlusCandy(int pos, int colour, float delay, bool spreadJelly, int radius);
@@ -154,6 +159,10 @@ public:
     void explodeBombCandies();
     // ============================================= hints and reshuffle
     void HintManage();
+    // Pulse and sparkle on the candy at pos (nothing when there is none).
+    void showMsgHint(int pos);
+    // The first candy in cell order that matches now, or null.
+    CandyBlock* getEqualCenterCandy();
     void stopHint();
     bool isNoMatch();
     void processNoMatch();
@@ -161,6 +170,8 @@ public:
     // ============================================================ snow
     void processSnowBlock(CandyBlock* block, int direction);
     void processSnowBlockCandiesAuto();
+    // Pushes a snow block one step in direction 1..4.
+    void moveSnowBlock(CandyBlock* block, int direction);
     // ======================================================== blockers
     void createChain(int pos, bool linkRight, bool linkUp);
     void createGingerMan(int typeOffset, bool rotated, engine::Rect rect);
@@ -263,6 +274,13 @@ private:
     void createTutorialOverlay();
     void runLevelEndStep();
     void runAfterDelay(float seconds, std::function<void()> step);
+    // Shared body of the two line blasts: alongRow clears pos's row.
+    void runLineBlast(int pos, int colour, float delaySeconds, bool alongRow);
+    // Wipes and snow blocks a blast met fire after the blast's other targets.
+    void fireWipesAndSnowMetByBlast(const std::vector<engine::Ptr<CandyBlock>>& wipes,
+                                    const std::vector<engine::Ptr<CandyBlock>>& snows, int colour,
+                                    std::initializer_list<int> directions);
+    void absorbSpecialIntoSnow(CandyBlock* a, CandyBlock* b);
 
     bool m_gestureDone = false;  // an accepted swap ended the current touch
     uint64_t m_stateRevision = 0;

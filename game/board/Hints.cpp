@@ -1,10 +1,33 @@
-// Hints and the no-match reshuffle. The move test is here already because
-// the set-up and the turn loop depend on it; the hint animation and the
-// shuffle come with the hints issue.
+// Hints and the no-match reshuffle: after five idle seconds on a quiet board
+// the candies of the biggest move pulse; a board without any move announces
+// it and shuffles its free plain candies.
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/actions/Actions.h"
+#include "engine/particles/ParticleSystemQuad.h"
 #include "game/board/GameBoard.h"
+#include "game/board/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
+#include "game/effects/UIUtils.h"
 #include "game/play/GameLayer.h"
+
+using namespace engine;
+
+namespace {
+
+// Idle time on a quiet board before a hint shows (seconds).
+constexpr float kHintIdleSeconds = 5.f;
+// Shuffled candies travel at this speed (board pixels per second).
+constexpr float kShuffleSpeed = 1500.f;
+
+bool inList(const std::vector<Ptr<CandyBlock>>& list, const CandyBlock* p) {
+    return std::any_of(list.begin(), list.end(), [p](const Ptr<CandyBlock>& q) { return q.get() == p; });
+}
+
+}  // namespace
 
 bool GameBoard::isNoMatch() {
     GameLayer* screen = GameLayer::getInstance();
@@ -31,18 +54,114 @@ bool GameBoard::isNoMatch() {
 }
 
 void GameBoard::HintManage() {
-    // Body comes with hints.
+    GameLayer* screen = GameLayer::getInstance();
+    if (m_waitTime > 0.0 || m_touchDelay > 0.f || !screen || m_idleTime <= kHintIdleSeconds) return;
+    if (screen->bonusRunning || screen->playState != STATE_PLAYING || g_GameOver) return;
+    stopHint();
+    m_matchGroup.clear();
+    std::vector<Ptr<CandyBlock>> best;
+    for (int i = 0; i < cellCount(); ++i) {
+        const int pos = board::posOfIndex(i);
+        for (int direction = 1; direction <= 4; ++direction) {
+            // The snow branch of the move test leaves the group as it was; a
+            // stale group must not pass for this move's.
+            m_matchGroup.clear();
+            if (canSwapCandy(pos, direction) < 1 || m_matchGroup.size() <= best.size()) continue;
+            const int t = getPos(pos, direction);
+            CandyBlock* own = getObject(KIND_CANDY, pos);
+            CandyBlock* other = getObject(KIND_CANDY, t);
+            bool ownIsMember = false;
+            std::vector<Ptr<CandyBlock>> move;
+            for (CandyBlock* m : m_matchGroup) {
+                if (m->m_pos == t) continue;
+                if (m->m_pos == pos) {
+                    ownIsMember = true;
+                    continue;
+                }
+                move.emplace_back(m);
+            }
+            if (CandyBlock* mover = ownIsMember ? other : own; mover && !inList(move, mover)) move.emplace_back(mover);
+            best = std::move(move);
+        }
+    }
+    m_matchGroup.clear();
+    if (best.empty()) return;
+    m_idleTime = 0.f;
+    for (const Ptr<CandyBlock>& piece : best) showMsgHint(piece->m_pos);
+}
+
+void GameBoard::showMsgHint(int pos) {
+    CandyBlock* p = getObject(KIND_CANDY, pos);
+    if (!p || inList(m_hintSprites, p)) return;
+    m_hintSprites.emplace_back(p);
+    if (Node* image = p->getChildByName("image")) {
+        image->setAnchorPoint(Vec2(0.5f, 0.5f));
+        image->setPosition(64.f, 64.f);
+        image->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.6f, 0.8f), ScaleTo::create(0.7f, 1.2f))));
+    }
+    Node* flake = Node::create();
+    flake->setPosition(64.f, 64.f);
+    if (ParticleSystemQuad* sparkle = ParticleSystemQuad::create(getResPath("pic/particle/Tail_particle.plist")))
+        flake->addChild(sparkle);
+    p->addChild(flake, 10, "hintFlake");
 }
 
 void GameBoard::stopHint() {
-    // Body comes with hints; the idle clock restarts on every touch already.
     m_idleTime = 0.f;
+    for (const Ptr<CandyBlock>& p : m_hintSprites) {
+        if (Node* image = p->getChildByName("image")) {
+            // The rest state every candy picture has on its cell.
+            image->setAnchorPoint(Vec2(0.5f, 0.f));
+            image->setPosition(64.f, (board::CELL_SIZE - image->getContentSize().height) / 2);
+            image->stopAllActions();
+            image->setScale(1.f);
+        }
+        p->removeChildByName("hintFlake", true);
+    }
+    m_hintSprites.clear();
+}
+
+CandyBlock* GameBoard::getEqualCenterCandy() {
+    for (int i = 0; i < cellCount(); ++i) {
+        CandyBlock* p = m_objects[KIND_CANDY].atIndex(i);
+        if (p && getCanBeBrokenCandys(p) != 0) return p;
+    }
+    return nullptr;
 }
 
 void GameBoard::processNoMatch() {
-    // Body comes with hints (announcement and delayed shuffle).
+    if (m_busy || isAnyCandyMoving()) return;
+    delay(2.5f);
+    if (GameLayer* screen = GameLayer::getInstance()) {
+        const Vec2 centre(SCREEN_WIDTH / 2.f, SCREEN_HEIGHT / 2.f);
+        screen->showMsg(MSG_NO_MATCH, getPostionWithAdmobWidth(nullptr, centre));
+    }
+    runAfterDelay(1.f, [this] { replaceCandiesInNoMatch(); });
 }
 
 void GameBoard::replaceCandiesInNoMatch() {
-    // Body comes with hints (the shuffle itself).
+    std::vector<Ptr<CandyBlock>> candidates;
+    std::vector<int> cells;
+    if (!g_bInit) playEffect(14);
+    for (int i = 0; i < cellCount(); ++i) {
+        CandyBlock* p = m_objects[KIND_CANDY].atIndex(i);
+        const int pos = board::posOfIndex(i);
+        if (!p || p->m_pos != pos) continue;
+        const bool take = g_bInit ? !(mainPieceAt(pos) && mainPieceAt(pos)->type != 0)
+                                  : pt::isPlain(p->m_type) && !hasKind(KIND_LOCK, pos) && !hasKind(KIND_CHAIN, pos) &&
+                                        !hasKind(KIND_COVER, pos);
+        if (!take) continue;
+        candidates.emplace_back(p);
+        cells.push_back(pos);
+    }
+    for (const Ptr<CandyBlock>& candidate : candidates) {
+        const std::size_t k = std::rand() % cells.size();
+        const int cell = cells[k];
+        cells.erase(cells.begin() + k);
+        const Vec2 to(board::posColumn(cell) * float(board::CELL_SIZE) + 64.f, board::posRow(cell) * float(board::CELL_SIZE) + 64.f);
+        const float duration = g_bInit ? 0.f : candidate->getRealPosition().distance(to) / kShuffleSpeed;
+        // Its old cell's entry now belongs to whichever candidate takes that cell.
+        candidate->m_pos = board::NO_CELL;
+        candidate->go(cell, duration, false, nullptr);
+    }
 }

@@ -10,3 +10,8 @@ void GameBoard::processSnowBlock(CandyBlock* block, int direction) {
 void GameBoard::processSnowBlockCandiesAuto() {
     // Body comes with snow blocks.
 }
+
+void GameBoard::moveSnowBlock(CandyBlock* block, int direction) {
+    // Body comes with snow blocks.
+    (void)block, (void)direction;
+}

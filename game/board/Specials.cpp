@@ -1,98 +1,157 @@
-// Special candies and their combinations fire from here. The effects come
-// with the special-candies issue; the board already routes every call here.
+// Line blasts and bombs: what a fired stripe or bomb hits. The colour wipe
+// lives in ColourWipe.cpp, the swap combinations in SpecialCombos.cpp.
 
 #include <algorithm>
-#include <bitset>
-#include <utility>
+#include <cstdlib>
 #include <vector>
 
 #include "game/board/GameBoard.h"
 #include "game/board/PieceTypes.h"
-#include "game/play/GameLayer.h"
+#include "game/effects/AnimationManager.h"
 
 using engine::Ptr;
+using engine::Vec2;
+using board::makePos;
+using board::posColumn;
+using board::posRow;
 
-void GameBoard::processColCandy(int pos, int colour, float delaySeconds) {
-    // Body comes with special candies.
-    (void)pos, (void)colour, (void)delaySeconds;
+namespace {
+
+// A blast keeps its targets on the board for this long (seconds).
+constexpr float kBlastWait = 0.2f;
+
+Vec2 cellCentre(int pos) {
+    return {posColumn(pos) * float(board::CELL_SIZE) + 64.f, posRow(pos) * float(board::CELL_SIZE) + 64.f};
 }
 
-void GameBoard::processRowCandy(int pos, int colour, float delaySeconds) {
-    // Body comes with special candies.
-    (void)pos, (void)colour, (void)delaySeconds;
+// What a blast hits in a cell: a lock before the candy it holds, a candy
+// before a blocker. Covers and floors are reached through deleteCandyOfPos.
+CandyBlock* blastTargetAt(const GameBoard& b, int pos) {
+    if (CandyBlock* lock = b.getObject(KIND_LOCK, pos)) return lock;
+    if (CandyBlock* candy = b.getObject(KIND_CANDY, pos)) return candy;
+    return b.getObject(KIND_BLOCKER, pos);
+}
+
+bool listed(const std::vector<Ptr<CandyBlock>>& list, const CandyBlock* p) {
+    return std::any_of(list.begin(), list.end(), [p](const Ptr<CandyBlock>& q) { return q.get() == p; });
+}
+
+// Bomb type of the firing colour: plain colours give their bomb, a striped
+// or bomb type gives the bomb of its base colour.
+int bombTypeOf(int colour) {
+    if (pt::isPlain(colour)) return colour * 3 + 6;
+    if (pt::isStriped(colour)) return pt::baseColour(colour) * 3 + 6;
+    return colour;
+}
+
+}  // namespace
+
+void GameBoard::processColCandy(int pos, int colour, float delaySeconds) { runLineBlast(pos, colour, delaySeconds, true); }
+
+void GameBoard::processRowCandy(int pos, int colour, float delaySeconds) { runLineBlast(pos, colour, delaySeconds, false); }
+
+void GameBoard::runLineBlast(int pos, int colour, float delaySeconds, bool alongRow) {
+    // A blast aimed past the grid (a combination at the board's edge) has no line to clear.
+    if (!board::isOnGrid(pos)) return;
+    const int fixed = alongRow ? posRow(pos) : posColumn(pos);
+    const int start = alongRow ? posColumn(pos) : posRow(pos);
+    auto cellAt = [&](int k) { return alongRow ? makePos(k, fixed) : makePos(fixed, k); };
+    CandyBlock* firing = getObject(KIND_CANDY, pos);
+    std::vector<Ptr<CandyBlock>> wipes, snows;
+    // The beam ends at the last board cell walked on each side, or at pos.
+    int ends[2] = {pos, pos};
+
+    for (int side = 0; side < 2; ++side) {
+        const int step = side == 0 ? -1 : 1;
+        bool jelly = hasJellyFloor(pos);
+        for (int k = start; k >= 0 && k < board::GRID_SIZE; k += step) {
+            const int t = cellAt(k);
+            if (isBoardCell(t)) ends[side] = t;
+            CandyBlock* target = blastTargetAt(*this, t);
+            if (!target) {
+                // The origin's floor takes one hit, not one per walk.
+                if (side == 0 || k != start) deleteCandyOfPos(t, delaySeconds, true);
+                continue;
+            }
+            if (pt::isItem(target->m_type)) m_itemLineHits.emplace_back(posColumn(t), posRow(t));
+            if (target == firing || !target->isAvailableBrokenByRowCol()) continue;
+            if (hasKind(KIND_TUNNEL, t)) continue;
+            if (hasJellyFloor(t)) jelly = true;
+            target->m_spreadJelly = jelly;
+            // A stripe lying along the blast turns across it, so that it clears new ground.
+            const int sameWay = alongRow ? 2 : 3;
+            if (!hasKind(KIND_COVER, t) && target->m_action == sameWay) target->runCandyAction(alongRow ? 3 : 2);
+            if (target->m_type == pt::N0L) {
+                if (!listed(snows, target)) snows.emplace_back(target);
+            } else if (target->m_type == pt::N0W) {
+                if (!listed(wipes, target)) wipes.emplace_back(target);
+            } else {
+                deleteCandyOfPos(t, delaySeconds, true);
+            }
+        }
+    }
+    if (alongRow) fireWipesAndSnowMetByBlast(wipes, snows, colour, {1, 2});
+    else fireWipesAndSnowMetByBlast(wipes, snows, colour, {3, 4});
+
+    playEffect(2);
+    if (m_animManager) m_animManager->runAnimRow(cellCentre(pos), cellCentre(ends[0]), cellCentre(ends[1]), colour);
+    delay(kBlastWait);
+}
+
+void GameBoard::fireWipesAndSnowMetByBlast(const std::vector<Ptr<CandyBlock>>& wipes, const std::vector<Ptr<CandyBlock>>& snows,
+                                           int colour, std::initializer_list<int> directions) {
+    auto wiped = [this](const CandyBlock* p) { return board::isOnGrid(p->m_pos) && m_wipedCells.test(board::cellIndex(p->m_pos)); };
+    for (const Ptr<CandyBlock>& wipe : wipes)
+        if (!wiped(wipe)) processFiveCandy(wipe, colour, 0, board::NO_CELL);
+    for (const Ptr<CandyBlock>& snow : snows) {
+        if (wiped(snow) || snow->m_moving) continue;
+        std::vector<int> open;
+        for (int d : directions)
+            if (isBoardCell(getPos(snow->m_pos, d))) open.push_back(d);
+        if (open.empty()) processSnowBlock(snow, -1);
+        else moveSnowBlock(snow, open[std::rand() % open.size()]);
+    }
 }
 
 void GameBoard::processPlusCandy(int pos, int colour, float delaySeconds, bool spreadJelly, int radius) {
-    // Body comes with special candies.
-    (void)pos, (void)colour, (void)delaySeconds, (void)spreadJelly, (void)radius;
-}
-
-void GameBoard::processFiveCandy(CandyBlock* wipe, int colour, int action, int otherPos) {
-    // Body comes with special candies.
-    (void)wipe, (void)colour, (void)action, (void)otherPos;
-}
-
-void GameBoard::processSpecialCandy(CandyBlock* a, CandyBlock* b) {
-    // Body comes with special candies.
-    (void)a, (void)b;
-}
-
-void GameBoard::processSwapColorWipeAndColorWipe(CandyBlock* a, CandyBlock* b) {
-    // Body comes with special candies.
-    (void)a, (void)b;
-}
-
-void GameBoard::processFiveCandyWhenGettingBonus() {
-    // Body comes with special candies.
-}
-
-// The stripes of the play screen's wipe list fire together: each row and
-// column blasts once, however many stripes lie in it.
-void GameBoard::explodeRowColCandies() {
-    GameLayer* screen = GameLayer::getInstance();
-    if (!screen) return;
-    std::vector<Ptr<CandyBlock>> list = std::move(screen->wipeList);
-    screen->wipeList.clear();
-    for (const Ptr<CandyBlock>& piece : list)
-        if (pt::isKey(piece->m_type)) deleteCandy(piece.get(), 0.1f, true);
-
-    std::bitset<board::GRID_SIZE> columnClaimed, rowClaimed;
-    std::vector<Ptr<CandyBlock>> hit;
-    std::vector<std::pair<Ptr<CandyBlock>, int>> wipes;  // wipe, claiming type
-    auto contribute = [&](int column, int row, int claimingType) {
-        CandyBlock* p = getObject(KIND_LOCK, column, row);
-        if (!p) p = getObject(KIND_CANDY, column, row);
-        if (!p) p = getObject(KIND_BLOCKER, column, row);
-        if (!p) return;
-        if (p->m_type == pt::N0W) {
-            for (const auto& [wipe, type] : wipes)
-                if (wipe.get() == p) return;
-            wipes.emplace_back(p, claimingType);
-        } else if (p->isAvailableBrokenByRowCol() && std::none_of(hit.begin(), hit.end(), [p](const Ptr<CandyBlock>& h) { return h.get() == p; })) {
-            hit.emplace_back(p);
-        }
-    };
-    for (const Ptr<CandyBlock>& piece : list) {
-        if (!board::isOnGrid(piece->m_pos)) continue;
-        const int column = board::posColumn(piece->m_pos), row = board::posRow(piece->m_pos);
-        if ((piece->m_action == 3 || piece->m_action == 4) && !columnClaimed.test(column)) {
-            columnClaimed.set(column);
-            for (int r = 0; r < board::GRID_SIZE; ++r) contribute(column, r, piece->m_type);
-        }
-        if ((piece->m_action == 2 || piece->m_action == 4) && !rowClaimed.test(row)) {
-            rowClaimed.set(row);
-            for (int c = 0; c < board::GRID_SIZE; ++c) contribute(c, row, piece->m_type);
+    if (!board::isOnGrid(pos)) return;
+    // Ring by ring from the centre; in a ring from the left column to the
+    // right, the cell above before the one below.
+    std::vector<int> cells;
+    for (int d = 0; d <= radius; ++d) {
+        for (int dx = -d; dx <= d; ++dx) {
+            const int dy = d - std::abs(dx);
+            for (int sign : {1, -1}) {
+                if (sign < 0 && dy == 0) break;
+                const int column = posColumn(pos) + dx, row = posRow(pos) + sign * dy;
+                if (board::isOnGrid(column, row)) cells.push_back(makePos(column, row));
+            }
         }
     }
-    for (const Ptr<CandyBlock>& piece : hit) deleteCandy(piece.get(), 0.1f, false);
-    for (const auto& [wipe, type] : wipes) processFiveCandy(wipe.get(), type, 0, -1);
-    if (!hit.empty() || !wipes.empty()) playEffect(2);
-}
+    if (std::any_of(cells.begin(), cells.end(), [this](int t) { return hasJellyFloor(t); })) spreadJelly = true;
 
-void GameBoard::explodeBombCandies() {
-    GameLayer* screen = GameLayer::getInstance();
-    if (!screen) return;
-    std::vector<Ptr<CandyBlock>> list = std::move(screen->wipeList);
-    screen->wipeList.clear();
-    for (const Ptr<CandyBlock>& piece : list) deleteCandy(piece.get(), 0.1f, true);
+    CandyBlock* firing = getObject(KIND_CANDY, pos);
+    std::vector<Ptr<CandyBlock>> wipes, snows;
+    for (int t : cells) {
+        CandyBlock* target = blastTargetAt(*this, t);
+        if (!target) {
+            deleteCandyOfPos(t, delaySeconds, true);
+            continue;
+        }
+        if (pt::isItem(target->m_type)) m_itemLineHits.emplace_back(posColumn(t), posRow(t));
+        if (target == firing || !target->isAvailableBrokenByRowCol()) continue;
+        target->m_spreadJelly = spreadJelly;
+        if (target->m_type == pt::N0L) {
+            if (!listed(snows, target)) snows.emplace_back(target);
+        } else if (target->m_type == pt::N0W) {
+            if (!listed(wipes, target)) wipes.emplace_back(target);
+        } else {
+            deleteCandyOfPos(t, delaySeconds, true);
+        }
+    }
+    fireWipesAndSnowMetByBlast(wipes, snows, colour, {1, 2, 3, 4});
+
+    playEffect(2);
+    if (m_animManager) m_animManager->runCandyDestroyAnim(bombTypeOf(colour), cellCentre(pos), 1.f);
+    delay(kBlastWait);
 }

@@ -8,3 +8,8 @@ void AnimationManager::runCandyDestroyAnim(int type, engine::Vec2 position, floa
     // Body comes with the animation manager.
     (void)type, (void)position, (void)scale;
 }
+
+void AnimationManager::runAnimRow(engine::Vec2 centre, engine::Vec2 endA, engine::Vec2 endB, int type) {
+    // Body comes with the animation manager.
+    (void)centre, (void)endA, (void)endB, (void)type;
+}

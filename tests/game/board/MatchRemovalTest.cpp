@@ -81,6 +81,7 @@ TEST_F(MatchRemovalTest, CoveredCentreMovesTheSpecialToTheFirstUncoveredMember) 
     setCell(rows, 3, 0, "N4");
     setCell(rows, 0, 1, "N1");
     setCell(rows, 1, 1, "N2");
+    setCell(rows, 1, 2, "N0W");  // a move, so that the board is not reshuffled
     startSettled({rows});
     EXPECT_EQ(code(KIND_CANDY, 1, 0), "N4V");
     EXPECT_EQ(code(KIND_CANDY, 0, 0), "N4") << "the cover took the hit";

@@ -23,7 +23,10 @@ TEST_F(SwapInputTest, DragThresholdAndDominantAxisPickTheNeighbour) {
         {29, 29, 0},   {29.9f, 0, 0}, {-29, 10, 0}, {30, 0, 4},   {-30, 0, 3},  {0, 30, 1},
         {0, -30, 2},   {40, 31, 4},   {-12, -35, 2}, {30, 30, -1}, {-31, 31, -1},
     };
-    startSettled({quietGrid()});
+    // A wipe in the corner keeps a move on the board, so it is never reshuffled.
+    std::vector<std::string> rows = quietGrid();
+    setCell(rows, 8, 8, "N0W");
+    startSettled({rows});
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "drag " << c.dx << "," << c.dy);
         settle();
@@ -54,6 +57,7 @@ TEST_F(SwapInputTest, WallsCoversAndHolesRefuseSwaps) {
     setCell(rows, 5, 5, "WT:N" + std::to_string((5 + 10) % 3 + 1));  // wall between (5,5) and (5,6)
     setCell(rows, 1, 1, "O1:N" + std::to_string((1 + 2) % 3 + 1));
     setCell(rows, 8, 0, "0");
+    setCell(rows, 8, 8, "N0W");  // a move, so that the board is not reshuffled
     startSettled({rows});
     const Case cases[] = {
         {"towards a right wall on the left neighbour", 3, 4, 3, -1},

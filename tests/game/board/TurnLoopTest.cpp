@@ -136,7 +136,9 @@ TEST_F(TurnLoopTest, ChocoMakersSkipAMoveThatBrokeACover) {
 }
 
 TEST_F(TurnLoopTest, BoardAfterSetUpIsQuietOnlyOnceItsWaitRanOut) {
-    start({quietGrid()});
+    std::vector<std::string> rows = quietGrid();
+    setCell(rows, 8, 8, "N0W");  // a move, so that the board is not reshuffled
+    start({rows});
     EXPECT_FALSE(board().isQuiet());
     frames(46);  // 0.77 s
     EXPECT_FALSE(board().isQuiet());
