@@ -14,6 +14,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/layout/CSLoader.h"
+#include "engine/particles/ParticleSystemQuad.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scheduler/Scheduler.h"
@@ -53,6 +54,18 @@ void setText(Node* node, const std::string& text) {
 }
 
 Node* childOf(Node* parent, const std::string& name) { return parent ? parent->getChildByName(name) : nullptr; }
+
+// A one-shot particle effect that removes itself when done; nothing when the
+// parent or the file is missing.
+void startParticle(Node* parent, const char* path, Vec2 position, float scale, int z) {
+    if (!parent) return;
+    ParticleSystemQuad* effect = ParticleSystemQuad::create(getResPath(path));
+    if (!effect) return;
+    effect->setAutoRemoveOnFinish(true);
+    effect->setPosition(position);
+    effect->setScale(scale);
+    parent->addChild(effect, z);
+}
 
 std::string format(const char* pattern, int a) {
     char text[64];
@@ -423,7 +436,8 @@ void GameLayer::updateGameInfos() {
         if (newlyReached) {
             starReached[i] = true;
             ++starsEarned;
-            // The star sound and sparkle come with the audio player and particles.
+            // The star sound comes with the game's audio operations.
+            if (starMarks[i]) startParticle(starMarks[i]->getParent(), "pic/particle/star_achieve.plist", starMarks[i]->getPosition(), 0.3f, 1000);
         }
         if (starReached[i])
             if (auto* mark = dynamic_cast<ui::ImageView*>(starMarks[i])) mark->loadTexture(getResPath("img_res/ui/gameui/game_star1.png"));
@@ -499,7 +513,10 @@ void GameLayer::addMoves(int n) {
     g_GameOver = false;
     movesLeft += n + 1;
     decreaseMoves();
-    // The sound and the sparkle at the moves text come with audio and particles.
+    // The sound comes with the game's audio operations.
+    if (movesLabel && m_hud)
+        startParticle(m_hud.get(), "pic/particle/star_achieve.plist",
+                      m_hud->convertToNodeSpace(movesLabel->convertToWorldSpaceAR(Vec2::ZERO)), 0.5f, 1000);
 }
 
 void GameLayer::targetCandyReached(CandyBlock* piece, Node* icon, Vec2 position) {
@@ -515,7 +532,8 @@ void GameLayer::targetCandyReached(CandyBlock* piece, Node* icon, Vec2 position)
         icon->setScale(base);
         icon->runAction(Sequence::create(ScaleTo::create(0.2f, 1.3f * base), ScaleTo::create(0.2f, base)));
     }
-    (void)position;  // where the arrival sparkle starts, once particles exist
+    startParticle(currentBoard, "pic/particle/Tail_particle.plist", position + Vec2(44.8f, 44.8f), 1.f, 10);
+    // The arrival sound and the character's jump come with audio and the character.
     g_nScore += kArrivalPoints;
 }
 
