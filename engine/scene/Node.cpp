@@ -155,7 +155,7 @@ const std::vector<Node*>& Node::getChildren() const {
 }
 
 Node* Node::getChildByTag(int tag) const {
-    for (Node* child : m_children)
+    for (Node* child : getChildren())
         if (child->m_tag == tag) return child;
     return nullptr;
 }

@@ -67,6 +67,7 @@ public:
     // Children in drawing order (local z, then order of arrival).
     const std::vector<Node*>& getChildren() const;
     std::size_t getChildrenCount() const { return m_children.size(); }
+    // First match in drawing order; null when none.
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
     // Depth-first, first match in child order; null when none.
