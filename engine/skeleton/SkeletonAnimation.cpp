@@ -181,6 +181,7 @@ Bone* SkeletonAnimation::findBone(const std::string& name) {
 
 bool SkeletonAnimation::setSkin(const std::string& name) {
     if (m_pose.setSkin(name)) {
+        m_restingPoseApplied = false;
         detail::markFrameDirty();
         return true;
     }
@@ -219,7 +220,16 @@ void SkeletonAnimation::advanceTrack(int index, Track& track, float dt,
     }
 }
 
+bool SkeletonAnimation::allTracksAtRest() const {
+    for (const auto& [index, track] : m_tracks) {
+        if (!track.queue.empty() || !track.missing.empty()) return false;
+        if (track.current && (track.current->loop || !track.current->completed)) return false;
+    }
+    return true;
+}
+
 void SkeletonAnimation::applyTracks() {
+    m_restingPoseApplied = false;
     m_pose.setToSetupPose();
     for (const auto& [index, track] : m_tracks) {
         if (!track.current) continue;
@@ -235,7 +245,13 @@ void SkeletonAnimation::update(float dt) {
     dt *= m_timeScale;
     std::vector<std::pair<int, std::string>> done;
     for (auto& [index, track] : m_tracks) advanceTrack(index, track, dt, done);
-    applyTracks();
+    // A skeleton that has finished playing keeps its last pose; re-applying
+    // it every frame would redraw a window in which nothing moves.
+    const bool atRest = allTracksAtRest();
+    if (!(atRest && m_restingPoseApplied)) {
+        applyTracks();
+        m_restingPoseApplied = atRest;
+    }
     if (done.empty() || !m_completeListener) return;
     // The listener may remove this node: keep it until the frame ends.
     retain();

@@ -99,6 +99,7 @@ private:
 
     void advanceTrack(int index, Track& track, float dt, std::vector<std::pair<int, std::string>>& done);
     void applyTracks();
+    bool allTracksAtRest() const;
     void missingAnimation(int track, const std::string& name);
     const std::string& animationName(const Entry& e) const;
 
@@ -110,6 +111,9 @@ private:
     std::map<int, Track> m_tracks;
     CompleteListener m_completeListener;
     float m_timeScale = 1.f;
+    // Every track has finished a single run (or is empty) and the pose shown
+    // is that final one: updates then change nothing and draw nothing new.
+    bool m_restingPoseApplied = false;
 };
 
 }  // namespace engine::spine

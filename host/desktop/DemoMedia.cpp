@@ -14,6 +14,11 @@ using namespace engine;
 
 constexpr const char* kBurstFile = "pic/particle/star_achieve.plist";
 constexpr float kBurstEverySeconds = 2.f;
+// The demo settles after a few seconds so that a still window costs no CPU:
+// the burst goes off this many more times and the girl's idle plays this many
+// times, then both rest until a click.
+constexpr unsigned kBurstRepeats = 1;
+constexpr int kIdleRounds = 2;
 constexpr float kGirlScale = 0.4f;
 // The girl's box at that scale, for the click test (her art is 160 by 300).
 constexpr float kGirlHalfWidth = 80.f * kGirlScale;
@@ -25,7 +30,7 @@ void addBurst(Scene* scene, Size win) {
     burst->setPosition(win.width * 0.5f, win.height - 70.f);
     scene->addChild(burst, 4);
     Ptr<ParticleSystemQuad> keep(burst);
-    burst->schedule([keep](float) { keep->resetSystem(); }, kBurstEverySeconds, "again");
+    burst->schedule([keep](float) { keep->resetSystem(); }, kBurstEverySeconds, kBurstRepeats, 0.f, "again");
 }
 
 void addGirl(Scene* scene, Size win) {
@@ -33,7 +38,8 @@ void addGirl(Scene* scene, Size win) {
         spine::SkeletonAnimation::createWithJsonFile("spine/girl.json", "spine/girl.atlas", kGirlScale);
     if (!girl) return;
     girl->setPosition(win.width - 82.f, 4.f);
-    girl->setAnimation(0, "idle", true);
+    girl->setAnimation(0, "idle", false);
+    for (int i = 1; i < kIdleRounds; ++i) girl->addAnimation(0, "idle", false);
     scene->addChild(girl, 4);
 
     auto* listener = EventListenerTouchOneByOne::create();
@@ -43,7 +49,7 @@ void addGirl(Scene* scene, Size win) {
         if (p.x < -kGirlHalfWidth || p.x > kGirlHalfWidth || p.y < 0.f || p.y > kGirlHeight) return false;
         if (keep->getCurrentAnimationName(0) == "win") return true;
         keep->setAnimation(0, "win", false);
-        keep->addAnimation(0, "idle", true);
+        keep->addAnimation(0, "idle", false);
         return true;
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, girl);

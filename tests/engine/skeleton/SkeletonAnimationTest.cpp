@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/director/Director.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "tests/engine/support/MediaTestSupport.h"
 
@@ -48,6 +49,23 @@ TEST_F(SkeletonAnimationTest, ASingleRunCompletesOnceAndHoldsItsLastPose) {
     frames(30);
     EXPECT_EQ(m_completed.size(), 1u);
     EXPECT_NEAR(m_anim->getPose().findBone("arm")->x, 5.f + 6.f, 1e-4f);
+}
+
+TEST_F(SkeletonAnimationTest, AFinishedSkeletonNoLongerAsksForRedraws) {
+    Director* director = Director::getInstance();
+    m_anim->setAnimation(0, "fire", false);
+    m_anim->addAnimation(0, "fire", false);
+    frames(20);
+    EXPECT_TRUE(director->needsRedraw()) << "the second run is still playing";
+    frames(17);
+    frames(2);
+    EXPECT_FALSE(director->needsRedraw()) << "both runs are over: nothing changes";
+    EXPECT_NEAR(m_anim->getPose().findBone("arm")->x, 5.f + 6.f, 1e-4f) << "the last pose is kept";
+    m_anim->setAnimation(0, "idle", true);
+    frames(1);
+    EXPECT_TRUE(director->needsRedraw());
+    frames(120);
+    EXPECT_TRUE(director->needsRedraw()) << "a loop never rests";
 }
 
 TEST_F(SkeletonAnimationTest, QueuedAnimationStartsWhenThePreviousCompletes) {
