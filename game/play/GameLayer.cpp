@@ -48,10 +48,22 @@ constexpr float kArrivalThrottle = 0.3f;
 constexpr int kArrivalPoints = 4000;
 constexpr int kHintLightCount = 10;
 
-// Sets the text of a "text" node of a layout (ui::Text); other nodes are left alone.
-void setText(Node* node, const std::string& text) {
-    if (auto* label = dynamic_cast<ui::Text*>(node)) label->setString(text);
+}  // namespace
+
+// Sets the text of a "text" node of a layout (ui::Text); other nodes are left
+// alone. An unchanged text is not set again (the label would lay out anew).
+void GameLayer::setText(Node* node, const char* text) {
+    auto* label = dynamic_cast<ui::Text*>(node);
+    if (label && label->getString() != text) label->setString(text);
 }
+
+void GameLayer::setNumber(Node* node, int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    setText(node, text);
+}
+
+namespace {
 
 Node* childOf(Node* parent, const std::string& name) { return parent ? parent->getChildByName(name) : nullptr; }
 
@@ -389,7 +401,7 @@ void GameLayer::getTarget_Info(int boardIndex) {
             icon->setUserData(&m_iconBaseScale[t]);
         }
         targetCountLabels[t] = slot->getChildByName("txtCount");
-        setText(targetCountLabels[t], format("%d", targetRequired[t]));
+        setNumber(targetCountLabels[t], targetRequired[t]);
         if (targetCountLabels[t]) targetCountLabels[t]->setVisible(true);
     }
     placeTargetSlots(shown, m_slotReference);
@@ -445,7 +457,7 @@ void GameLayer::updateGameInfos() {
     for (int t = 0; t < targetCount; ++t) {
         const int remaining = targetRequired[t] - targetCollected[t];
         Node* label = targetCountLabels[t];
-        setText(label, format("%d", std::max(0, remaining)));
+        setNumber(label, std::max(0, remaining));
         if (remaining <= 0) showTargetDone(t);
     }
 }
@@ -457,11 +469,11 @@ void GameLayer::showTargetDone(int t) {
     if (g_ScreenOrientation == 1 && targetCountLabels[t]) targetCountLabels[t]->setVisible(false);
 }
 
-void GameLayer::startUpdate() { setText(scoreLabel.get(), getCommaStr(g_nScore)); }
+void GameLayer::startUpdate() { setText(scoreLabel.get(), getCommaStr(g_nScore).c_str()); }
 
 void GameLayer::initInterface() {
     clearArrivalTimes();
-    setText(childOf(childOf(m_hud.get(), "imgGameInfo"), "txtLevelNum"), format("Lv.%d", g_nLevelIndex));
+    setText(childOf(childOf(m_hud.get(), "imgGameInfo"), "txtLevelNum"), format("Lv.%d", g_nLevelIndex).c_str());
     // Hint highlights: hidden and blinking; nothing shows them yet, a touch hides them.
     for (const Ptr<Sprite>& light : m_hintLights) light->removeFromParent();
     m_hintLights.clear();
@@ -486,7 +498,7 @@ void GameLayer::clearArrivalTimes() { m_lastArrival.fill(kNever); }
 
 void GameLayer::setMovesText(int value) {
     m_movesShown = value;
-    setText(movesLabel.get(), format("%d", value));
+    setNumber(movesLabel.get(), value);
 }
 
 void GameLayer::decreaseMoves() {

@@ -197,6 +197,8 @@ private:
     void setContainerSize(float size);
     void stackBoards(float centre);
     void setMovesText(int value);
+    static void setText(engine::Node* node, const char* text);
+    static void setNumber(engine::Node* node, int value);
     void showTargetDone(int t);
     void placeTargetSlots(int n, engine::Vec2 reference);
     void animateMessage(int type, engine::Node* node);

@@ -50,9 +50,7 @@ bool GameLayer::detect_Win() {
         if (remaining <= 0) {
             showTargetDone(t);
         } else {
-            if (auto* label = targetCountLabels[t]) {
-                if (auto* text = dynamic_cast<ui::Text*>(label)) text->setString(std::to_string(remaining));
-            }
+            setNumber(targetCountLabels[t], remaining);
             complete = false;
         }
     }
