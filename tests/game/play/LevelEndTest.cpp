@@ -233,6 +233,7 @@ TEST_F(LevelEndTest, TheBonusSkipsChainedPieces) {
     for (int i = 0; i < board::CELL_COUNT; ++i)
         if (board::posOfIndex(i) != freeCell) board().createObject(KIND_CHAIN, pt::CH, board::posOfIndex(i));
     board().createObject(KIND_CANDY, pt::N1H, board::makePos(8, 8));
+    board().createObject(KIND_CANDY, pt::N0W, board::makePos(0, 8));  // a chained colour wipe next to plain candies
     for (int shot = 0; shot < 3; ++shot) m_screen->shootStar();
     const CandyBlock* free = board().getObject(KIND_CANDY, freeCell);
     ASSERT_NE(free, nullptr);
@@ -246,7 +247,7 @@ TEST_F(LevelEndTest, TheBonusSkipsChainedPieces) {
     EXPECT_EQ(m_screen->playState, STATE_BONUS);
     g_GameOver = true;
     settle(30.f);
-    EXPECT_TRUE(m_screen->endDialogOpen) << "the bonus ends although a chained stripe stays";
+    EXPECT_TRUE(m_screen->endDialogOpen) << "the bonus ends although a chained stripe and wipe stay";
     ASSERT_NE(board().getObject(KIND_CANDY, 8, 8), nullptr);
     EXPECT_EQ(board().getObject(KIND_CANDY, 8, 8)->m_type, pt::N1H);
 }
