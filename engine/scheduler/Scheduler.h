@@ -38,7 +38,8 @@ public:
     // Calls `callback(interval)` every `interval` seconds (0 = every frame, with
     // the frame's dt) repeat + 1 times, the first after `delay` seconds (the
     // first after `interval` when delay is 0). Scheduling an existing key of
-    // the same target replaces its timing.
+    // the same target replaces its timing. paused = true pauses the whole
+    // target (as pauseTarget does); false leaves its pause state alone.
     void schedule(Callback callback, void* target, float interval, unsigned repeat, float delay,
                   bool paused, const std::string& key);
     void schedule(Callback callback, void* target, float interval, bool paused, const std::string& key) {
