@@ -48,22 +48,6 @@ constexpr float kArrivalThrottle = 0.3f;
 constexpr int kArrivalPoints = 4000;
 constexpr int kHintLightCount = 10;
 
-}  // namespace
-
-// Sets the text of a "text" node of a layout (ui::Text); other nodes are left
-// alone. An unchanged text is not set again (the label would lay out anew).
-void GameLayer::setText(Node* node, const char* text) {
-    auto* label = dynamic_cast<ui::Text*>(node);
-    if (label && label->getString() != text) label->setString(text);
-}
-
-void GameLayer::setNumber(Node* node, int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    setText(node, text);
-}
-
-namespace {
 
 Node* childOf(Node* parent, const std::string& name) { return parent ? parent->getChildByName(name) : nullptr; }
 
@@ -86,6 +70,19 @@ std::string format(const char* pattern, int a) {
 }
 
 }  // namespace
+
+// Sets the text of a "text" node of a layout (ui::Text); other nodes are left
+// alone. An unchanged text is not set again (the label would lay out anew).
+void GameLayer::setText(Node* node, const char* text) {
+    auto* label = dynamic_cast<ui::Text*>(node);
+    if (label && label->getString() != text) label->setString(text);
+}
+
+void GameLayer::setNumber(Node* node, int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    setText(node, text);
+}
 
 // ================================================================== creation
 
