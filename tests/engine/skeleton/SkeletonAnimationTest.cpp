@@ -79,6 +79,39 @@ TEST_F(SkeletonAnimationTest, QueuedAnimationStartsWhenThePreviousCompletes) {
     EXPECT_EQ(m_completed, (std::vector<Completion>{{0, "fire"}, {0, "idle"}}));
 }
 
+TEST_F(SkeletonAnimationTest, QueueDelaysCountFromThePreviousStartOrEnd) {
+    struct Case {
+        const char* what;
+        bool firstLoops;
+        float delay;
+        int framesBeforeSwitch;  // frames during which "fire"/"idle" still plays first
+    };
+    // "idle" first (60 frames); "fire" queued behind it.
+    const Case cases[] = {
+        {"after a single run", false, 0.f, 60},
+        {"after a single run, 0.25 s early", false, -0.25f, 45},
+        {"after the current loop", true, 0.f, 60},
+        {"0.5 s after it started", true, 0.5f, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_anim->setAnimation(0, "idle", c.firstLoops);
+        m_anim->addAnimation(0, "fire", false, c.delay);
+        frames(c.framesBeforeSwitch - 1);
+        EXPECT_EQ(m_anim->getCurrentAnimationName(0), "idle");
+        frames(1);
+        EXPECT_EQ(m_anim->getCurrentAnimationName(0), "fire");
+    }
+}
+
+TEST_F(SkeletonAnimationTest, AddingToAnEmptyTrackWaitsForTheDelay) {
+    m_anim->addAnimation(2, "fire", false, 0.5f);
+    frames(30 + 17);
+    EXPECT_TRUE(m_completed.empty());
+    frames(1);
+    EXPECT_EQ(m_completed, (std::vector<Completion>{{2, "fire"}}));
+}
+
 TEST_F(SkeletonAnimationTest, TimeScaleSpeedsTheClock) {
     m_anim->setTimeScale(2.f);
     m_anim->setAnimation(0, "idle", true);
