@@ -78,16 +78,18 @@ TEST_F(LevelEndTest, BonusTurnsEachMoveLeftIntoAStripeOnTime) {
         EXPECT_EQ(m_screen->movesShown(), left);
         std::vector<int> stripeFrames;
         int firingFrame = -1;
+        int scoreBeforeFiring = startScore;
         for (int f = 1; f <= 200 && firingFrame < 0; ++f) {
             frames(1);
             while (static_cast<int>(stripeFrames.size()) < stripedCandies() - stripesBefore) stripeFrames.push_back(f);
             if (m_screen->playState == STATE_BONUS) firingFrame = f;
+            else scoreBeforeFiring = g_nScore;
         }
         ASSERT_EQ(static_cast<int>(stripeFrames.size()), left);
         for (int i = 0; i < left; ++i) EXPECT_NEAR(stripeFrames[i], (0.5 + 0.1 * i) * 60, 1.0) << "stripe " << i;
         EXPECT_NEAR(firingFrame, (left < 1 ? 1.1 : 0.1 * left + 1.1) * 60, 1.0);
         EXPECT_EQ(m_screen->movesShown(), 0);
-        EXPECT_GE(g_nScore - startScore, 2000 * left);
+        EXPECT_EQ(scoreBeforeFiring - startScore, 2000 * left) << "2000 points per stripe";
         settle(60.f);
         EXPECT_TRUE(m_screen->endDialogOpen && m_screen->levelWon);
         EXPECT_EQ(stripedCandies(), 0) << "every stripe has fired";
