@@ -146,6 +146,10 @@ public:
     // (action 2, 3 stripe; 4 bomb; 6 snow) or removes it with its neighbours'
     // blockers. Nothing when the target has left the candy layer.
     void processCandiesByFiveCandy(CandyBlock* target, CandyBlock* wipe, int action);
+    // Where the two beams of a line blast through pos end: the last board cell
+    // on the lower side and on the upper side of pos (pos itself when that
+    // side has none). alongRow: the blast clears pos's row.
+    std::pair<int, int> lineBlastEnds(int pos, bool alongRow) const;
     void processColCandy(int pos, int colour, float delay);
     void processRowCandy(int pos, int colour, float delay);
     void processPlusCandy(int pos, int colour, float delay, bool spreadJelly, int radius);

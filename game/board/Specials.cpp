@@ -58,15 +58,12 @@ void GameBoard::runLineBlast(int pos, int colour, float delaySeconds, bool along
     auto cellAt = [&](int k) { return alongRow ? makePos(k, fixed) : makePos(fixed, k); };
     CandyBlock* firing = getObject(KIND_CANDY, pos);
     std::vector<Ptr<CandyBlock>> wipes, snows;
-    // The beam ends at the last board cell walked on each side, or at pos.
-    int ends[2] = {pos, pos};
 
     for (int side = 0; side < 2; ++side) {
         const int step = side == 0 ? -1 : 1;
         bool jelly = hasJellyFloor(pos);
         for (int k = start; k >= 0 && k < board::GRID_SIZE; k += step) {
             const int t = cellAt(k);
-            if (isBoardCell(t)) ends[side] = t;
             CandyBlock* target = blastTargetAt(*this, t);
             if (!target) {
                 // The origin's floor takes one hit, not one per walk.
@@ -94,8 +91,21 @@ void GameBoard::runLineBlast(int pos, int colour, float delaySeconds, bool along
     else fireWipesAndSnowMetByBlast(wipes, snows, colour, {3, 4});
 
     playEffect(2);
-    if (m_animManager) m_animManager->runAnimRow(cellCentre(pos), cellCentre(ends[0]), cellCentre(ends[1]), colour);
+    const auto [lowEnd, highEnd] = lineBlastEnds(pos, alongRow);
+    if (m_animManager) m_animManager->runAnimRow(cellCentre(pos), cellCentre(lowEnd), cellCentre(highEnd), colour);
     delay(kBlastWait);
+}
+
+std::pair<int, int> GameBoard::lineBlastEnds(int pos, bool alongRow) const {
+    std::pair<int, int> ends{pos, pos};
+    if (!board::isOnGrid(pos)) return ends;
+    const int fixed = alongRow ? posRow(pos) : posColumn(pos);
+    const int start = alongRow ? posColumn(pos) : posRow(pos);
+    for (int k = start; k >= 0; --k)
+        if (const int t = alongRow ? makePos(k, fixed) : makePos(fixed, k); isBoardCell(t)) ends.first = t;
+    for (int k = start; k < board::GRID_SIZE; ++k)
+        if (const int t = alongRow ? makePos(k, fixed) : makePos(fixed, k); isBoardCell(t)) ends.second = t;
+    return ends;
 }
 
 void GameBoard::fireWipesAndSnowMetByBlast(const std::vector<Ptr<CandyBlock>>& wipes, const std::vector<Ptr<CandyBlock>>& snows,
