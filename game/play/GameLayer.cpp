@@ -138,8 +138,13 @@ void GameLayer::leaveLevel(bool won) {
         leaveHandler()(won);
         return;
     }
+    // The old board must neither tick nor take touches while the screens cross-fade:
+    // it would reach the new screen through getInstance().
+    GameLayer* old = getInstance();
+    if (old && old->currentBoard) old->currentBoard->m_active = false;
     if (won && LevelsData::getInstance()->getMapCount(g_nLevelIndex + 1) > 0) ++g_nLevelIndex;
     if (Scene* next = scene()) Director::getInstance()->replaceScene(TransitionFade::create(0.5f, next));
+    else if (old && old->currentBoard) old->currentBoard->m_active = true;
 }
 
 bool GameLayer::initWithLevel(int level) {

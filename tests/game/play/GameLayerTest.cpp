@@ -6,6 +6,7 @@
 
 #include "PlayTestSupport.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/layout/CSLoader.h"
 #include "engine/ui/ProgressTimer.h"
 #include "engine/ui/Text.h"
@@ -251,6 +252,42 @@ TEST_F(GameLayerTest, TurningTheScreenRebuildsTheHudAndKeepsTheCounts) {
     EXPECT_EQ(m_screen->targetCollected[0], 5);
     EXPECT_EQ(textOf(m_screen->targetCountLabels[0]), "4");
     EXPECT_EQ(textOf(m_screen->targetCountLabels[1]), "4");
+}
+
+// Without a level map, leaving a level reopens a play screen: the next level
+// after a win when the catalogue has it, else the same one.
+TEST_F(GameLayerTest, LeavingALevelOpensTheNextOrTheSameOne) {
+    struct Case {
+        bool won;
+        int levelCount;
+        int opened;
+    } cases[] = {{true, 2, 2}, {false, 2, 1}, {true, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.won) + " of " + std::to_string(c.levelCount));
+        std::vector<PlayLevel> levels;
+        for (int l = 1; l <= c.levelCount; ++l) {
+            PlayLevel level;
+            level.level = l;
+            level.moves = 10 + l;
+            level.boards = {winnableBoard()};
+            levels.push_back(level);
+        }
+        ASSERT_NE(open(levels, 1), nullptr);
+        GameLayer::setLeaveHandler(nullptr);
+        GameBoard* oldBoard = m_screen->currentBoard;
+        GameLayer::leaveLevel(c.won);
+        EXPECT_FALSE(oldBoard->m_active) << "the old board rests during the cross-fade";
+        frames(60);
+        GameLayer* now = GameLayer::getInstance();
+        ASSERT_NE(now, nullptr);
+        EXPECT_NE(now, m_screen);
+        EXPECT_EQ(g_nLevelIndex, c.opened);
+        EXPECT_EQ(now->movesLeft, 10 + c.opened);
+        EXPECT_EQ(engine::Director::getInstance()->getRunningScene()->getTag(), 10002);
+        m_screen = nullptr;
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace
