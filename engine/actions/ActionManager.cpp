@@ -123,7 +123,7 @@ std::size_t ActionManager::getNumberOfRunningActions() const {
 
 bool ActionManager::hasBusyActions() const {
     for (const Element* e : m_elements) {
-        if (e->dead) continue;
+        if (e->dead || e->paused) continue;  // a paused node's actions do not run
         for (const Action* a : e->actions) {
             if (a && !a->isStandingBy()) return true;
         }

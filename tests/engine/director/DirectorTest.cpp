@@ -174,6 +174,15 @@ TEST_F(DirectorTest, IdleWhenNothingActsOrIsScheduled) {
     EXPECT_TRUE(director()->isIdle());
     scene->scheduleOnce([](float) {}, 0.5f, "later");
     EXPECT_FALSE(director()->isIdle());
+    scene->unschedule("later");
+    // A paused node's actions keep nobody busy.
+    Node* paused = Node::create();
+    scene->addChild(paused);
+    paused->pause();
+    paused->runAction(RepeatForever::create(RotateBy::create(1.f, 90.f)));
+    EXPECT_TRUE(director()->isIdle());
+    paused->resume();
+    EXPECT_FALSE(director()->isIdle());
 }
 
 TEST_F(DirectorTest, PushedSceneWaitsAndComesBackOnPop) {
