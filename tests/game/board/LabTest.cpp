@@ -184,3 +184,30 @@ TEST(LabTest, EndlessCascadeStopsAfterTwoMinutesOfGameTime) {
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.lines.empty()) << "the board never came to rest after set-up";
 }
+
+TEST(LabTest, SpecialCombinationsFireInTheLab) {
+    // Fixture level 7: a row stripe beside a bomb at (3,4)-(4,4), wipes at (0,0), (7,6) and (8,6).
+    const RunResult run = runLab("play 7 --seed 3 --json --swap 3,4,4 --swap 0,0,4");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 3u);
+    const rapidjson::Document setUp = parse(run.lines[0]);
+    const rapidjson::Document combined = parse(run.lines[1]);
+    const rapidjson::Document wiped = parse(run.lines[2]);
+    ASSERT_TRUE(combined.IsObject() && wiped.IsObject());
+    EXPECT_EQ(combined["swap"]["result"].GetInt(), 3);
+    EXPECT_EQ(combined["moves"].GetInt(), 9);
+    // Three rows and a column make at least 33 removals before any cascade.
+    EXPECT_GE(combined["targets"][0]["collected"].GetInt(), 11) << "a third of them are N1";
+    int specials = 0, wipes = 0;
+    for (const auto& cell : combined["cells"].GetArray()) {
+        if (!cell["layers"].HasMember("candy")) continue;
+        const std::string candy = cell["layers"]["candy"].GetString();
+        specials += candy == "N3H" || candy == "N1B";
+        wipes += candy == "N0W";
+    }
+    EXPECT_EQ(specials, 0) << "the stripe and the bomb went without firing on their own";
+    EXPECT_GE(wipes, 3) << "the three wipes outside the blasts stay (cascades may make more)";
+    EXPECT_EQ(wiped["swap"]["result"].GetInt(), 3);
+    EXPECT_GT(wiped["score"].GetInt(), combined["score"].GetInt());
+    EXPECT_EQ(setUp["score"].GetInt(), 0);
+}
