@@ -4,7 +4,8 @@
 # the game's demo, next to a bare SDL2 window with the same renderer
 # (build/bench/bare_window/bare_window). Prints one table; repeatable:
 #   bash scripts/measure-desktop.sh            (RUNS=5 IDLE_SECONDS=10 by default)
-# Installs xvfb (the only extra package it needs) when missing.
+# Installs xvfb (the only extra package it needs) when missing. The game is
+# run with GAME_ARGS (default "--demo", the engine demo the budget names).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
@@ -76,4 +77,5 @@ measure() {
 
 printf '%-12s %10s %10s %10s\n' program first_s rss_MB idle_cpu%
 measure bare_window "$BARE"
-measure sugarlane "$GAME" --report-first-frame
+# shellcheck disable=SC2086
+measure sugarlane "$GAME" ${GAME_ARGS---demo} --report-first-frame

@@ -31,6 +31,8 @@ constexpr int kScoreTarget = 12450;
 // Score counter: this many steps, one every kScoreStepSeconds.
 constexpr int kScoreSteps = 30;
 constexpr float kScoreStepSeconds = 0.05f;
+// Three frames: after the first frame is on screen.
+constexpr float kDeferredPartsDelay = 3.f / 60.f;
 
 void putPixel(Image& image, int x, int y, Color4B c) {
     if (x < 0 || y < 0 || x >= image.width || y >= image.height) return;
@@ -188,8 +190,14 @@ Scene* makeDemoScene() {
     addCandies(scene, win);
     addTexts(scene, win);
     addSpinOnClick(scene);
-    addLayoutDemo(scene, win);
-    addMediaDemo(scene, win);
+    // The layout card, the particles and the skeleton arrive just after the
+    // first frame: start-up shows a picture first and loads the rest after.
+    scene->scheduleOnce(
+        [scene, win](float) {
+            addLayoutDemo(scene, win);
+            addMediaDemo(scene, win);
+        },
+        kDeferredPartsDelay, "deferred-parts");
     return scene;
 }
 
