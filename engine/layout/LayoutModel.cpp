@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <numbers>
 #include <set>
+
+#include "engine/actions/Easing.h"
 
 namespace engine {
 
@@ -669,35 +670,18 @@ std::optional<LayoutModel> Parser::parse(std::string_view text) {
     return std::move(m_model);
 }
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
-float bounceOut(float t) {
-    if (t < 1.f / 2.75f) return 7.5625f * t * t;
-    if (t < 2.f / 2.75f) {
-        t -= 1.5f / 2.75f;
-        return 7.5625f * t * t + 0.75f;
-    }
-    if (t < 2.5f / 2.75f) {
-        t -= 2.25f / 2.75f;
-        return 7.5625f * t * t + 0.9375f;
-    }
-    t -= 2.625f / 2.75f;
-    return 7.5625f * t * t + 0.984375f;
-}
-
 }  // namespace
 
 float applyEase(Ease ease, float t) {
     t = std::clamp(t, 0.f, 1.f);
-    constexpr float kBack = 1.70158f;
-    constexpr float kBackInOut = kBack * 1.525f;
+    // Elastic keys carry no period of their own: the usual 0.3 applies.
     constexpr float kPeriod = 0.3f;
     switch (ease) {
         case Ease::Linear: return t;
         case Ease::Constant: return t >= 1.f ? 1.f : 0.f;
-        case Ease::SineIn: return 1.f - std::cos(t * kPi / 2.f);
-        case Ease::SineOut: return std::sin(t * kPi / 2.f);
-        case Ease::SineInOut: return -0.5f * (std::cos(kPi * t) - 1.f);
+        case Ease::SineIn: return easing::sineIn(t);
+        case Ease::SineOut: return easing::sineOut(t);
+        case Ease::SineInOut: return easing::sineInOut(t);
         case Ease::QuadIn: return t * t;
         case Ease::QuadOut: return t * (2.f - t);
         case Ease::QuadInOut: return t < 0.5f ? 2.f * t * t : -1.f + (4.f - 2.f * t) * t;
@@ -708,27 +692,13 @@ float applyEase(Ease ease, float t) {
         }
         case Ease::CubicInOut:
             return t < 0.5f ? 4.f * t * t * t : (t - 1.f) * (2.f * t - 2.f) * (2.f * t - 2.f) + 1.f;
-        case Ease::BackIn: return t * t * ((kBack + 1.f) * t - kBack);
-        case Ease::BackOut: {
-            const float u = t - 1.f;
-            return u * u * ((kBack + 1.f) * u + kBack) + 1.f;
-        }
-        case Ease::BackInOut: {
-            float u = t * 2.f;
-            if (u < 1.f) return (u * u * ((kBackInOut + 1.f) * u - kBackInOut)) / 2.f;
-            u -= 2.f;
-            return (u * u * ((kBackInOut + 1.f) * u + kBackInOut)) / 2.f + 1.f;
-        }
-        case Ease::ElasticIn: {
-            if (t == 0.f || t == 1.f) return t;
-            const float u = t - 1.f;
-            return -std::pow(2.f, 10.f * u) * std::sin((u - kPeriod / 4.f) * kPi * 2.f / kPeriod);
-        }
-        case Ease::ElasticOut:
-            if (t == 0.f || t == 1.f) return t;
-            return std::pow(2.f, -10.f * t) * std::sin((t - kPeriod / 4.f) * kPi * 2.f / kPeriod) + 1.f;
-        case Ease::BounceIn: return 1.f - bounceOut(1.f - t);
-        case Ease::BounceOut: return bounceOut(t);
+        case Ease::BackIn: return easing::backIn(t);
+        case Ease::BackOut: return easing::backOut(t);
+        case Ease::BackInOut: return easing::backInOut(t);
+        case Ease::ElasticIn: return easing::elasticIn(t, kPeriod);
+        case Ease::ElasticOut: return easing::elasticOut(t, kPeriod);
+        case Ease::BounceIn: return easing::bounceIn(t);
+        case Ease::BounceOut: return easing::bounceOut(t);
     }
     return t;
 }
