@@ -174,6 +174,13 @@ void SdlWindowHost::handleEvent(const SDL_Event& event, Application& app) {
         case SDL_WINDOWEVENT:
             handleWindowEvent(event, app);
             break;
+        case SDL_RENDER_TARGETS_RESET:
+            m_needsPresent = true;  // the picture on screen was lost; the draw list is still there
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            m_needsPresent = true;
+            log::errorOnce("render-device-reset", "the graphics device was reset; pictures may be missing until they reload");
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && !m_mouseDown) {
                 m_mouseDown = true;
