@@ -303,8 +303,8 @@ void GameLayer::loadHud(const std::string& layout) {
             button->setPositionY(banner + button->getBoundingBox().size.height / 2 + 5.f);
 }
 
-// Looks up the nodes the counters write to. Tools and the pause dialog come
-// with their own issues; their buttons stay unwired until then.
+// Looks up the nodes the counters write to. The tool and pause buttons stay
+// unwired until the tools and the pause dialog exist.
 void GameLayer::wireHudNodes() {
     Node* info = m_hud->getChildByName("imgGameInfo");
     scoreLabel = childOf(info, "txtScore");
@@ -552,7 +552,7 @@ void GameLayer::targetCandyReached(CandyBlock* piece, Node* icon, Vec2 position)
 }
 
 int GameLayer::processTool(int tool, CandyBlock*) {
-    // Tools come with their own issue; no tool takes the touch yet.
+    // No tool takes the touch until the tools exist.
     (void)tool;
     return 0;
 }

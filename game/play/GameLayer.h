@@ -87,7 +87,7 @@ public:
 
     // Called with won = true / false when the end stand-in is done; the
     // default reopens a play screen (the next level after a win when it
-    // exists, else the same). Replaced by the lab and tests.
+    // exists, else the same). Tests replace it; nullptr restores the default.
     using LeaveHandler = std::function<void(bool won)>;
     static void setLeaveHandler(LeaveHandler handler);
     // Leaves the level as the end dialog's buttons do.
@@ -121,8 +121,8 @@ public:
     // n more moves; the level plays again, unless it is already won (then
     // the moves are only added).
     void addMoves(int n);
-    // A flying piece reached its target icon: +4000 points, at most once per
-    // 0.3 s of board time per piece type.
+    // A flying piece reached its target icon at `position` (board pixels):
+    // +4000 points, at most once per 0.3 s of board time per piece type.
     void targetCandyReached(CandyBlock* piece, engine::Node* icon, engine::Vec2 position);
     // Gives an armed tool the touched piece; 0 = no tool took the touch.
     int processTool(int tool, CandyBlock* piece);
