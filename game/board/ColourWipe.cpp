@@ -88,7 +88,7 @@ void GameBoard::processFiveCandy(CandyBlock* wipeArg, int colour, int action, in
     for (std::size_t i = 0; i < targets.size(); ++i) {
         Ptr<CandyBlock> target = targets[i];
         Smoke* trail = Smoke::create();
-        trail->setSmokeType(snowCase ? std::rand() % 6 : c - 1);
+        trail->setSmokeType(!snowCase && c >= pt::N1 && c <= pt::N6 ? c - 1 : std::rand() % 6);
         trail->setPosition(wipe->getRealPosition());
         addChild(trail, 114);
         Ptr<Smoke> keepTrail(trail);

@@ -406,3 +406,28 @@ TEST_F(SpecialsTest, BonusWipesTakeTheColourOfTheirFirstPlainNeighbour) {
         SetUp();
     }
 }
+
+// The won level's bonus phase fires the wipes on the board; a chained wipe,
+// which nothing can remove, is left out, or the phase would never end.
+TEST_F(SpecialsTest, BonusPhaseFiresFreeWipesAndEndsBesideAChainedOne) {
+    std::vector<std::string> rows = gridWithMove();
+    setCell(rows, 0, 0, "N4");
+    setCell(rows, 1, 0, "N4");
+    setCell(rows, 2, 1, "N4");
+    setCell(rows, 6, 6, "N0W");
+    TestLevel level{rows};
+    level.moves = 5;
+    level.targets = "N4:3";
+    startSettled(level);
+    // The chained wipe's left neighbour is chained too: it always gives a colour.
+    board().createObject(KIND_CHAIN, pt::CH, makePos(6, 6));
+    board().createObject(KIND_CHAIN, pt::CH, makePos(5, 6));
+    settle();  // a piece placed by hand settles with a short wait
+    CandyBlock* corner = candy(8, 8);
+    ASSERT_EQ(BoardDriver::swap(board(), 2, 1, 2), 1);
+    ASSERT_GE(BoardDriver::runUntilSettled(60 * 60), 0) << "the level end never came";
+    EXPECT_TRUE(m_screen->endDialogOpen);
+    EXPECT_TRUE(m_screen->levelWon);
+    EXPECT_FALSE(board().isExistsObject(corner)) << "the free wipe fired in the bonus phase";
+    EXPECT_EQ(code(KIND_CANDY, 6, 6), "N0W") << "the chained wipe stays";
+}
