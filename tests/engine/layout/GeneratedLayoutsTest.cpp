@@ -6,10 +6,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/layout/LayoutModel.h"
+#include "tests/engine/support/FixtureFiles.h"
 
 namespace engine {
 namespace {
@@ -53,10 +52,7 @@ TEST(GeneratedLayouts, ParseAndNameOnlyExistingFiles) {
     if (files.empty()) GTEST_SKIP() << "no generated layouts in " << kAssets;
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        const LayoutParseResult result = parseLayout(text.str());
+        const LayoutParseResult result = parseLayout(testing::readWholeFile(file.string()));
         ASSERT_TRUE(result.model) << result.error;
         std::vector<std::pair<std::string, std::string>> paths;
         collectPaths(result.model->root, paths);

@@ -2,18 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include "tests/engine/support/FixtureFiles.h"
 
 namespace engine {
 namespace {
 
-std::string readFixture(const std::string& name) {
-    std::ifstream in(std::string(SUGARLANE_TEST_DATA) + "/engine/fixtures/layouts/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string readFixture(const std::string& name) { return testing::readFixtureFile("layouts/" + name); }
 
 // A minimal valid file around one root node and an optional timeline.
 std::string wrap(const std::string& root, const std::string& timeline = "") {

@@ -1,21 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/particles/ParticlePlist.h"
+#include "tests/engine/support/FixtureFiles.h"
 
 namespace engine {
 namespace {
 
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(SUGARLANE_TEST_DATA) + "/engine/fixtures/particles/" + name,
-                     std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string fixture(const std::string& name) { return testing::readFixtureFile("particles/" + name); }
 
 std::string plist(const std::string& body) {
     return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + body + "</dict></plist>";

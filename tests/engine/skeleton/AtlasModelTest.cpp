@@ -1,20 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/skeleton/AtlasModel.h"
+#include "tests/engine/support/FixtureFiles.h"
 
 namespace engine::spine {
 namespace {
 
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(SUGARLANE_TEST_DATA) + "/engine/fixtures/skeleton/" + name,
-                     std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string fixture(const std::string& name) { return testing::readFixtureFile("skeleton/" + name); }
 
 TEST(AtlasModel, ReadsTheOldFormWithRotationAndTrim) {
     const AtlasParseResult r = parseAtlas(fixture("hero.atlas"));

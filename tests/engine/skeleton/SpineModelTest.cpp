@@ -1,22 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "engine/skeleton/SkeletonPose.h"
 #include "engine/skeleton/SpineModel.h"
+#include "tests/engine/support/FixtureFiles.h"
 
 namespace engine::spine {
 namespace {
 
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(SUGARLANE_TEST_DATA) + "/engine/fixtures/skeleton/" + name,
-                     std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string fixture(const std::string& name) { return testing::readFixtureFile("skeleton/" + name); }
 
 std::shared_ptr<const SkeletonData> load(const std::string& name, float scale = 1.f) {
     SkeletonParseResult r = parseSkeletonJson(fixture(name), scale);
