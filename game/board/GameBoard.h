@@ -14,8 +14,12 @@
 //   MatchRemoval.cpp  match removal, deleteCandy, flying list
 //   Gravity.cpp       falls, refill, spawn types, walls and tunnels
 //   TurnLoop.cpp      the per-frame state machine and the after-move step
-//   Specials.cpp, Hints.cpp, SnowBlocks.cpp, StaticBlockers.cpp,
-//   ActiveBlockers.cpp, MovingBoard.cpp: the rules that build on them.
+//   Specials.cpp      line blasts and bombs
+//   ColourWipe.cpp    the colour wipe, its conversions and follow-ups
+//   SpecialCombos.cpp swaps of two specials, snow taking in a special
+//   Hints.cpp         hints and the no-move reshuffle
+//   SnowBlocks.cpp, StaticBlockers.cpp, ActiveBlockers.cpp, MovingBoard.cpp:
+//   the blocker rules that build on them.
 
 #include <array>
 #include <bitset>
