@@ -431,3 +431,30 @@ TEST_F(SpecialsTest, BonusPhaseFiresFreeWipesAndEndsBesideAChainedOne) {
     EXPECT_FALSE(board().isExistsObject(corner)) << "the free wipe fired in the bonus phase";
     EXPECT_EQ(code(KIND_CANDY, 6, 6), "N0W") << "the chained wipe stays";
 }
+
+// The converted candies of a wipe fire together: each row and column once,
+// a bomb both ways, without their own effects; a wipe in a cleared line fires.
+TEST_F(SpecialsTest, ConvertedStripesClearEachLineOnce) {
+    std::vector<std::string> rows = gridWithMove();
+    setCell(rows, 2, 3, colourAt(2, 3) + "V");
+    setCell(rows, 2, 6, colourAt(2, 6) + "V");
+    setCell(rows, 5, 5, colourAt(5, 5) + "H");
+    setCell(rows, 7, 1, colourAt(7, 1) + "B");
+    setCell(rows, 2, 8, "N0W");
+    startSettled({rows});
+    for (auto [column, row] : {std::pair{2, 3}, {2, 6}, {5, 5}, {7, 1}}) m_screen->wipeList.emplace_back(candy(column, row));
+    board().explodeRowColCandies();
+    EXPECT_TRUE(board().m_wipedCells.test(board::cellIndex(makePos(2, 8)))) << "the wipe in the column fired";
+    EXPECT_NE(candy(5, 0), nullptr) << "hits land 0.1 s later";
+    framesFor(0.15f);
+    for (int column : {2, 7}) {
+        for (int row = 0; row < 9; ++row) {
+            if (column == 2 && row == 8) continue;  // the wipe goes once its trails have flown
+            EXPECT_EQ(candy(column, row), nullptr) << column << "," << row;
+        }
+    }
+    EXPECT_TRUE(rowEmpty(5));
+    EXPECT_TRUE(rowEmpty(1));
+    EXPECT_NE(candy(0, 0), nullptr);
+    EXPECT_EQ(board().m_specialsFired, 0) << "the stripes went without firing on their own";
+}
