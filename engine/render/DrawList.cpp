@@ -20,10 +20,7 @@ bool sameState(const DrawCommand& c, const Texture* texture, BlendFunc blend, in
 }
 }  // namespace
 
-void DrawList::addQuad(const Texture* texture, const Vertex corners[4], BlendFunc blend) {
-    const auto base = uint32_t(m_vertices.size());
-    m_vertices.insert(m_vertices.end(), corners, corners + 4);
-    const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+DrawCommand& DrawList::commandFor(const Texture* texture, BlendFunc blend) {
     if (m_commands.empty() || !sameState(m_commands.back(), texture, blend, m_activeClip)) {
         DrawCommand command;
         command.texture = texture;
@@ -33,8 +30,16 @@ void DrawList::addQuad(const Texture* texture, const Vertex corners[4], BlendFun
         m_commands.push_back(command);
         keepAlive(texture);
     }
+    return m_commands.back();
+}
+
+void DrawList::addQuad(const Texture* texture, const Vertex corners[4], BlendFunc blend) {
+    const auto base = uint32_t(m_vertices.size());
+    m_vertices.insert(m_vertices.end(), corners, corners + 4);
+    const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+    DrawCommand& command = commandFor(texture, blend);
     m_indices.insert(m_indices.end(), quad, quad + 6);
-    m_commands.back().indexCount += 6;
+    command.indexCount += 6;
 }
 
 void DrawList::addTriangles(const Texture* texture, const Vertex* vertices, uint32_t vertexCount,
@@ -43,20 +48,12 @@ void DrawList::addTriangles(const Texture* texture, const Vertex* vertices, uint
     indexCount -= indexCount % 3;
     const auto base = uint32_t(m_vertices.size());
     m_vertices.insert(m_vertices.end(), vertices, vertices + vertexCount);
-    if (m_commands.empty() || !sameState(m_commands.back(), texture, blend, m_activeClip)) {
-        DrawCommand command;
-        command.texture = texture;
-        command.blend = blend;
-        command.firstIndex = uint32_t(m_indices.size());
-        command.clip = m_activeClip;
-        m_commands.push_back(command);
-        keepAlive(texture);
-    }
+    DrawCommand& command = commandFor(texture, blend);
     for (uint32_t i = 0; i < indexCount; ++i) {
         // An index past the given vertices would read another node's vertices.
         m_indices.push_back(base + std::min(indices[i], vertexCount - 1));
     }
-    m_commands.back().indexCount += indexCount;
+    command.indexCount += indexCount;
 }
 
 void DrawList::pushClip(const Rect& windowPixels) {

@@ -55,6 +55,10 @@ public:
     const std::vector<Rect>& clips() const { return m_clips; }
 
 private:
+    // The command that indices for `texture` and `blend` join: the last one
+    // while the state is unchanged, else a new one starting at the next index.
+    DrawCommand& commandFor(const Texture* texture, BlendFunc blend);
+
     std::vector<Vertex> m_vertices;
     std::vector<uint32_t> m_indices;
     std::vector<DrawCommand> m_commands;
