@@ -3,15 +3,17 @@
 #include <tinyxml2.h>
 #include <zlib.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <map>
 
+#include "engine/base/TextScan.h"
+
 namespace engine {
 namespace {
 
+using text::trim;
 using tinyxml2::XMLElement;
 
 // A value as the plist holds it: a number (real, integer, true, false) or text.
@@ -20,14 +22,6 @@ struct PlistValue {
     float number = 0.f;
     std::string text;
 };
-
-std::string_view trim(std::string_view s) {
-    const char* ws = " \t\r\n";
-    const auto first = s.find_first_not_of(ws);
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(ws);
-    return s.substr(first, last - first + 1);
-}
 
 // Sizes, speeds and times beyond this are damage, not an effect.
 constexpr double kMaxMagnitude = 1.0e7;
@@ -42,8 +36,7 @@ bool parseNumber(std::string_view raw, float& out) {
     }
     if (s.front() == '+') s.remove_prefix(1);
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return false;
+    if (!text::parseWhole(s, value) || !std::isfinite(value)) return false;
     if (std::fabs(value) > kMaxMagnitude) return false;
     out = static_cast<float>(value);
     return true;

@@ -1,28 +1,22 @@
 #include "engine/skeleton/AtlasModel.h"
 
-#include <charconv>
 #include <exception>
+
+#include "engine/base/TextScan.h"
 
 namespace engine::spine {
 namespace {
 
-constexpr int kMaxPixels = 1 << 16;  // no page is wider than this
+using text::trim;
 
-std::string_view trim(std::string_view s) {
-    const char* ws = " \t\r\n";
-    const auto first = s.find_first_not_of(ws);
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(ws);
-    return s.substr(first, last - first + 1);
-}
+constexpr int kMaxPixels = 1 << 16;  // no page is wider than this
 
 // "a, b, c" into up to `count` integers; false unless exactly `count` are there.
 bool parseInts(std::string_view s, int* out, int count) {
     for (int i = 0; i < count; ++i) {
         const auto comma = s.find(',');
         const std::string_view part = trim(s.substr(0, comma));
-        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out[i]);
-        if (part.empty() || ec != std::errc() || end != part.data() + part.size()) return false;
+        if (!text::parseWhole(part, out[i])) return false;
         if (out[i] < -kMaxPixels || out[i] > kMaxPixels) return false;
         if (i + 1 < count) {
             if (comma == std::string_view::npos) return false;
