@@ -70,13 +70,8 @@ void drawLayoutPictures(Output& out) {
         cairo_curve_to(cr, 34, 22, 38, 40, 20, 62);
         cairo_curve_to(cr, 2, 40, 6, 22, 20, 2);
         cairo_close_path(cr);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 2, 0, 62);
-        addStop(g, 0, hex(0xff7a1a));
-        addStop(g, 0.6, hex(0xffd23a));
-        addStop(g, 1, hex(0xfff8d0));
-        cairo_set_source(cr, g);
+        setLinearGradient(cr, 0, 2, 0, 62, {{0, hex(0xff7a1a)}, {0.6, hex(0xffd23a)}, {1, hex(0xfff8d0)}});
         cairo_fill(cr);
-        cairo_pattern_destroy(g);
     });
     savePic(out, "route_swirl", 96, 96, [](cairo_t* cr) {
         cairo_set_line_width(cr, 7);
@@ -124,13 +119,9 @@ void drawLayoutPictures(Output& out) {
             cairo_arc(cr, cx, cy, r, a0, a1);
             cairo_close_path(cr);
             Rgb col = only >= 0 ? candyColor(kSegColors[i]) : hex(0xe4def0);
-            cairo_pattern_t* shade = cairo_pattern_create_radial(cx, cy, r * 0.1, cx, cy, r);
-            addStop(shade, 0, lighter(col, 0.45));
-            addStop(shade, 0.75, col);
-            addStop(shade, 1, darker(col, 0.25));
-            cairo_set_source(cr, shade);
+            setRadialGradient(cr, cx, cy, r * 0.1, cx, cy, r,
+                              {{0, lighter(col, 0.45)}, {0.75, col}, {1, darker(col, 0.25)}});
             cairo_fill_preserve(cr);
-            cairo_pattern_destroy(shade);
             cairo_set_line_width(cr, 5);
             setColor(cr, darker(col, 0.5));
             cairo_stroke(cr);
@@ -150,14 +141,10 @@ void drawLayoutPictures(Output& out) {
                 [&, i](cairo_t* cr) { canopy(cr, i); });
     }
     savePic(out, "beam", 256, 40, [](cairo_t* cr) {
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 40);
-        addStop(g, 0, Rgb{1, 1, 1}, 0);
-        addStop(g, 0.5, Rgb{1, 1, 1}, 1);
-        addStop(g, 1, Rgb{1, 1, 1}, 0);
         cairo_rectangle(cr, 0, 0, 256, 40);
-        cairo_set_source(cr, g);
+        setLinearGradient(cr, 0, 0, 0, 40,
+                          {{0, Rgb{1, 1, 1}, 0}, {0.5, Rgb{1, 1, 1}, 1}, {1, Rgb{1, 1, 1}, 0}});
         cairo_fill(cr);
-        cairo_pattern_destroy(g);
     });
     savePic(out, "caramel_shard", 40, 40, [](cairo_t* cr) {
         cairo_move_to(cr, 6, 8);

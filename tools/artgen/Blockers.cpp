@@ -113,13 +113,9 @@ void paintSafe(cairo_t* cr, bool locked) {
 
 void paintCandle(cairo_t* cr, bool lit) {
     if (lit) {
-        cairo_pattern_t* glow = cairo_pattern_create_radial(64, 30, 2, 64, 30, 40);
-        addStop(glow, 0, hex(0xfff2a0), 0.9);
-        addStop(glow, 1, hex(0xffb040), 0.0);
         circle(cr, 64, 30, 40);
-        cairo_set_source(cr, glow);
+        setRadialGradient(cr, 64, 30, 2, 64, 30, 40, {{0, hex(0xfff2a0), 0.9}, {1, hex(0xffb040), 0.0}});
         cairo_fill(cr);
-        cairo_pattern_destroy(glow);
     }
     PathFn stick = [](cairo_t* c) { roundedRect(c, 42, 34, 44, 82, 10); };
     shadow(cr, stick, 0, 4, 0.3);
@@ -206,15 +202,11 @@ void paintUmbrella(cairo_t* cr, double cx, double cy, double r, bool allColors) 
     cairo_line_to(cr, cx, cy + r * 0.8);
     cairo_arc_negative(cr, cx - r * 0.14, cy + r * 0.8, r * 0.14, 0, M_PI);
     cairo_stroke(cr);
-    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, cy - r, 0, cy);
-    addStop(gloss, 0, Rgb{1, 1, 1}, 0.45);
-    addStop(gloss, 1, Rgb{1, 1, 1}, 0.0);
     cairo_new_path(cr);
     cairo_arc(cr, cx, cy, r, M_PI, 2 * M_PI);
     cairo_close_path(cr);
-    cairo_set_source(cr, gloss);
+    setLinearGradient(cr, 0, cy - r, 0, cy, {{0, Rgb{1, 1, 1}, 0.45}, {1, Rgb{1, 1, 1}, 0.0}});
     cairo_fill(cr);
-    cairo_pattern_destroy(gloss);
 }
 
 // Pinata box of colour `color`; stage 0..2 lights 1..3 charge lamps.
@@ -351,12 +343,8 @@ void paintChainLink(cairo_t* cr, double cx, double cy, double length, double ang
     setColor(cr, hex(0x4d5266));
     cairo_stroke_preserve(cr);
     cairo_set_line_width(cr, h * 0.26);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, -h / 2, 0, h / 2);
-    addStop(g, 0, hex(0xf2f4fa));
-    addStop(g, 1, hex(0x9aa0b4));
-    cairo_set_source(cr, g);
+    setLinearGradient(cr, 0, -h / 2, 0, h / 2, {{0, hex(0xf2f4fa)}, {1, hex(0x9aa0b4)}});
     cairo_stroke(cr);
-    cairo_pattern_destroy(g);
 }
 
 void paintLollipop(cairo_t* cr, double cx, double cy, double size) {

@@ -131,12 +131,8 @@ void drawMarkers(Output& out) {
         Canvas cv(68, 17);
         cairo_t* cr = cv.cr();
         roundedRect(cr, 2, -8, 64, 23, 8);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 17);
-        addStop(g, 0, hex(0xffc4e0));
-        addStop(g, 1, hex(0xd9609e));
-        cairo_set_source(cr, g);
+        setLinearGradient(cr, 0, 0, 0, 17, {{0, hex(0xffc4e0)}, {1, hex(0xd9609e)}});
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(g);
         cairo_set_line_width(cr, 2);
         setColor(cr, hex(0x8a2a64));
         cairo_stroke(cr);

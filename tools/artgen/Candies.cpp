@@ -189,13 +189,9 @@ void wrapperEnd(cairo_t* cr, Rgb base, double cx, double cy, int side) {
     cairo_curve_to(cr, x1 - side * 8, cy - 10, x1 - side * 8, cy + 10, x1, cy + 26);
     cairo_curve_to(cr, x1 - side * 4, cy + 34, x0 + side * 14, cy + 14, x0, cy + 8);
     cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - 30, 0, cy + 30);
-    addStop(g, 0, lighter(base, 0.55));
-    addStop(g, 0.5, lighter(base, 0.15));
-    addStop(g, 1, darker(base, 0.2));
-    cairo_set_source(cr, g);
+    setLinearGradient(cr, 0, cy - 30, 0, cy + 30,
+                      {{0, lighter(base, 0.55)}, {0.5, lighter(base, 0.15)}, {1, darker(base, 0.2)}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
     cairo_set_line_width(cr, 4);
     setColor(cr, darker(base, 0.5));
     cairo_stroke(cr);
@@ -218,12 +214,8 @@ void paintWrapped(cairo_t* cr, int color) {
     {
         Saved s(cr);
         circle(cr, c, c, 44);
-        cairo_pattern_t* glow = cairo_pattern_create_radial(c, c, 30, c, c, 48);
-        addStop(glow, 0, Rgb{1, 1, 0.85}, 0.9);
-        addStop(glow, 1, Rgb{1, 1, 0.85}, 0.0);
-        cairo_set_source(cr, glow);
+        setRadialGradient(cr, c, c, 30, c, c, 48, {{0, Rgb{1, 1, 0.85}, 0.9}, {1, Rgb{1, 1, 0.85}, 0.0}});
         cairo_fill(cr);
-        cairo_pattern_destroy(glow);
     }
     paintCandy(cr, color, c, c, 78);
     Saved s(cr);

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace artgen {
 
@@ -23,6 +24,20 @@ inline Rgb darker(Rgb c, double t) {
 }
 void setColor(cairo_t* cr, Rgb c, double alpha = 1.0);
 void addStop(cairo_pattern_t* p, double offset, Rgb c, double alpha = 1.0);
+
+// One colour stop of a gradient, `offset` 0..1 along it.
+struct Stop {
+    double offset = 0;
+    Rgb colour;
+    double alpha = 1.0;
+};
+// Makes a gradient from (x0, y0) to (x1, y1), or between the circles
+// (x0, y0, r0) and (x1, y1, r1), the source of `cr`; the context keeps it
+// until its source changes.
+void setLinearGradient(cairo_t* cr, double x0, double y0, double x1, double y1,
+                       std::initializer_list<Stop> stops);
+void setRadialGradient(cairo_t* cr, double x0, double y0, double r0, double x1, double y1, double r1,
+                       std::initializer_list<Stop> stops);
 
 // Owns the surface and the context; both die with the canvas. A canvas is
 // used by one thread at a time.

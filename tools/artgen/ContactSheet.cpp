@@ -31,12 +31,8 @@ bool writeContactSheet(const std::string& assetDir, const std::string& file) {
     const int rows = static_cast<int>((names.size() + cols - 1) / cols);
     Canvas sheet(cols * cellW, rows * cellH + 60);
     cairo_t* cr = sheet.cr();
-    cairo_pattern_t* ground = cairo_pattern_create_linear(0, 0, 0, sheet.height());
-    addStop(ground, 0, hex(0xfde7f0));
-    addStop(ground, 1, hex(0xe9d8f7));
-    cairo_set_source(cr, ground);
+    setLinearGradient(cr, 0, 0, 0, sheet.height(), {{0, hex(0xfde7f0)}, {1, hex(0xe9d8f7)}});
     cairo_paint(cr);
-    cairo_pattern_destroy(ground);
     fancyText(cr, "Sugar Lane - candies and blockers", 34, sheet.width() / 2.0, 30, hex(0xffffff),
               hex(0xffd0e4), hex(0xa0306a), 3);
     for (size_t i = 0; i < names.size(); ++i) {

@@ -20,14 +20,10 @@ void save(Output& out, const std::string& path, int w, int h, const std::functio
 
 // A soft round glow fading to nothing at the edge.
 void glow(cairo_t* cr, double cx, double cy, double r, Rgb colour, double alpha) {
-    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-    addStop(g, 0, Rgb{1, 1, 1}, alpha);
-    addStop(g, 0.25, lighter(colour, 0.3), alpha * 0.9);
-    addStop(g, 1, colour, 0);
     circle(cr, cx, cy, r);
-    cairo_set_source(cr, g);
+    setRadialGradient(cr, cx, cy, 0, cx, cy, r,
+                      {{0, Rgb{1, 1, 1}, alpha}, {0.25, lighter(colour, 0.3), alpha * 0.9}, {1, colour, 0}});
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
 }
 
 void ring(cairo_t* cr, double cx, double cy, double r, double width, Rgb colour) {
@@ -52,12 +48,8 @@ void rays(cairo_t* cr, double cx, double cy, double r, int count, Rgb colour) {
         cairo_line_to(cr, cx + r * std::cos(a - w), cy + r * std::sin(a - w));
         cairo_line_to(cr, cx + r * std::cos(a + w), cy + r * std::sin(a + w));
         cairo_close_path(cr);
-        cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-        addStop(g, 0, colour, 0.8);
-        addStop(g, 1, colour, 0);
-        cairo_set_source(cr, g);
+        setRadialGradient(cr, cx, cy, 0, cx, cy, r, {{0, colour, 0.8}, {1, colour, 0}});
         cairo_fill(cr);
-        cairo_pattern_destroy(g);
     }
 }
 
@@ -89,12 +81,8 @@ void drawColourEffects(Output& out) {
              [&](cairo_t* cr) { glow(cr, 32, 32, 31, col, 1.0); });
         save(out, "pic/effect/bubble_" + name + ".png", 66, 66, [&](cairo_t* cr) {
             circle(cr, 33, 33, 28);
-            cairo_pattern_t* g = cairo_pattern_create_radial(26, 24, 2, 33, 33, 30);
-            addStop(g, 0, lighter(col, 0.7), 0.9);
-            addStop(g, 1, col, 0.75);
-            cairo_set_source(cr, g);
+            setRadialGradient(cr, 26, 24, 2, 33, 33, 30, {{0, lighter(col, 0.7), 0.9}, {1, col, 0.75}});
             cairo_fill(cr);
-            cairo_pattern_destroy(g);
         });
         save(out, "pic/effect/Obstacle_jam_" + name + "_damage.png", 96, 96, [&](cairo_t* cr) {
             for (int i = 0; i < 7; ++i) {
@@ -196,13 +184,9 @@ void drawGlows(Output& out) {
         glossy(cr, d, hex(0x6b3a1e), 3, 3, 26, 1.5);
     });
     save(out, "pic/effect/bullet.png", 24, 64, [](cairo_t* cr) {
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 64);
-        addStop(g, 0, hex(0xfff6c0), 0);
-        addStop(g, 1, hex(0xffe070), 1);
         roundedRect(cr, 4, 0, 16, 64, 8);
-        cairo_set_source(cr, g);
+        setLinearGradient(cr, 0, 0, 0, 64, {{0, hex(0xfff6c0), 0}, {1, hex(0xffe070), 1}});
         cairo_fill(cr);
-        cairo_pattern_destroy(g);
     });
     save(out, "img_res/effect/powder.png", 48, 48,
          [](cairo_t* cr) { glow(cr, 24, 24, 23, hex(0xe0f4ff), 0.8); });

@@ -52,13 +52,8 @@ void drawScoreArc(Output& out) {
         cairo_arc(cr, 20, 60, 53, -M_PI / 2, M_PI / 2);
         cairo_arc_negative(cr, 20, 60, 39, M_PI / 2, -M_PI / 2);
         cairo_close_path(cr);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 120);
-        addStop(g, 0, hex(0x7aff6a));
-        addStop(g, 0.5, hex(0xffe24a));
-        addStop(g, 1, hex(0xff6a9a));
-        cairo_set_source(cr, g);
+        setLinearGradient(cr, 0, 0, 0, 120, {{0, hex(0x7aff6a)}, {0.5, hex(0xffe24a)}, {1, hex(0xff6a9a)}});
         cairo_fill(cr);
-        cairo_pattern_destroy(g);
         out.png(kGameUi + "progress_bar.png", cv);
     }
     {
@@ -84,12 +79,8 @@ void panel(cairo_t* cr, double x, double y, double w, double h, double r) {
     shadow(cr, p, 0, 4, 0.3);
     cairo_new_path(cr);
     p(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
-    addStop(g, 0, hex(0xfff0f7));
-    addStop(g, 1, hex(0xf6c6dd));
-    cairo_set_source(cr, g);
+    setLinearGradient(cr, 0, y, 0, y + h, {{0, hex(0xfff0f7)}, {1, hex(0xf6c6dd)}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
     cairo_set_line_width(cr, 4);
     setColor(cr, hex(0xa0306a));
     cairo_stroke(cr);
@@ -138,14 +129,10 @@ void drawPanels(Output& out) {
         Canvas cv(180, 70);
         cairo_t* cr = cv.cr();
         PathFn shade = [](cairo_t* c) { ellipse(c, 90, 35, 86, 30); };
-        cairo_pattern_t* g = cairo_pattern_create_radial(90, 35, 4, 90, 35, 86);
-        addStop(g, 0, hex(0x2a1030), 0.45);
-        addStop(g, 1, hex(0x2a1030), 0.0);
         cairo_new_path(cr);
         shade(cr);
-        cairo_set_source(cr, g);
+        setRadialGradient(cr, 90, 35, 4, 90, 35, 86, {{0, hex(0x2a1030), 0.45}, {1, hex(0x2a1030), 0.0}});
         cairo_fill(cr);
-        cairo_pattern_destroy(g);
         out.png(kGameUi + "character_shadow.png", cv);
     }
 }
@@ -270,13 +257,8 @@ void drawBackground(Output& out) {
     const int size = 1280;
     Canvas cv(size, size);
     cairo_t* cr = cv.cr();
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, size);
-    addStop(sky, 0, hex(0x8fd3ff));
-    addStop(sky, 0.55, hex(0xffd6ec));
-    addStop(sky, 1, hex(0xffb3d1));
-    cairo_set_source(cr, sky);
+    setLinearGradient(cr, 0, 0, 0, size, {{0, hex(0x8fd3ff)}, {0.55, hex(0xffd6ec)}, {1, hex(0xffb3d1)}});
     cairo_paint(cr);
-    cairo_pattern_destroy(sky);
     for (int i = 0; i < 7; ++i) {
         double x = 90 + i * 190, y = 140 + (i % 3) * 90, r = 60 + (i % 2) * 30;
         for (int k = 0; k < 4; ++k) {

@@ -25,12 +25,8 @@ void save(Output& out, const std::string& name, const std::function<void(cairo_t
 void paintIce(cairo_t* cr, int layers) {
     Rgb base = layers == 1 ? hex(0x9fd8ff) : hex(0x5fa8f0);
     roundedRect(cr, 3, 3, 122, 122, 14);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 128, 128);
-    addStop(g, 0, lighter(base, 0.5), 0.85);
-    addStop(g, 1, base, 0.8);
-    cairo_set_source(cr, g);
+    setLinearGradient(cr, 0, 0, 128, 128, {{0, lighter(base, 0.5), 0.85}, {1, base, 0.8}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
     cairo_set_line_width(cr, 4);
     setColor(cr, lighter(base, 0.8), 0.95);
     cairo_stroke(cr);
@@ -57,12 +53,8 @@ void paintIce(cairo_t* cr, int layers) {
 
 void paintJelly(cairo_t* cr) {
     roundedRect(cr, 3, 3, 122, 122, 20);
-    cairo_pattern_t* g = cairo_pattern_create_radial(44, 40, 6, 64, 64, 90);
-    addStop(g, 0, hex(0xffc0dc), 0.9);
-    addStop(g, 1, hex(0xf0589a), 0.85);
-    cairo_set_source(cr, g);
+    setRadialGradient(cr, 44, 40, 6, 64, 64, 90, {{0, hex(0xffc0dc), 0.9}, {1, hex(0xf0589a), 0.85}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
     cairo_set_line_width(cr, 4);
     setColor(cr, hex(0xc02c70), 0.9);
     cairo_stroke(cr);
@@ -85,12 +77,8 @@ void paintMilk(cairo_t* cr) {
         }
     }
     cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_radial(50, 46, 4, 64, 64, 70);
-    addStop(g, 0, hex(0xffffff), 0.97);
-    addStop(g, 1, hex(0xe8eef8), 0.92);
-    cairo_set_source(cr, g);
+    setRadialGradient(cr, 50, 46, 4, 64, 64, 70, {{0, hex(0xffffff), 0.97}, {1, hex(0xe8eef8), 0.92}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
     cairo_set_line_width(cr, 3);
     setColor(cr, hex(0xb8c4dc));
     cairo_stroke(cr);
@@ -201,13 +189,9 @@ void paintRouteMark(cairo_t* cr) {
     // A swirling portal on the lower side of the cell (the fall direction).
     Saved s(cr);
     ellipse(cr, 64, 112, 52, 16);
-    cairo_pattern_t* g = cairo_pattern_create_radial(64, 112, 4, 64, 112, 52);
-    addStop(g, 0, hex(0x1a0a3a));
-    addStop(g, 0.6, hex(0x7a3ad8));
-    addStop(g, 1, hex(0xd6a8ff), 0.6);
-    cairo_set_source(cr, g);
+    setRadialGradient(cr, 64, 112, 4, 64, 112, 52,
+                      {{0, hex(0x1a0a3a)}, {0.6, hex(0x7a3ad8)}, {1, hex(0xd6a8ff), 0.6}});
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
     ellipse(cr, 64, 112, 52, 16);
     cairo_set_line_width(cr, 4);
     setColor(cr, hex(0xf0d8ff));

@@ -39,13 +39,9 @@ void banner(Output& out, const std::string& path, const std::string& text, doubl
         }
         cairo_new_path(cr);
         roundedRect(cr, size * 0.45, y0, width - size * 0.9, bandH, size * 0.22);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y0 + bandH);
-        addStop(g, 0, hex(0xff8cc0));
-        addStop(g, 0.5, hex(0xf0509a));
-        addStop(g, 1, hex(0xc02c70));
-        cairo_set_source(cr, g);
+        setLinearGradient(cr, 0, y0, 0, y0 + bandH,
+                          {{0, hex(0xff8cc0)}, {0.5, hex(0xf0509a)}, {1, hex(0xc02c70)}});
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(g);
         cairo_set_line_width(cr, 4);
         setColor(cr, hex(0x6a1040));
         cairo_stroke(cr);

@@ -41,13 +41,9 @@ Keys colours(double r0, double g0, double b0, double r1, double g1, double b1) {
 void particleTexture(Output& out, const std::string& path, bool star) {
     Canvas cv(32, 32);
     cairo_t* cr = cv.cr();
-    cairo_pattern_t* g = cairo_pattern_create_radial(16, 16, 0, 16, 16, 16);
-    addStop(g, 0, Rgb{1, 1, 1}, 1);
-    addStop(g, 1, Rgb{1, 1, 1}, 0);
     circle(cr, 16, 16, 16);
-    cairo_set_source(cr, g);
+    setRadialGradient(cr, 16, 16, 0, 16, 16, 16, {{0, Rgb{1, 1, 1}, 1}, {1, Rgb{1, 1, 1}, 0}});
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
     if (star) {
         roundedPolygon(cr, starPoints(16, 17, 14, 6, 5, 0), 1.5);
         cairo_set_source_rgba(cr, 1, 1, 1, 1);

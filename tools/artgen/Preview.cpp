@@ -166,12 +166,8 @@ bool writeBoardPreview(const std::string& assetDir, const std::string& file) {
     Canvas cv(1024, 576);
     cairo_t* cr = cv.cr();
     // The background is a JPEG, which Cairo cannot read; a plain sky stands in.
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 576);
-    addStop(sky, 0, hex(0x8fd3ff));
-    addStop(sky, 1, hex(0xffb3d1));
-    cairo_set_source(cr, sky);
+    setLinearGradient(cr, 0, 0, 0, 576, {{0, hex(0x8fd3ff)}, {1, hex(0xffb3d1)}});
     cairo_paint(cr);
-    cairo_pattern_destroy(sky);
     // Landscape placement: scale 576 / 1280, centred at (0.6 w, 0.5 h).
     const double k = 576.0 / 1280;
     cairo_translate(cr, 0.6 * 1024 - k * 576, 0.5 * 576 + k * 576);

@@ -98,14 +98,9 @@ void glossy(cairo_t* cr, const PathFn& path, Rgb base, double x, double y, doubl
     Saved s(cr);
     cairo_new_path(cr);
     path(cr);
-    cairo_pattern_t* body = cairo_pattern_create_radial(x + size * 0.36, y + size * 0.3, size * 0.04,
-                                                        x + size * 0.5, y + size * 0.55, size * 0.62);
-    addStop(body, 0.0, lighter(base, 0.55));
-    addStop(body, 0.45, base);
-    addStop(body, 1.0, darker(base, 0.35));
-    cairo_set_source(cr, body);
+    setRadialGradient(cr, x + size * 0.36, y + size * 0.3, size * 0.04, x + size * 0.5, y + size * 0.55,
+                      size * 0.62, {{0.0, lighter(base, 0.55)}, {0.45, base}, {1.0, darker(base, 0.35)}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(body);
     if (outline > 0) {
         cairo_set_line_width(cr, outline);
         setColor(cr, darker(base, 0.55));
@@ -116,19 +111,13 @@ void glossy(cairo_t* cr, const PathFn& path, Rgb base, double x, double y, doubl
     cairo_new_path(cr);
     path(cr);
     cairo_set_line_width(cr, size * 0.07);
-    cairo_pattern_t* rim = cairo_pattern_create_linear(0, y + size * 0.55, 0, y + size);
-    addStop(rim, 0, Rgb{1, 1, 1}, 0.0);
-    addStop(rim, 1, lighter(base, 0.6), 0.45);
-    cairo_set_source(cr, rim);
+    setLinearGradient(cr, 0, y + size * 0.55, 0, y + size,
+                      {{0, Rgb{1, 1, 1}, 0.0}, {1, lighter(base, 0.6), 0.45}});
     cairo_stroke(cr);
-    cairo_pattern_destroy(rim);
-    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, y + size * 0.05, 0, y + size * 0.5);
-    addStop(gloss, 0, Rgb{1, 1, 1}, 0.75);
-    addStop(gloss, 1, Rgb{1, 1, 1}, 0.0);
     ellipse(cr, x + size * 0.42, y + size * 0.27, size * 0.3, size * 0.17);
-    cairo_set_source(cr, gloss);
+    setLinearGradient(cr, 0, y + size * 0.05, 0, y + size * 0.5,
+                      {{0, Rgb{1, 1, 1}, 0.75}, {1, Rgb{1, 1, 1}, 0.0}});
     cairo_fill(cr);
-    cairo_pattern_destroy(gloss);
 }
 
 void shadow(cairo_t* cr, const PathFn& path, double dx, double dy, double alpha) {
@@ -212,12 +201,8 @@ void fancyText(cairo_t* cr, const std::string& text, double sizePx, double cx, d
     cairo_set_line_width(cr, outlineWidth * 2);
     setColor(cr, outline);
     cairo_stroke_preserve(cr);
-    cairo_pattern_t* grad = cairo_pattern_create_linear(0, cy - sizePx * 0.5, 0, cy + sizePx * 0.45);
-    addStop(grad, 0, top);
-    addStop(grad, 1, bottom);
-    cairo_set_source(cr, grad);
+    setLinearGradient(cr, 0, cy - sizePx * 0.5, 0, cy + sizePx * 0.45, {{0, top}, {1, bottom}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(grad);
     cairo_set_line_width(cr, std::max(1.0, outlineWidth * 0.25));
     cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
     cairo_stroke(cr);
