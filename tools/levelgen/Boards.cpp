@@ -224,10 +224,22 @@ std::optional<Grid> buildGrid(const Curriculum& curriculum, const BoardPlan& pla
         for (int c = 0; c < kColumns; ++c) grid[indexOf(c, r)].exists = shape->second[8 - r][c] == '.';
     markGenerators(grid, plan);
     if (plan.fixedPattern) {
-        // Four colours in a pattern that never lines up three, nor after any
-        // column drops by some rows: neighbours in a row always differ.
+        // From two rows below the lowest planted candy up to the top, four
+        // colours in a pattern that never lines up three, nor after any
+        // column drops by some rows (neighbours in a row always differ),
+        // nor when a guided swap moves one of them by a cell. The planted
+        // colours lie outside it, so a guided match is exactly what was
+        // planted, and what falls onto the later steps' candies is fixed.
+        int lowest = 8;
+        for (const std::string& p : plan.plant) {
+            int c = 0, r = 0;
+            const auto at = p.find('@');
+            if (at == std::string::npos || !readCell(p.substr(at + 1), c, r)) continue;
+            lowest = std::min(lowest, r);
+        }
         for (int i = 0; i < kCells; ++i) {
             const int c = i % kColumns, r = i / kColumns;
+            if (r < lowest - 2) continue;
             grid[i].main = "N" + std::to_string(2 + (c + 2 * r) % 4);
             grid[i].fixed = true;
         }
@@ -351,10 +363,10 @@ std::optional<BuiltLevel> buildLevel(const Curriculum& curriculum, const LevelPl
     if (plan.stars) {
         level.stars = *plan.stars;
     } else {
-        // About 150 points a move for one star; a steady player makes two,
-        // a good one three.
-        const int one = std::max(1, plan.moves * 150 / 100) * 100;
-        level.stars = {one, one * 2, one * 3};
+        // Per move of the budget: 250 points for one star (a plain win
+        // passes it), 700 for two, 1200 for three (a win with moves to
+        // spare, whose bonus phase fires them).
+        level.stars = {plan.moves * 250, plan.moves * 700, plan.moves * 1200};
     }
     return level;
 }

@@ -40,7 +40,7 @@ struct BoardPlan {
     std::string shape = "full";       // a name from the curriculum's shapes
     std::vector<Placement> place;     // in order; later ones win per layer
     std::vector<std::string> plant;   // fixed candies "CODE@C,R" (tutorial boards)
-    bool fixedPattern = false;        // every cell a fixed candy (no set-up recolour)
+    bool fixedPattern = false;        // fixed pattern candies around the plants (no set-up recolour)
     bool exits = false;               // the lowest cell of each column lets items leave
     std::string fall;                 // direction token for every cell ("" = straight down)
     std::string generators = "top";   // "top" of each column run, or "left"/"right" column

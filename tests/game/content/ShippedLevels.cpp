@@ -9,6 +9,7 @@
 #include "engine/platform/FileUtils.h"
 #include "game/board/BoardDriver.h"
 #include "game/board/GameBoard.h"
+#include "game/board/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/level/JsonUtil.h"
 
@@ -48,19 +49,65 @@ LevelRun::~LevelRun() {
 
 GameBoard* LevelRun::board() const { return m_screen ? m_screen->currentBoard : nullptr; }
 
+namespace {
+
+// Is `type` one of the screen's open targets (by family: any stage of a
+// layered piece, either floor tile)?
+bool isOpenTarget(const GameLayer& screen, int type) {
+    if (type <= 0) return false;
+    const std::string code = candyInfo(type).name;
+    for (int t = 0; t < screen.targetCount; ++t) {
+        if (screen.targetCollected[t] >= screen.targetRequired[t]) continue;
+        const std::string target = candyInfo(screen.targetTypes[t]).name;
+        if (code == target) return true;
+        if (target == "O2.1" && code.rfind("O2.", 0) == 0) return true;
+        if (target == "BK1" && code.rfind("BK", 0) == 0) return true;
+        if (target == "B1" && code == "B2") return true;
+    }
+    return false;
+}
+
+// What a matched group does for the targets: its candies, their floors and
+// the blockers and covers beside them.
+int targetHits(const GameBoard& b, const GameLayer& screen, const std::vector<int>& cells) {
+    int hits = 0;
+    bool onJelly = false;
+    for (int pos : cells) onJelly = onJelly || b.hasJellyFloor(pos);
+    for (int pos : cells) {
+        if (const CandyBlock* c = b.getObject(KIND_CANDY, pos)) hits += isOpenTarget(screen, c->m_type);
+        if (const CandyBlock* f = b.getObject(KIND_FLOOR, pos)) hits += isOpenTarget(screen, f->m_type);
+        else if (onJelly && isOpenTarget(screen, pt::J)) ++hits;
+        for (int d = 1; d <= 4; ++d) {
+            const int n = GameBoard::getPos(pos, d);
+            if (n < 0) continue;
+            if (const CandyBlock* k = b.getObject(KIND_BLOCKER, n)) hits += isOpenTarget(screen, k->m_type);
+            if (const CandyBlock* k = b.getObject(KIND_COVER, n)) hits += isOpenTarget(screen, k->m_type);
+        }
+    }
+    return hits;
+}
+
+}  // namespace
+
 std::vector<LevelRun::Move> LevelRun::legalMoves() const {
     std::vector<Move> moves;
     GameBoard* b = board();
     if (!b) return moves;
+    std::vector<int> cells;
     for (int row = 0; row < 9; ++row) {
         for (int column = 0; column < 9; ++column) {
             for (int direction = 1; direction <= 4; ++direction) {
                 const int pos = board::makePos(column, row);
                 if (!b->getObject(KIND_CANDY, pos)) continue;
                 const int code = b->canSwapCandy(pos, direction);
-                const int group = static_cast<int>(b->m_matchGroup.size());
+                cells.clear();
+                for (const CandyBlock* m : b->m_matchGroup) cells.push_back(m->m_pos);
                 b->m_matchGroup.clear();
-                if (code >= 1) moves.push_back({column, row, direction, code, group});
+                const int other = GameBoard::getPos(pos, direction);
+                const CandyBlock* b2 = other >= 0 ? b->getObject(KIND_CANDY, other) : nullptr;
+                const bool snow = b->getObject(KIND_CANDY, pos)->m_type == pt::N0L || (b2 && b2->m_type == pt::N0L);
+                if (code >= 1)
+                    moves.push_back({column, row, direction, code, static_cast<int>(cells.size()), targetHits(*b, *m_screen, cells), snow});
             }
         }
     }
@@ -79,13 +126,14 @@ GreedyResult playGreedy(int level, long long seed) {
     LevelRun run(level, seed);
     GreedyResult result;
     if (!run.screen() || !run.settled()) return result;
-    // A move that scored nothing (a snow block pushed up falls back) is not
-    // tried again until something else has scored.
-    std::vector<std::array<int, 3>> fruitless;
+    // A cell whose move scored nothing (a snow block pushed about) is not
+    // moved again until something else has scored.
+    std::vector<std::array<int, 2>> fruitless;
     auto worth = [&](const LevelRun::Move& m) {
         for (const auto& f : fruitless)
-            if (f == std::array<int, 3>{m.column, m.row, m.direction}) return -1000;
-        return (m.code == 3 ? 20 : 0) + m.groupSize * 2 - m.row / 3;
+            if (f == std::array<int, 2>{m.column, m.row}) return -1000;
+        if (m.snow) return -100;  // pushing a snow block rarely removes anything
+        return (m.code == 3 ? 20 : 0) + m.groupSize * 2 + m.targetHits * 6 - m.row / 3;
     };
     for (int guard = 0; guard < 200 && !BoardDriver::isEnded(); ++guard) {
         const auto moves = run.legalMoves();
@@ -99,7 +147,7 @@ GreedyResult playGreedy(int level, long long seed) {
             std::printf("  move %d,%d,%d code %d group %d -> %d (score %d, moves %d)\n", best->column, best->row, best->direction, best->code,
                         best->groupSize, code, g_nScore, run.screen()->movesLeft);
         if (code == -3) break;
-        if (g_nScore == before) fruitless.push_back({best->column, best->row, best->direction});
+        if (g_nScore == before) fruitless.push_back({best->column, best->row});
         else fruitless.clear();
     }
     GameLayer* screen = run.screen();
@@ -107,6 +155,9 @@ GreedyResult playGreedy(int level, long long seed) {
     result.movesLeft = screen->movesLeft;
     result.score = g_nScore;
     result.stars = screen->starsEarned;
+    for (int t = 0; t < screen->targetCount; ++t)
+        result.targets += std::string(t ? ", " : "") + candyInfo(screen->targetTypes[t]).name + " " + std::to_string(screen->targetCollected[t]) +
+                          "/" + std::to_string(screen->targetRequired[t]);
     return result;
 }
 

@@ -4,6 +4,7 @@
 // seed, the end dialogs' leave handler a no-op.
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     // match or combination (code >= 1), in cell order.
     struct Move {
         int column, row, direction, code, groupSize;
+        int targetHits;  // target pieces the group collects or hits
+        bool snow;       // a snow block is one of the two
     };
     std::vector<Move> legalMoves() const;
     // The swap as a player makes it, then frames until the board rests;
@@ -46,13 +49,14 @@ private:
     bool m_settled = false;
 };
 
-// Plays the level greedily: the move that removes most (a combination
-// first, lower rows on ties) until it ends. True when it is won.
+// Plays the level greedily until it ends: the move whose group hits most
+// targets (then a combination, then the largest group, lower rows on ties).
 struct GreedyResult {
     bool won = false;
     int movesLeft = 0;
     int score = 0;
     int stars = 0;
+    std::string targets;  // "code collected/required" of each target
 };
 GreedyResult playGreedy(int level, long long seed);
 

@@ -134,7 +134,7 @@ constexpr GuidedMove kGuidedMoves[] = {
 // checks it, whatever the refill brought.
 TEST_F(ShippedLevelsTest, GuidedMovesMatchOnTheFirstTurnOfTheirStep) {
     for (int level = 1; level <= 9; ++level) {
-        for (long long seed : {1, 2, 3, 4}) {
+        for (long long seed : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}) {
             LevelRun run(level, seed);
             ASSERT_TRUE(run.settled());
             for (const GuidedMove& step : kGuidedMoves) {
@@ -162,8 +162,8 @@ TEST_F(ShippedLevelsTest, GreedyPlayerReport) {
         for (long long seed : {21, 22, 23}) {
             const auto r = content_testing::playGreedy(level, seed);
             if (std::getenv("SUGARLANE_GREEDY_VERBOSE"))
-                std::printf("[greedy] level %d seed %lld: %s, %d moves left, score %d, %d stars\n", level, seed, r.won ? "won" : "lost",
-                            r.movesLeft, r.score, r.stars);
+                std::printf("[greedy] level %d seed %lld: %s, %d moves left, score %d, %d stars; %s\n", level, seed, r.won ? "won" : "lost",
+                            r.movesLeft, r.score, r.stars, r.targets.c_str());
             if (r.won) {
                 won = true;
                 break;
