@@ -25,6 +25,17 @@ Size estimateText(const std::string& text, float size) {
     return Size(std::ceil(0.55f * size * float(utf8Length(text))), std::ceil(1.2f * size));
 }
 
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', start)) {
+        lines.push_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
 uint8_t mul255(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b) + 127u) / 255u); }
 
 }  // namespace
@@ -68,14 +79,22 @@ bool Label::initWithFont(const std::string& text, const std::string& font, float
 
 void Label::relayout() {
     m_textureDirty = true;
-    m_texture.reset();
-    if (m_text.empty()) {
-        m_textSize = Size(0.f, 0.f);
-    } else if (FontRasterizer* fonts = Director::getInstance()->getFontRasterizer()) {
-        m_textSize = fonts->measureText(m_text, m_fontName, m_fontSize);
-    } else {
-        log::errorOnce("label-no-fonts", "no font rasteriser installed: text is measured by estimate and not drawn");
-        m_textSize = estimateText(m_text, m_fontSize);
+    m_lines.clear();
+    m_textSize = Size(0.f, 0.f);
+    if (!m_text.empty()) {
+        FontRasterizer* fonts = Director::getInstance()->getFontRasterizer();
+        if (!fonts) {
+            log::errorOnce("label-no-fonts",
+                           "no font rasteriser installed: text is measured by estimate and not drawn");
+        }
+        for (std::string& text : splitLines(m_text)) {
+            Line line{std::move(text), Size(), nullptr};
+            line.size = fonts ? fonts->measureText(line.text, m_fontName, m_fontSize)
+                              : estimateText(line.text, m_fontSize);
+            m_textSize.width = std::max(m_textSize.width, line.size.width);
+            m_textSize.height += line.size.height;
+            m_lines.push_back(std::move(line));
+        }
     }
     const bool boxed = m_dimensions.width > 0.f || m_dimensions.height > 0.f;
     setContentSize(boxed ? Size(m_dimensions.width > 0.f ? m_dimensions.width : m_textSize.width,
@@ -119,38 +138,54 @@ void Label::setSystemFontName(const std::string& name) {
     relayout();
 }
 
+void Label::rasteriseLines() {
+    Director* director = Director::getInstance();
+    FontRasterizer* fonts = director->getFontRasterizer();
+    if (!fonts) return;
+    for (Line& line : m_lines) {
+        if (line.text.empty()) continue;
+        Image image;
+        if (fonts->renderText(line.text, m_fontName, m_fontSize, image) && !image.empty()) {
+            line.texture = director->getRenderer()->createTexture(image, "label:" + line.text);
+        } else {
+            log::errorOnce("label-font:" + m_fontName, "no font for \"" + m_fontName + "\": text not drawn");
+        }
+    }
+}
+
 void Label::draw(DrawList& list, const DrawContext& context) {
     if (m_text.empty()) return;
     if (m_textureDirty) {
         m_textureDirty = false;
-        Director* director = Director::getInstance();
-        FontRasterizer* fonts = director->getFontRasterizer();
-        Image image;
-        if (fonts && fonts->renderText(m_text, m_fontName, m_fontSize, image) && !image.empty()) {
-            m_texture = director->getRenderer()->createTexture(image, "label:" + m_text);
-        } else if (fonts) {
-            log::errorOnce("label-font:" + m_fontName, "no font for \"" + m_fontName + "\": text not drawn");
-        }
+        rasteriseLines();
     }
-    if (!m_texture) return;
-    // The picture keeps its pixel size in design units, placed in the box.
-    const float w = float(m_texture->getPixelsWide()), h = float(m_texture->getPixelsHigh());
+    // Each picture keeps its pixel size in design units; the block of lines
+    // is placed in the box by the vertical alignment, each line by the
+    // horizontal one.
     const Size box = getContentSize();
-    float x = 0.f, y = 0.f;
-    if (m_hAlign == TextHAlignment::CENTER) x = (box.width - w) / 2.f;
-    if (m_hAlign == TextHAlignment::RIGHT) x = box.width - w;
-    if (m_vAlign == TextVAlignment::TOP) y = box.height - h;
-    if (m_vAlign == TextVAlignment::CENTER) y = (box.height - h) / 2.f;
+    float top = m_textSize.height;
+    if (m_vAlign == TextVAlignment::TOP) top = box.height;
+    if (m_vAlign == TextVAlignment::CENTER) top = (box.height + m_textSize.height) / 2.f;
     const Color4B c(mul255(m_textColor.r, context.color.r), mul255(m_textColor.g, context.color.g),
                     mul255(m_textColor.b, context.color.b), mul255(m_textColor.a, context.color.a));
     const AffineTransform& t = context.toPixels;
-    const Vertex quad[4] = {
-        {t.apply({x, y}), c, {0.f, 1.f}},
-        {t.apply({x + w, y}), c, {1.f, 1.f}},
-        {t.apply({x + w, y + h}), c, {1.f, 0.f}},
-        {t.apply({x, y + h}), c, {0.f, 0.f}},
-    };
-    list.addQuad(m_texture.get(), quad, m_blend);
+    for (const Line& line : m_lines) {
+        if (line.texture) {
+            const float w = float(line.texture->getPixelsWide()), h = float(line.texture->getPixelsHigh());
+            float x = 0.f;
+            if (m_hAlign == TextHAlignment::CENTER) x = (box.width - w) / 2.f;
+            if (m_hAlign == TextHAlignment::RIGHT) x = box.width - w;
+            const float y = top - h;
+            const Vertex quad[4] = {
+                {t.apply({x, y}), c, {0.f, 1.f}},
+                {t.apply({x + w, y}), c, {1.f, 1.f}},
+                {t.apply({x + w, y + h}), c, {1.f, 0.f}},
+                {t.apply({x, y + h}), c, {0.f, 0.f}},
+            };
+            list.addQuad(line.texture.get(), quad, m_blend);
+        }
+        top -= line.size.height;
+    }
 }
 
 // ---- glyph sheet ------------------------------------------------------------------

@@ -4,10 +4,12 @@
 // default UI font). The text is rasterised lazily, on the first frame that
 // draws it; simulation-only runs only measure it. Without a rasteriser the
 // size is estimated (0.55 × font size per character, 1.2 × font size high)
-// and nothing is drawn. One line per string; no wrapping.
+// and nothing is drawn. A string is split into lines at "\n", stacked top to
+// bottom, each placed by the horizontal alignment; there is no wrapping.
 // LabelAtlas draws digits (or any run of characters) from a glyph sheet.
 
 #include <string>
+#include <vector>
 
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
@@ -50,7 +52,8 @@ public:
         detail::markFrameDirty();
     }
 
-    // Size of the text itself (without the dimensions box).
+    // Size of the text itself (without the dimensions box): the widest line
+    // by the sum of the lines' heights.
     Size getTextSize() const { return m_textSize; }
 
     void draw(DrawList& list, const DrawContext& context) override;
@@ -62,9 +65,19 @@ protected:
                       TextHAlignment hAlign, TextVAlignment vAlign);
 
 private:
+    // One line of the text, measured when the text changes and rasterised on
+    // the first frame that draws it (an empty line only takes up its height).
+    struct Line {
+        std::string text;
+        Size size;
+        Ptr<Texture> texture;
+    };
+
     void relayout();
+    void rasteriseLines();
 
     std::string m_text;
+    std::vector<Line> m_lines;
     std::string m_fontName;
     float m_fontSize = 12.f;
     Size m_dimensions;
@@ -73,7 +86,6 @@ private:
     TextVAlignment m_vAlign = TextVAlignment::TOP;
     Color4B m_textColor{255, 255, 255, 255};
     BlendFunc m_blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    Ptr<Texture> m_texture;
     bool m_textureDirty = true;
 };
 

@@ -55,6 +55,43 @@ TEST_F(LabelTest, TextSitsInItsBoxByAlignmentAndTakesItsColour) {
     EXPECT_EQ(fonts.rendered, 1);  // rasterised once, on the first drawn frame
 }
 
+TEST_F(LabelTest, LinesSplitAtNewlinesStackDownwardsEachPlacedByTheAlignment) {
+    director()->setRenderer(&renderer);
+    // The fake font: 10 units a character, 20 high; "" still takes a line.
+    Label* label = Label::createWithSystemFont("abcd\n\nab", "", 20.f);
+    label->setAnchorPoint(Vec2::ZERO);
+    EXPECT_EQ(label->getContentSize(), Size(40.f, 60.f));
+    runScene()->addChild(label);
+    struct Case {
+        TextHAlignment h;
+        float firstX, lastX;  // left edges of "abcd" and "ab"
+    };
+    const Case cases[] = {{TextHAlignment::LEFT, 0.f, 0.f},
+                          {TextHAlignment::CENTER, 0.f, 10.f},
+                          {TextHAlignment::RIGHT, 0.f, 20.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.h));
+        label->setAlignment(c.h, TextVAlignment::TOP);
+        step();
+        const auto& v = director()->getDrawList().vertices();
+        ASSERT_EQ(v.size(), 8u);  // no quad for the empty line
+        EXPECT_EQ(v[0].position, Vec2(c.firstX, 576.f - 40.f));  // bottom left of the top line
+        EXPECT_EQ(v[2].position, Vec2(c.firstX + 40.f, 576.f - 60.f));
+        EXPECT_EQ(v[4].position, Vec2(c.lastX, 576.f - 0.f));  // the last line sits on the bottom
+        EXPECT_EQ(v[6].position, Vec2(c.lastX + 20.f, 576.f - 20.f));
+    }
+    EXPECT_EQ(fonts.rendered, 2);
+
+    // In a taller box the block of lines moves as one.
+    label->setDimensions(40.f, 100.f);
+    label->setAlignment(TextHAlignment::LEFT, TextVAlignment::CENTER);
+    step();
+    const auto& v = director()->getDrawList().vertices();
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_EQ(v[3].position, Vec2(0.f, 576.f - 80.f));  // top left of the top line
+    EXPECT_EQ(v[4].position, Vec2(0.f, 576.f - 20.f));  // bottom left of the last line
+}
+
 TEST_F(LabelTest, AFontFileNotInTheTreeIsAskedForByItsName) {
     struct Case {
         const char* file;
@@ -71,6 +108,8 @@ TEST_F(LabelTest, WithoutARasteriserTheSizeIsEstimated) {
     director()->setFontRasterizer(nullptr);
     Label* label = Label::createWithSystemFont("1234", "", 10.f);
     EXPECT_EQ(label->getContentSize(), Size(22.f, 12.f));
+    label->setString("12\n1234");
+    EXPECT_EQ(label->getContentSize(), Size(22.f, 24.f));
 }
 
 }  // namespace
