@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -43,10 +44,126 @@ SDL_BlendMode fixedFallback(BlendFunc blend) {
 
 uint64_t blendKey(BlendFunc b) { return (uint64_t(b.src) << 32) | b.dst; }
 
+// The corners of two triangles that share an edge, ordered around the quad
+// (min x/min y, max x/min y, max x/max y, min x/max y), when they make an
+// axis-aligned rectangle on screen: the shape SDL's software renderer blits
+// as a rectangle copy.
+bool axisAlignedQuad(const std::vector<Vertex>& vertices, const uint32_t* first, const uint32_t* second,
+                     uint32_t out[4]) {
+    uint32_t corners[4];
+    int count = 0;
+    for (int i = 0; i < 3; ++i) corners[count++] = first[i];
+    int shared = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (second[i] == first[0] || second[i] == first[1] || second[i] == first[2]) {
+            ++shared;
+        } else if (count < 4) {
+            corners[count++] = second[i];
+        }
+    }
+    if (shared != 2 || count != 4) return false;
+    float minX = vertices[corners[0]].position.x, maxX = minX;
+    float minY = vertices[corners[0]].position.y, maxY = minY;
+    for (uint32_t c : corners) {
+        minX = std::min(minX, vertices[c].position.x), maxX = std::max(maxX, vertices[c].position.x);
+        minY = std::min(minY, vertices[c].position.y), maxY = std::max(maxY, vertices[c].position.y);
+    }
+    if (minX == maxX || minY == maxY) return false;
+    bool filled[4] = {false, false, false, false};
+    for (uint32_t c : corners) {
+        const Vec2 p = vertices[c].position;
+        if ((p.x != minX && p.x != maxX) || (p.y != minY && p.y != maxY)) return false;
+        const int slot = p.y == minY ? (p.x == minX ? 0 : 1) : (p.x == maxX ? 2 : 3);
+        if (filled[slot]) return false;
+        filled[slot] = true;
+        out[slot] = c;
+    }
+    return true;
+}
+
+// Whether the picture on an axis-aligned quad is turned by a quarter turn:
+// texture u then runs along the screen's y (a rectangle copy, which can only
+// flip, would draw it unturned).
+bool quarterTurned(const std::vector<Vertex>& vertices, const uint32_t corners[4]) {
+    const Vec2 topLeft = vertices[corners[0]].texCoord, topRight = vertices[corners[1]].texCoord;
+    const Vec2 bottomLeft = vertices[corners[3]].texCoord;
+    return topLeft.y != topRight.y || topLeft.x != bottomLeft.x;
+}
+
+// Appends a quad as four triangles around its centre, which SDL draws as
+// triangles (mapped exactly) instead of a rectangle copy.
+void appendFan(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices, const uint32_t corners[4]) {
+    Vertex centre{};
+    float colour[4] = {0.f, 0.f, 0.f, 0.f};
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& v = vertices[corners[i]];
+        centre.position = centre.position + v.position * 0.25f;
+        centre.texCoord = centre.texCoord + v.texCoord * 0.25f;
+        colour[0] += v.color.r, colour[1] += v.color.g, colour[2] += v.color.b, colour[3] += v.color.a;
+    }
+    centre.color = Color4B(uint8_t(std::lround(colour[0] / 4.f)), uint8_t(std::lround(colour[1] / 4.f)),
+                           uint8_t(std::lround(colour[2] / 4.f)), uint8_t(std::lround(colour[3] / 4.f)));
+    const auto c = uint32_t(vertices.size());
+    vertices.push_back(centre);
+    for (int i = 0; i < 4; ++i) {
+        indices.insert(indices.end(), {c, corners[i], corners[(i + 1) % 4]});
+    }
+}
+
 }  // namespace
+
+bool SdlRenderer::splitQuarterTurnedQuads(const DrawList& list) {
+    const auto& indices = list.indices();
+    const auto& source = list.vertices();
+    bool any = false;
+    uint32_t corners[4];
+    for (const DrawCommand& command : list.commands()) {
+        if (!command.texture) continue;
+        for (uint32_t i = command.firstIndex; i + 6 <= command.firstIndex + command.indexCount && !any; i += 3) {
+            any = axisAlignedQuad(source, &indices[i], &indices[i + 3], corners) && quarterTurned(source, corners);
+        }
+        if (any) break;
+    }
+    if (!any) return false;
+
+    m_splitVertices = source;
+    m_splitIndices.clear();
+    m_splitRanges.clear();
+    for (const DrawCommand& command : list.commands()) {
+        const auto start = uint32_t(m_splitIndices.size());
+        const uint32_t end = command.firstIndex + command.indexCount;
+        // Pairs triangles the way SDL does: each with the one before it, unless
+        // that one has already made a quad with its own predecessor.
+        const uint32_t* pending = nullptr;
+        for (uint32_t i = command.firstIndex; i + 3 <= end; i += 3) {
+            const uint32_t* triangle = &indices[i];
+            if (!pending) {
+                pending = triangle;
+                continue;
+            }
+            if (command.texture && axisAlignedQuad(source, pending, triangle, corners)) {
+                if (quarterTurned(source, corners)) {
+                    appendFan(m_splitVertices, m_splitIndices, corners);
+                } else {
+                    m_splitIndices.insert(m_splitIndices.end(), pending, pending + 3);
+                    m_splitIndices.insert(m_splitIndices.end(), triangle, triangle + 3);
+                }
+                pending = nullptr;
+                continue;
+            }
+            m_splitIndices.insert(m_splitIndices.end(), pending, pending + 3);
+            pending = triangle;
+        }
+        if (pending) m_splitIndices.insert(m_splitIndices.end(), pending, pending + 3);
+        m_splitRanges.push_back({start, uint32_t(m_splitIndices.size()) - start});
+    }
+    return true;
+}
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_renderer(renderer), m_alive(std::make_shared<bool>(true)) {
     m_probeTexture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    SDL_RendererInfo info{};
+    m_software = SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -117,11 +234,10 @@ bool SdlRenderer::isBlendExact(BlendFunc blend) {
     return m_blendCache[blendKey(blend)].exact;
 }
 
-bool SdlRenderer::drawCommand(const DrawList& list, const DrawCommand& command) {
-    const auto& vertices = list.vertices();
-    const auto& indices = list.indices();
-    if (command.indexCount == 0 || vertices.empty()) return true;
-    if (std::size_t(command.firstIndex) + command.indexCount > indices.size()) return false;
+bool SdlRenderer::drawCommand(const DrawList& list, const DrawCommand& command, const std::vector<Vertex>& vertices,
+                              const std::vector<uint32_t>& indices, uint32_t firstIndex, uint32_t indexCount) {
+    if (indexCount == 0 || vertices.empty()) return true;
+    if (std::size_t(firstIndex) + indexCount > indices.size()) return false;
 
     if (command.clip >= 0 && std::size_t(command.clip) < list.clips().size()) {
         const Rect& c = list.clips()[std::size_t(command.clip)];
@@ -146,7 +262,7 @@ bool SdlRenderer::drawCommand(const DrawList& list, const DrawCommand& command) 
     return SDL_RenderGeometryRaw(m_renderer, texture, &v0.position.x, stride,
                                  reinterpret_cast<const SDL_Color*>(&v0.color), stride,
                                  texture ? &v0.texCoord.x : nullptr, texture ? stride : 0, int(vertices.size()),
-                                 indices.data() + command.firstIndex, int(command.indexCount), 4) == 0;
+                                 indices.data() + firstIndex, int(indexCount), 4) == 0;
 }
 
 bool SdlRenderer::render(const DrawList& list, Size framePixels, Color4B clearColor) {
@@ -156,8 +272,18 @@ bool SdlRenderer::render(const DrawList& list, Size framePixels, Color4B clearCo
     SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderClear(m_renderer);
     bool ok = true;
-    for (const DrawCommand& command : list.commands()) {
-        if (!drawCommand(list, command)) ok = false;
+    const auto& commands = list.commands();
+    if (m_software && splitQuarterTurnedQuads(list)) {
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            const auto [first, count] = m_splitRanges[i];
+            if (!drawCommand(list, commands[i], m_splitVertices, m_splitIndices, first, count)) ok = false;
+        }
+    } else {
+        for (const DrawCommand& command : commands) {
+            if (!drawCommand(list, command, list.vertices(), list.indices(), command.firstIndex, command.indexCount)) {
+                ok = false;
+            }
+        }
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);
     if (!ok) log::errorOnce("render-failed", std::string("drawing failed: ") + SDL_GetError());

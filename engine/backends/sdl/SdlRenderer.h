@@ -13,9 +13,17 @@
 // nearest fixed mode: a destination factor of ONE draws additive, a pair that
 // multiplies by the destination or source colour draws as SDL's MUL, and the
 // rest draws as normal alpha blending.
+//
+// SDL's software renderer (the headless backend, or a window without a GPU
+// driver) blits two triangles that make an axis-aligned rectangle as a
+// rectangle copy, which can flip a picture but not turn it: a picture turned
+// by a quarter turn would come out unturned. On that renderer such quads are
+// drawn as four triangles around their centre instead.
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/render/Renderer.h"
 
@@ -52,12 +60,20 @@ private:
         bool exact;
     };
     BlendChoice chooseBlend(BlendFunc blend);
-    bool drawCommand(const DrawList& list, const DrawCommand& command);
+    bool drawCommand(const DrawList& list, const DrawCommand& command, const std::vector<Vertex>& vertices,
+                     const std::vector<uint32_t>& indices, uint32_t firstIndex, uint32_t indexCount);
+    // On the software renderer: fills m_split* with the list's triangles, the
+    // quarter-turned quads made into fans. False when the list has none.
+    bool splitQuarterTurnedQuads(const DrawList& list);
 
     SDL_Renderer* m_renderer;
     std::shared_ptr<bool> m_alive;
     std::unordered_map<uint64_t, BlendChoice> m_blendCache;
     SDL_Texture* m_probeTexture = nullptr;  // tests custom blend modes for textured draws
+    bool m_software = false;                // SDL's software renderer (rectangle-copy shortcut)
+    std::vector<Vertex> m_splitVertices;
+    std::vector<uint32_t> m_splitIndices;
+    std::vector<std::pair<uint32_t, uint32_t>> m_splitRanges;  // per command: first index, count
 };
 
 }  // namespace engine

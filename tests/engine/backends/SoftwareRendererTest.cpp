@@ -109,6 +109,83 @@ TEST(SoftwareRendererTest, BlendFunctionsAndTheirFallbacks) {
     }
 }
 
+// An 8x8 picture whose 4x4 quarters are red (top left), green (top right),
+// blue (bottom left) and white (bottom right).
+Ptr<Texture> quarterTexture(SoftwareRenderer& renderer) {
+    const Color4B quarter[2][2] = {{{255, 0, 0, 255}, {0, 255, 0, 255}}, {{0, 0, 255, 255}, {255, 255, 255, 255}}};
+    Image image;
+    image.width = image.height = 8;
+    image.rgba.resize(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const Color4B c = quarter[y / 4][x / 4];
+            uint8_t* p = &image.rgba[std::size_t(y * 8 + x) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    }
+    return renderer.createTexture(image, "quarters");
+}
+
+// SDL's software renderer blits two triangles that form an axis-aligned
+// rectangle as a plain copy; a picture turned by a quarter turn must still
+// come out turned (a tall thin border piece stays tall and thin).
+TEST(SoftwareRendererTest, QuarterTurnedPicturesKeepTheirTurn) {
+    const Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+    struct Case {
+        const char* name;
+        int quarterTurns;  // clockwise on screen
+        Color4B topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {"unturned", 0, red, green, blue, white},
+        {"90 degrees", 1, blue, red, white, green},
+        {"180 degrees", 2, white, blue, green, red},
+        {"270 degrees", 3, green, white, red, blue},
+    };
+    // A 16x48 strip, so that a quarter turn also stretches differently.
+    const float x0 = 8.f, y0 = 8.f, x1 = 24.f, y1 = 56.f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoftwareRenderer renderer(kSize, kSize);
+        ASSERT_TRUE(renderer.isReady());
+        Ptr<Texture> texture = quarterTexture(renderer);
+        ASSERT_TRUE(texture);
+        // Picture corners and screen corners in the same order (bottom-left,
+        // bottom-right, top-right, top-left, which runs counter-clockwise on
+        // screen): a clockwise turn moves each corner onto the previous one.
+        const Vec2 screen[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+        const Vec2 uv[4] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}, {0.f, 0.f}};
+        Vertex corners[4];
+        for (int i = 0; i < 4; ++i) {
+            corners[i] = {screen[(i + 4 - c.quarterTurns) % 4], {255, 255, 255, 255}, uv[i]};
+        }
+        DrawList list;
+        list.addQuad(texture.get(), corners, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        ASSERT_TRUE(renderer.render(list, Size(kSize, kSize), {10, 10, 10, 255}));
+        Image out;
+        ASSERT_TRUE(renderer.readPixels(out));
+        struct Probe {
+            int x, y;
+            Color4B expected;
+        };
+        const Probe probes[] = {
+            {12, 14, c.topLeft},    {20, 14, c.topRight},          {12, 50, c.bottomLeft},
+            {20, 50, c.bottomRight}, {16, 4, {10, 10, 10, 255}},    {16, 60, {10, 10, 10, 255}},
+            {4, 32, {10, 10, 10, 255}}, {28, 32, {10, 10, 10, 255}}, {40, 14, {10, 10, 10, 255}},
+        };
+        for (const Probe& p : probes) {
+            SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+            EXPECT_TRUE(near(pixel(out, p.x, p.y), p.expected)) << show(pixel(out, p.x, p.y));
+        }
+        // However the picture is split for drawing, no seam shows the background.
+        int gaps = 0;
+        for (int y = int(y0); y < int(y1); ++y) {
+            for (int x = int(x0); x < int(x1); ++x) gaps += near(pixel(out, x, y), {10, 10, 10, 255}) ? 1 : 0;
+        }
+        EXPECT_EQ(gaps, 0);
+    }
+}
+
 TEST(SoftwareRendererTest, BadImagesMakeNoTexture) {
     SoftwareRenderer renderer(8, 8);
     Image empty;
