@@ -27,19 +27,21 @@ int indexOf(int column, int row) { return row * kColumns + column; }
 // The layers of one cell while it is built.
 struct Cell {
     bool exists = false;
-    std::string floor, main = "R", cover, wallRight, wallTop, fall;
+    std::string floor, main = "R", cover, wallRight, wallTop, tunnel, route, fall;
     bool generator = false, exit = false, fixed = false;
 };
 
 using Grid = std::array<Cell, kCells>;
 
-enum class Layer { Floor, Main, Cover, WallRight, WallTop };
+enum class Layer { Floor, Main, Cover, WallRight, WallTop, Tunnel, Route };
 
 Layer layerOf(const std::string& code) {
     if (code == "B1" || code == "B2" || code == "J") return Layer::Floor;
     if (code == "O1") return Layer::Cover;
     if (code == "WR") return Layer::WallRight;
     if (code == "WT") return Layer::WallTop;
+    if (code.size() == 3 && code.rfind("TN", 0) == 0) return Layer::Tunnel;
+    if (code.rfind("ROUTE0", 0) == 0) return Layer::Route;
     return Layer::Main;
 }
 
@@ -90,6 +92,8 @@ bool accepts(const Cell& cell, const std::string& code) {
         case Layer::Cover: return cell.cover.empty() && cell.main == "R";
         case Layer::WallRight:
         case Layer::WallTop: return true;
+        case Layer::Tunnel: return cell.tunnel.empty() && cell.cover.empty() && cell.main == "R" && !cell.generator;
+        case Layer::Route: return cell.route.empty();
         case Layer::Main: return !cell.generator && !cell.exit && cell.main == "R" && cell.cover.empty();
     }
     return false;
@@ -167,22 +171,31 @@ void putPiece(Grid& grid, int index, const std::string& code) {
         case Layer::WallTop:
             if (row < 8 && grid[indexOf(column, row + 1)].exists) cell.wallTop = code;
             break;
+        case Layer::Tunnel: cell.tunnel = code; break;
+        case Layer::Route: cell.route = code; break;
         case Layer::Main: cell.main = code; break;
     }
 }
 
-// Generators at the top of every column run (or along one side), exits at
-// the bottom of every column run.
+// Generators where new candies enter against the fall: at the top of every
+// column run ("top"), only at the top of each column's highest run
+// ("upper", lower runs are fed by routes), at the bottom ("bottom", for
+// boards falling up) or along one side ("left"/"right", for boards falling
+// sideways). Exits at the bottom of every column run.
 void markGenerators(Grid& grid, const BoardPlan& plan) {
     for (int c = 0; c < kColumns; ++c) {
-        for (int r = 0; r < kRows; ++r) {
+        bool seenRun = false;
+        for (int r = kRows - 1; r >= 0; --r) {
             Cell& cell = grid[indexOf(c, r)];
             if (!cell.exists) continue;
             const bool topOfRun = r == 8 || !grid[indexOf(c, r + 1)].exists;
             const bool bottomOfRun = r == 0 || !grid[indexOf(c, r - 1)].exists;
             if (plan.generators == "top") cell.generator = topOfRun;
+            else if (plan.generators == "upper") cell.generator = topOfRun && !seenRun;
+            else if (plan.generators == "bottom") cell.generator = bottomOfRun;
             else if (plan.generators == "left") cell.generator = c == 0 || !grid[indexOf(c - 1, r)].exists;
             else if (plan.generators == "right") cell.generator = c == 8 || !grid[indexOf(c + 1, r)].exists;
+            if (topOfRun) seenRun = true;
             if (plan.exits && bottomOfRun) cell.exit = true;
             cell.fall = plan.fall;
         }
@@ -215,8 +228,9 @@ std::optional<Grid> buildGrid(const Curriculum& curriculum, const BoardPlan& pla
         error = "unknown shape '" + plan.shape + "'";
         return std::nullopt;
     }
-    if (plan.generators != "top" && plan.generators != "left" && plan.generators != "right") {
-        error = "generators must be top, left or right, not '" + plan.generators + "'";
+    if (plan.generators != "top" && plan.generators != "upper" && plan.generators != "bottom" && plan.generators != "left" &&
+        plan.generators != "right") {
+        error = "generators must be top, upper, bottom, left or right, not '" + plan.generators + "'";
         return std::nullopt;
     }
     Grid grid;
@@ -269,7 +283,7 @@ std::optional<Grid> buildGrid(const Curriculum& curriculum, const BoardPlan& pla
 std::vector<std::string> tokensOf(const Cell& cell) {
     if (!cell.exists) return {"0"};
     std::vector<std::string> t;
-    for (const std::string* s : {&cell.floor, &cell.main, &cell.cover, &cell.wallRight, &cell.wallTop})
+    for (const std::string* s : {&cell.floor, &cell.main, &cell.cover, &cell.tunnel, &cell.wallRight, &cell.wallTop, &cell.route})
         if (!s->empty()) t.push_back(*s);
     if (cell.generator) t.push_back("G");
     if (cell.exit) t.push_back("BDE");
@@ -363,10 +377,10 @@ std::optional<BuiltLevel> buildLevel(const Curriculum& curriculum, const LevelPl
     if (plan.stars) {
         level.stars = *plan.stars;
     } else {
-        // Per move of the budget: 250 points for one star (a plain win
-        // passes it), 700 for two, 1200 for three (a win with moves to
-        // spare, whose bonus phase fires them).
-        level.stars = {plan.moves * 250, plan.moves * 700, plan.moves * 1200};
+        // Per move of the budget: 300 points for one star (below every win
+        // of the greedy check player, whose wins score 600 to 9000 a move,
+        // 2000 in the middle), 1500 for two, 2500 for three.
+        level.stars = {plan.moves * 300, plan.moves * 1500, plan.moves * 2500};
     }
     return level;
 }

@@ -43,7 +43,7 @@ struct BoardPlan {
     bool fixedPattern = false;        // fixed pattern candies around the plants (no set-up recolour)
     bool exits = false;               // the lowest cell of each column lets items leave
     std::string fall;                 // direction token for every cell ("" = straight down)
-    std::string generators = "top";   // "top" of each column run, or "left"/"right" column
+    std::string generators = "top";   // "top" of each column run, "upper" (highest run only), "bottom", "left", "right"
     std::string drop;                 // the board's drop rules, written as the file keeps them
 };
 

@@ -67,8 +67,8 @@ bool isOpenTarget(const GameLayer& screen, int type) {
     return false;
 }
 
-// What a matched group does for the targets: its candies, their floors and
-// the blockers and covers beside them.
+// What a matched group does for the targets: its candies, their floors,
+// the blockers and covers beside them, the items above them.
 int targetHits(const GameBoard& b, const GameLayer& screen, const std::vector<int>& cells) {
     int hits = 0;
     bool onJelly = false;
@@ -77,6 +77,14 @@ int targetHits(const GameBoard& b, const GameLayer& screen, const std::vector<in
         if (const CandyBlock* c = b.getObject(KIND_CANDY, pos)) hits += isOpenTarget(screen, c->m_type);
         if (const CandyBlock* f = b.getObject(KIND_FLOOR, pos)) hits += isOpenTarget(screen, f->m_type);
         else if (onJelly && isOpenTarget(screen, pt::J)) ++hits;
+        // Removing a candy below an item brings the item down a row.
+        for (int up = GameBoard::getPos(pos, 1); up >= 0; up = GameBoard::getPos(up, 1)) {
+            const CandyBlock* c = b.getObject(KIND_CANDY, up);
+            if (c && pt::isItem(c->m_type) && isOpenTarget(screen, c->m_type)) {
+                ++hits;
+                break;
+            }
+        }
         for (int d = 1; d <= 4; ++d) {
             const int n = GameBoard::getPos(pos, d);
             if (n < 0) continue;
