@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,10 +18,14 @@ struct GenRun {
     std::string output;  // stderr and stdout
 };
 
-std::string tempPath(const std::string& name) { return ::testing::TempDir() + "sugarlane_levelgen_" + name; }
+// Per process: other builds' tests may run at the same time.
+std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + "sugarlane_levelgen_" + std::to_string(::getpid()) + "_" + name;
+}
 
 GenRun generate(const std::string& curriculum, const std::string& outDir) {
-    const std::string file = tempPath("curriculum.json");
+    // One curriculum file per output folder: the cases run in parallel.
+    const std::string file = outDir + ".curriculum.json";
     std::ofstream(file, std::ios::binary) << curriculum;
     const std::string command =
         std::string(SUGARLANE_BINARY_DIR) + "/tools/levelgen/sugarlane-levelgen " + file + " " + outDir + " 2>&1";

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "ShippedLevels.h"
 #include "engine/platform/MessageBox.h"
@@ -38,7 +39,7 @@ std::string readAll(const std::string& path) {
 }
 
 TEST_F(ShippedLevelsTest, RegeneratingTheCurriculumGivesTheCommittedFiles) {
-    const std::string out = ::testing::TempDir() + "sugarlane_levelgen_check";
+    const std::string out = ::testing::TempDir() + "sugarlane_levelgen_check_" + std::to_string(::getpid());
     const std::string command = std::string(SUGARLANE_BINARY_DIR) + "/tools/levelgen/sugarlane-levelgen " + SUGARLANE_SOURCE_DIR +
                                 "/tools/levelgen/curriculum.json " + out;
     const int status = std::system(command.c_str());
