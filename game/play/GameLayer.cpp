@@ -4,6 +4,7 @@
 #include "game/play/GameLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -294,6 +295,7 @@ void GameLayer::loadHud(const std::string& layout) {
     } else {
         fixScale(m_hud.get(), SCALE_FIT_HEIGHT);
     }
+    coverScreenWithBackground();
     wireHudNodes();
 
     // The tool and pause buttons stand just above the banner.
@@ -301,6 +303,26 @@ void GameLayer::loadHud(const std::string& layout) {
     for (const char* name : {"btnBooster1", "btnBooster2", "btnBooster3", "btnBooster4", "btnPause"})
         if (Node* button = m_hud->getChildByName(name))
             button->setPositionY(banner + button->getBoundingBox().size.height / 2 + 5.f);
+}
+
+// The fitting above spreads the HUD's children over the width and pulls them
+// clear of the banner, which suits the controls but would leave the
+// background short of the right edge (landscape) or the bottom (portrait),
+// and short of both sides on very wide or tall windows. The background is
+// centred on the visible area instead and grows to cover it.
+void GameLayer::coverScreenWithBackground() {
+    auto* back = dynamic_cast<Sprite*>(m_hud->getChildByName("spriteBack"));
+    const float hudScale = m_hud->getScale();
+    if (!back || hudScale <= 0.f) return;
+    const Size picture = back->getContentSize();
+    if (picture.width <= 0.f || picture.height <= 0.f) return;
+    Director* director = Director::getInstance();
+    const Vec2 origin = director->getVisibleOrigin();
+    const Size visible = director->getVisibleSize();
+    back->setAnchorPoint(Vec2(0.5f, 0.5f));
+    back->setPosition(m_hud->convertToNodeSpace(origin + Vec2(visible.width / 2, visible.height / 2)));
+    const float cover = std::max(visible.width / picture.width, visible.height / picture.height) / hudScale;
+    back->setScale(std::max(cover, std::abs(back->getScale())));
 }
 
 // Looks up the nodes the counters write to. The tool and pause buttons stay

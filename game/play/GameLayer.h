@@ -192,6 +192,7 @@ private:
     bool initWithLevel(int level);
     void createBoards(int level, int count);
     void loadHud(const std::string& layout);
+    void coverScreenWithBackground();
     void wireHudNodes();
     void placeBoardContainer();
     void setContainerSize(float size);

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "PlayTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/layout/CSLoader.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/ProgressTimer.h"
 #include "engine/ui/Text.h"
 #include "game/app/GameApp.h"
@@ -221,6 +225,38 @@ TEST_F(GameLayerTest, TargetSlotsArePlacedForTheOrientation) {
             EXPECT_NEAR(m_screen->targetSlots[t]->getPositionY(), reference.y + c.offsets[t].y, 1e-3) << t;
         }
         EXPECT_FALSE(back->getChildByName("target5")->isVisible());
+        TearDown();
+        SetUp();
+    }
+}
+
+// The HUD's controls are pulled clear of the banner, but the background must
+// still fill the whole visible area, whatever the window's shape.
+TEST_F(GameLayerTest, TheBackgroundCoversTheWholeScreen) {
+    const std::pair<int, int> windows[] = {{1024, 576}, {576, 1024}, {1280, 720}, {800, 600},
+                                           {1080, 1920}, {2400, 1000}, {720, 1800}};
+    for (const auto& [w, h] : windows) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        setWindow(w, h);
+        PlayLevel level;
+        level.boards = {winnableBoard()};
+        ASSERT_NE(open(level), nullptr);
+        auto* back = dynamic_cast<engine::Sprite*>(m_screen->hud()->getChildByName("spriteBack"));
+        ASSERT_NE(back, nullptr);
+        ASSERT_NE(back->getTexture(), nullptr) << "the background picture did not load";
+        const engine::Size size = back->getContentSize();
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (const engine::Vec2 corner : {engine::Vec2(0, 0), engine::Vec2(size.width, size.height)}) {
+            const engine::Vec2 world = back->convertToWorldSpace(corner);
+            minX = std::min(minX, world.x), maxX = std::max(maxX, world.x);
+            minY = std::min(minY, world.y), maxY = std::max(maxY, world.y);
+        }
+        const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+        const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+        EXPECT_LE(minX, origin.x);
+        EXPECT_GE(maxX, origin.x + visible.width);
+        EXPECT_LE(minY, origin.y);
+        EXPECT_GE(maxY, origin.y + visible.height);
         TearDown();
         SetUp();
     }
