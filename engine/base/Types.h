@@ -90,6 +90,12 @@ struct Color4B {
     constexpr bool operator==(const Color4B&) const = default;
 };
 
+// The product of two 0..255 channels taken as fractions of 255, rounded to the
+// nearest (255 leaves the other unchanged): how tints and opacities combine.
+constexpr uint8_t mulChannel(uint8_t a, uint8_t b) {
+    return uint8_t((unsigned(a) * unsigned(b) + 127u) / 255u);
+}
+
 struct Color4F {
     float r = 1.f, g = 1.f, b = 1.f, a = 1.f;
     constexpr bool operator==(const Color4F&) const = default;

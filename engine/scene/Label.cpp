@@ -36,8 +36,6 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-uint8_t mul255(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b) + 127u) / 255u); }
-
 }  // namespace
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
@@ -166,8 +164,8 @@ void Label::draw(DrawList& list, const DrawContext& context) {
     float top = m_textSize.height;
     if (m_vAlign == TextVAlignment::TOP) top = box.height;
     if (m_vAlign == TextVAlignment::CENTER) top = (box.height + m_textSize.height) / 2.f;
-    const Color4B c(mul255(m_textColor.r, context.color.r), mul255(m_textColor.g, context.color.g),
-                    mul255(m_textColor.b, context.color.b), mul255(m_textColor.a, context.color.a));
+    const Color4B c(mulChannel(m_textColor.r, context.color.r), mulChannel(m_textColor.g, context.color.g),
+                    mulChannel(m_textColor.b, context.color.b), mulChannel(m_textColor.a, context.color.a));
     const AffineTransform& t = context.toPixels;
     for (const Line& line : m_lines) {
         if (line.texture) {

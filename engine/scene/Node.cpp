@@ -19,7 +19,19 @@ uint64_t g_nextOrderOfArrival = 1;
 ActionManager& actions() { return *Director::getInstance()->getActionManager(); }
 Scheduler& scheduler() { return *Director::getInstance()->getScheduler(); }
 
-uint8_t mul255(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b) + 127u) / 255u); }
+// The upright rectangle around the box (0, 0, size) once `t` has moved it.
+Rect boundsOfBox(const AffineTransform& t, const Size& size) {
+    const Vec2 corners[4] = {t.apply({0.f, 0.f}), t.apply({size.width, 0.f}),
+                             t.apply({size.width, size.height}), t.apply({0.f, size.height})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
 }  // namespace
 
 Node::Node() = default;
@@ -270,18 +282,7 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
 }
 
 Rect Node::getBoundingBox() const {
-    const AffineTransform& t = getNodeToParentTransform();
-    const Vec2 corners[4] = {t.apply({0.f, 0.f}), t.apply({m_contentSize.width, 0.f}),
-                             t.apply({m_contentSize.width, m_contentSize.height}),
-                             t.apply({0.f, m_contentSize.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return boundsOfBox(getNodeToParentTransform(), m_contentSize);
 }
 
 bool Node::hitTest(const Vec2& worldPoint) const {
@@ -322,16 +323,17 @@ void Node::setCascadeColorEnabled(bool enabled) {
 
 uint8_t Node::getDisplayedOpacity() const {
     uint8_t result = m_opacity;
-    for (const Node* p = m_parent; p && p->m_cascadeOpacity; p = p->m_parent) result = mul255(result, p->m_opacity);
+    for (const Node* p = m_parent; p && p->m_cascadeOpacity; p = p->m_parent)
+        result = mulChannel(result, p->m_opacity);
     return result;
 }
 
 Color3B Node::getDisplayedColor() const {
     Color3B result = m_color;
     for (const Node* p = m_parent; p && p->m_cascadeColor; p = p->m_parent) {
-        result.r = mul255(result.r, p->m_color.r);
-        result.g = mul255(result.g, p->m_color.g);
-        result.b = mul255(result.b, p->m_color.b);
+        result.r = mulChannel(result.r, p->m_color.r);
+        result.g = mulChannel(result.g, p->m_color.g);
+        result.b = mulChannel(result.b, p->m_color.b);
     }
     return result;
 }
@@ -460,22 +462,11 @@ void Node::visit(SceneVisitor& visitor, const AffineTransform& parentToPixels, C
     if (!m_visible) return;
     DrawContext context;
     context.toPixels = parentToPixels * getNodeToParentTransform();
-    context.color = Color4B(mul255(m_color.r, parentColor.r), mul255(m_color.g, parentColor.g),
-                            mul255(m_color.b, parentColor.b), mul255(m_opacity, parentColor.a));
+    context.color = Color4B(mulChannel(m_color.r, parentColor.r), mulChannel(m_color.g, parentColor.g),
+                            mulChannel(m_color.b, parentColor.b), mulChannel(m_opacity, parentColor.a));
     bool clipped = false;
     if (m_clipToBounds) {
-        const AffineTransform& t = context.toPixels;
-        const Vec2 c[4] = {t.apply({0.f, 0.f}), t.apply({m_contentSize.width, 0.f}),
-                           t.apply({m_contentSize.width, m_contentSize.height}),
-                           t.apply({0.f, m_contentSize.height})};
-        float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
-        for (const Vec2& p : c) {
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
-        visitor.pushClip(Rect(minX, minY, maxX - minX, maxY - minY));
+        visitor.pushClip(boundsOfBox(context.toPixels, m_contentSize));
         clipped = true;
     }
     sortAllChildren();
