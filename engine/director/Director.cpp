@@ -15,6 +15,16 @@
 
 namespace engine {
 
+namespace {
+// The scene leaves the stage: its exit callbacks run and, with `cleanup`, its
+// actions and scheduled callbacks stop (a pushed scene keeps them).
+void takeOffStage(Scene& scene, bool cleanup) {
+    scene.onExitTransitionDidStart();
+    scene.onExit();
+    if (cleanup) scene.cleanup();
+}
+}  // namespace
+
 Director* Director::getInstance() {
     // Never destroyed: nodes released during static destruction still reach
     // the scheduler and the action manager.
@@ -39,11 +49,7 @@ Director::Director()
 Director::~Director() = default;
 
 void Director::reset() {
-    if (m_runningScene) {
-        m_runningScene->onExitTransitionDidStart();
-        m_runningScene->onExit();
-        m_runningScene->cleanup();
-    }
+    if (m_runningScene) takeOffStage(*m_runningScene, true);
     m_runningScene.reset();
     m_nextScene.reset();
     for (auto& s : m_sceneStack) s->cleanup();
@@ -150,14 +156,7 @@ void Director::applyNextScene() {
         next->onEnter();
         next->onEnterTransitionDidFinish();
     } else {
-        if (old && !keepOld) {
-            old->onExitTransitionDidStart();
-            old->onExit();
-            old->cleanup();
-        } else if (old) {
-            old->onExitTransitionDidStart();
-            old->onExit();
-        }
+        if (old) takeOffStage(*old, !keepOld);
         m_runningScene = next;
         next->onEnter();
         next->onEnterTransitionDidFinish();
@@ -251,11 +250,7 @@ void Director::setRenderer(Renderer* renderer) {
 void Director::mainLoop() {
     if (m_ended) return;
     if (m_endRequested) {
-        if (m_runningScene) {
-            m_runningScene->onExitTransitionDidStart();
-            m_runningScene->onExit();
-            m_runningScene->cleanup();
-        }
+        if (m_runningScene) takeOffStage(*m_runningScene, true);
         m_runningScene.reset();
         m_nextScene.reset();
         m_sceneStack.clear();
