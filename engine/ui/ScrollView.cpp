@@ -7,6 +7,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
+#include "engine/ui/TouchForwarding.h"
 
 namespace engine::ui {
 
@@ -52,14 +53,9 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
     setContainer(container ? container : Node::create());
     setViewSize(viewSize);
 
-    m_listener = EventListenerTouchOneByOne::create();
     // What lies behind the view does not see the drags it takes; the buttons
     // on the content are in front and see the touch first.
-    m_listener->setSwallowTouches(true);
-    m_listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    m_listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    m_listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    m_listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    m_listener = createForwardingTouchListener(this);
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener.get(), this);
     return true;
 }

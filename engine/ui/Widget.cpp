@@ -5,6 +5,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/TouchForwarding.h"
 
 namespace engine::ui {
 
@@ -33,12 +34,7 @@ void Widget::setTouchEnabled(bool enabled) {
     m_touchEnabled = enabled;
     auto* dispatcher = Director::getInstance()->getEventDispatcher();
     if (enabled) {
-        m_listener = EventListenerTouchOneByOne::create();
-        m_listener->setSwallowTouches(true);
-        m_listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-        m_listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-        m_listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-        m_listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+        m_listener = createForwardingTouchListener(this);
         dispatcher->addEventListenerWithSceneGraphPriority(m_listener.get(), this);
     } else {
         if (m_listener) dispatcher->removeEventListener(m_listener.get());
