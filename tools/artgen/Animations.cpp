@@ -121,10 +121,7 @@ void drawLayoutPictures(Output& out) {
             Rgb col = only >= 0 ? candyColor(kSegColors[i]) : hex(0xe4def0);
             setRadialGradient(cr, cx, cy, r * 0.1, cx, cy, r,
                               {{0, lighter(col, 0.45)}, {0.75, col}, {1, darker(col, 0.25)}});
-            cairo_fill_preserve(cr);
-            cairo_set_line_width(cr, 5);
-            setColor(cr, darker(col, 0.5));
-            cairo_stroke(cr);
+            fillAndOutline(cr, 5, darker(col, 0.5));
         }
         if (only < 0) {
             cairo_set_line_width(cr, 10);
@@ -152,18 +149,12 @@ void drawLayoutPictures(Output& out) {
         cairo_line_to(cr, 26, 36);
         cairo_close_path(cr);
         cairo_set_source_rgba(cr, 1.0, 0.75, 0.3, 0.8);
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 2);
-        setColor(cr, hex(0xc27a1a));
-        cairo_stroke(cr);
+        fillAndOutline(cr, 2, hex(0xc27a1a));
     });
     savePic(out, "book_page", 40, 48, [](cairo_t* cr) {
         roundedRect(cr, 4, 4, 32, 40, 4);
         setColor(cr, hex(0xfff8e8));
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 2);
-        setColor(cr, hex(0xb0a080));
-        cairo_stroke(cr);
+        fillAndOutline(cr, 2, hex(0xb0a080));
         for (int i = 0; i < 4; ++i) {
             cairo_move_to(cr, 10, 14 + i * 7);
             cairo_line_to(cr, 30, 14 + i * 7);

@@ -35,10 +35,7 @@ void paintLayered(cairo_t* cr, int layers) {
         cairo_line_to(cr, 0, y + band * 0.4);
         cairo_close_path(cr);
         setColor(cr, hex(0xfff4e6), 0.95);
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 2);
-        setColor(cr, darker(biscuit, 0.4), 0.6);
-        cairo_stroke(cr);
+        fillAndOutline(cr, 2, darker(biscuit, 0.4), 0.6);
     }
     // Docking holes on the biscuit face.
     for (int i = 0; i < 3; ++i) {
@@ -190,10 +187,7 @@ void paintUmbrella(cairo_t* cr, double cx, double cy, double r, bool allColors) 
         cairo_close_path(cr);
         Rgb col = allColors ? candyColor(seg[i]) : hex(0xd8d2e8);
         setColor(cr, col);
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 3);
-        setColor(cr, darker(col, 0.5));
-        cairo_stroke(cr);
+        fillAndOutline(cr, 3, darker(col, 0.5));
     }
     // Scalloped rim and handle.
     cairo_set_line_width(cr, 6);
@@ -245,10 +239,7 @@ void paintCrow(cairo_t* cr, bool cap) {
     cairo_line_to(cr, 30, 60);
     cairo_close_path(cr);
     setColor(cr, hex(0xffb52e));
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2.5);
-    setColor(cr, hex(0x9a5a10));
-    cairo_stroke(cr);
+    fillAndOutline(cr, 2.5, hex(0x9a5a10));
     circle(cr, 46, 44, 8);
     setColor(cr, hex(0xffffff));
     cairo_fill(cr);
@@ -351,10 +342,7 @@ void paintLollipop(cairo_t* cr, double cx, double cy, double size) {
     Saved s(cr);
     roundedRect(cr, cx - size * 0.04, cy, size * 0.08, size * 0.5, size * 0.03);
     setColor(cr, hex(0xfff6e8));
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2);
-    setColor(cr, hex(0xa08870));
-    cairo_stroke(cr);
+    fillAndOutline(cr, 2, hex(0xa08870));
     PathFn head = [=](cairo_t* c) { circle(c, cx, cy - size * 0.08, size * 0.3); };
     glossy(cr, head, hex(0xff5fa2), cx - size * 0.38, cy - size * 0.46, size * 0.76, size * 0.04);
     cairo_set_line_width(cr, size * 0.06);

@@ -119,10 +119,7 @@ void arrowDown(cairo_t* cr, double cx, double cy, double w, double h, Rgb fill) 
     cairo_line_to(cr, cx, cy + h / 2);
     cairo_close_path(cr);
     setColor(cr, fill);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2);
-    setColor(cr, darker(fill, 0.5));
-    cairo_stroke(cr);
+    fillAndOutline(cr, 2, darker(fill, 0.5));
 }
 
 void drawMarkers(Output& out) {
@@ -132,10 +129,7 @@ void drawMarkers(Output& out) {
         cairo_t* cr = cv.cr();
         roundedRect(cr, 2, -8, 64, 23, 8);
         setLinearGradient(cr, 0, 0, 0, 17, {{0, hex(0xffc4e0)}, {1, hex(0xd9609e)}});
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 2);
-        setColor(cr, hex(0x8a2a64));
-        cairo_stroke(cr);
+        fillAndOutline(cr, 2, hex(0x8a2a64));
         out.png(kDir + "bottom_back.png", cv);
     }
     {

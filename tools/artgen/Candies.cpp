@@ -150,10 +150,7 @@ void paintStriped(cairo_t* cr, int color, bool horizontal) {
                 roundedRect(cr, c + off - 6, 0, 12, kCell, 6);
             }
             cairo_set_source_rgba(cr, 1, 1, 1, 0.88);
-            cairo_fill_preserve(cr);
-            cairo_set_line_width(cr, 2);
-            setColor(cr, darker(candyColor(color), 0.25), 0.5);
-            cairo_stroke(cr);
+            fillAndOutline(cr, 2, darker(candyColor(color), 0.25), 0.5);
         }
     }
     Saved s(cr);
@@ -172,10 +169,7 @@ void paintStriped(cairo_t* cr, int color, bool horizontal) {
         }
         cairo_close_path(cr);
         cairo_set_source_rgba(cr, 1, 1, 1, 1);
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 3);
-        setColor(cr, darker(candyColor(color), 0.5));
-        cairo_stroke(cr);
+        fillAndOutline(cr, 3, darker(candyColor(color), 0.5));
     }
 }
 
@@ -191,10 +185,7 @@ void wrapperEnd(cairo_t* cr, Rgb base, double cx, double cy, int side) {
     cairo_close_path(cr);
     setLinearGradient(cr, 0, cy - 30, 0, cy + 30,
                       {{0, lighter(base, 0.55)}, {0.5, lighter(base, 0.15)}, {1, darker(base, 0.2)}});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 4);
-    setColor(cr, darker(base, 0.5));
-    cairo_stroke(cr);
+    fillAndOutline(cr, 4, darker(base, 0.5));
     // Pleats.
     cairo_set_line_width(cr, 2);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
@@ -234,10 +225,7 @@ void paintCookie(cairo_t* cr) {
     Saved s(cr);
     circle(cr, c, c + 2, 34);
     cairo_set_source_rgba(cr, 1, 0.97, 0.93, 0.95);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 3);
-    setColor(cr, hex(0xb98450));
-    cairo_stroke(cr);
+    fillAndOutline(cr, 3, hex(0xb98450));
     for (int i = 0; i < 7; ++i) {
         double a = i * 0.9 + 0.3, r = 10 + (i % 3) * 8;
         circle(cr, c + r * std::cos(a), c + 2 + r * std::sin(a), 3.5);

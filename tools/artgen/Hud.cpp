@@ -66,10 +66,7 @@ void drawScoreArc(Output& out) {
         cairo_arc_negative(cr, cx, cy, 34, 2 * M_PI, M_PI);
         cairo_close_path(cr);
         setColor(cr, hex(0x2a1850), 0.85);
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 3);
-        setColor(cr, hex(0xffc4e0));
-        cairo_stroke(cr);
+        fillAndOutline(cr, 3, hex(0xffc4e0));
         out.png(kGameUi + "progress_back.png", cv);
     }
 }
@@ -80,10 +77,7 @@ void panel(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_new_path(cr);
     p(cr);
     setLinearGradient(cr, 0, y, 0, y + h, {{0, hex(0xfff0f7)}, {1, hex(0xf6c6dd)}});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 4);
-    setColor(cr, hex(0xa0306a));
-    cairo_stroke(cr);
+    fillAndOutline(cr, 4, hex(0xa0306a));
     roundedRect(cr, x + 6, y + 6, w - 12, h - 12, r - 4);
     cairo_set_line_width(cr, 2);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
@@ -106,10 +100,7 @@ void drawPanels(Output& out) {
         cairo_t* cr = cv.cr();
         roundedRect(cr, 2, 2, 60, 52, 14);
         setColor(cr, hex(0xffffff), 0.55);
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 2);
-        setColor(cr, hex(0xd27aa8));
-        cairo_stroke(cr);
+        fillAndOutline(cr, 2, hex(0xd27aa8));
         out.png(kGameUi + "target_slot.png", cv);
     }
     {

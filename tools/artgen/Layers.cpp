@@ -26,10 +26,7 @@ void paintIce(cairo_t* cr, int layers) {
     Rgb base = layers == 1 ? hex(0x9fd8ff) : hex(0x5fa8f0);
     roundedRect(cr, 3, 3, 122, 122, 14);
     setLinearGradient(cr, 0, 0, 128, 128, {{0, lighter(base, 0.5), 0.85}, {1, base, 0.8}});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 4);
-    setColor(cr, lighter(base, 0.8), 0.95);
-    cairo_stroke(cr);
+    fillAndOutline(cr, 4, lighter(base, 0.8), 0.95);
     cairo_set_line_width(cr, 3);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
     cairo_move_to(cr, 18, 40);
@@ -54,10 +51,7 @@ void paintIce(cairo_t* cr, int layers) {
 void paintJelly(cairo_t* cr) {
     roundedRect(cr, 3, 3, 122, 122, 20);
     setRadialGradient(cr, 44, 40, 6, 64, 64, 90, {{0, hex(0xffc0dc), 0.9}, {1, hex(0xf0589a), 0.85}});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 4);
-    setColor(cr, hex(0xc02c70), 0.9);
-    cairo_stroke(cr);
+    fillAndOutline(cr, 4, hex(0xc02c70), 0.9);
     ellipse(cr, 42, 28, 26, 10);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
     cairo_fill(cr);
@@ -78,10 +72,7 @@ void paintMilk(cairo_t* cr) {
     }
     cairo_close_path(cr);
     setRadialGradient(cr, 50, 46, 4, 64, 64, 70, {{0, hex(0xffffff), 0.97}, {1, hex(0xe8eef8), 0.92}});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 3);
-    setColor(cr, hex(0xb8c4dc));
-    cairo_stroke(cr);
+    fillAndOutline(cr, 3, hex(0xb8c4dc));
     ellipse(cr, 46, 40, 18, 8);
     cairo_set_source_rgba(cr, 0.85, 0.9, 1.0, 0.9);
     cairo_fill(cr);
@@ -91,10 +82,7 @@ void paintMilk(cairo_t* cr) {
 void paintCover(cairo_t* cr) {
     roundedRect(cr, 4, 4, 120, 120, 16);
     cairo_set_source_rgba(cr, 1.0, 0.78, 0.35, 0.38);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 6);
-    setColor(cr, hex(0xc27a1a), 0.95);
-    cairo_stroke(cr);
+    fillAndOutline(cr, 6, hex(0xc27a1a), 0.95);
     Saved s(cr);
     roundedRect(cr, 4, 4, 120, 120, 16);
     cairo_clip(cr);

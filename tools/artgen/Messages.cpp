@@ -32,19 +32,13 @@ void banner(Output& out, const std::string& path, const std::string& text, doubl
             cairo_line_to(cr, x - side * size * 0.3, y0 + bandH * 0.68);
             cairo_close_path(cr);
             setColor(cr, hex(0xb8306e));
-            cairo_fill_preserve(cr);
-            cairo_set_line_width(cr, 3);
-            setColor(cr, hex(0x6a1040));
-            cairo_stroke(cr);
+            fillAndOutline(cr, 3, hex(0x6a1040));
         }
         cairo_new_path(cr);
         roundedRect(cr, size * 0.45, y0, width - size * 0.9, bandH, size * 0.22);
         setLinearGradient(cr, 0, y0, 0, y0 + bandH,
                           {{0, hex(0xff8cc0)}, {0.5, hex(0xf0509a)}, {1, hex(0xc02c70)}});
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 4);
-        setColor(cr, hex(0x6a1040));
-        cairo_stroke(cr);
+        fillAndOutline(cr, 4, hex(0x6a1040));
         cairo_new_path(cr);
         roundedRect(cr, size * 0.6, y0 + 5, width - size * 1.2, bandH * 0.3, size * 0.12);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.35);

@@ -120,6 +120,13 @@ void glossy(cairo_t* cr, const PathFn& path, Rgb base, double x, double y, doubl
     cairo_fill(cr);
 }
 
+void fillAndOutline(cairo_t* cr, double lineWidth, Rgb outline, double alpha) {
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, lineWidth);
+    setColor(cr, outline, alpha);
+    cairo_stroke(cr);
+}
+
 void shadow(cairo_t* cr, const PathFn& path, double dx, double dy, double alpha) {
     Saved s(cr);
     cairo_translate(cr, dx, dy);

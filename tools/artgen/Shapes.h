@@ -32,6 +32,9 @@ void heart(cairo_t* cr, double cx, double cy, double size);
 // a dark outline of width `outline`, and a soft highlight along the top.
 // (x, y, size) is the square the shape occupies, used to place the light.
 void glossy(cairo_t* cr, const PathFn& path, Rgb base, double x, double y, double size, double outline);
+// Fills the current path with the current source, then strokes it
+// `lineWidth` wide in `outline`; the path is used up.
+void fillAndOutline(cairo_t* cr, double lineWidth, Rgb outline, double alpha = 1.0);
 // A soft shadow of `path` moved by (dx, dy).
 void shadow(cairo_t* cr, const PathFn& path, double dx, double dy, double alpha);
 // A small four-pointed sparkle.
