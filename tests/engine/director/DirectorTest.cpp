@@ -85,13 +85,7 @@ TEST_F(DirectorTest, FramesCountTimeAndStoppedAnimationHoldsEverything) {
 
 TEST_F(DirectorTest, AutoreleasedObjectsDieAtTheEndOfTheFrame) {
     bool destroyed = false;
-    struct Probe : Node {
-        bool* flag = nullptr;
-        ~Probe() override { *flag = true; }
-    };
-    auto* probe = new Probe;
-    probe->flag = &destroyed;
-    probe->autorelease();
+    test::DestructionProbe::create(&destroyed);  // held by nothing but the pool
     EXPECT_FALSE(destroyed);
     step();
     EXPECT_TRUE(destroyed);

@@ -85,13 +85,7 @@ TEST_F(NodeTest, RemovedNodeRetainedElsewhereSurvivesAndKeepsActing) {
 
 TEST_F(NodeTest, ActionHoldsAnOtherwiseUnownedNodeUntilItEnds) {
     bool destroyed = false;
-    struct Probe : Node {
-        bool* flag = nullptr;
-        ~Probe() override { *flag = true; }
-    };
-    auto* probe = new Probe;
-    probe->flag = &destroyed;
-    probe->autorelease();
+    auto* probe = test::DestructionProbe::create(&destroyed);
     probe->runAction(DelayTime::create(0.1f));
     step(3);
     EXPECT_FALSE(destroyed);

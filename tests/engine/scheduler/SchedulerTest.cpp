@@ -92,15 +92,9 @@ TEST_F(SchedulerTest, CallbackMayUnscheduleOrRescheduleItself) {
 }
 
 TEST_F(SchedulerTest, CallbackMayRemoveItsOwnLastOwner) {
-    struct Probe : Node {
-        bool* destroyed = nullptr;
-        ~Probe() override { *destroyed = true; }
-    };
     Scene* scene = runScene();
     bool destroyed = false;
-    auto* probe = new Probe;
-    probe->destroyed = &destroyed;
-    probe->autorelease();
+    auto* probe = test::DestructionProbe::create(&destroyed);
     probe->setTag(42);
     scene->addChild(probe);
     step();  // the scene is the only owner now

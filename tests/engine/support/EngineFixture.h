@@ -9,6 +9,21 @@
 
 namespace engine::test {
 
+// A node that sets `*destroyed` when it dies; created autoreleased, as a
+// factory hands out its nodes.
+struct DestructionProbe : Node {
+    static DestructionProbe* create(bool* destroyed) {
+        auto* probe = new DestructionProbe;
+        probe->m_destroyed = destroyed;
+        probe->autorelease();
+        return probe;
+    }
+    ~DestructionProbe() override { *m_destroyed = true; }
+
+private:
+    bool* m_destroyed = nullptr;
+};
+
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override { Director::resetForTests(); }
