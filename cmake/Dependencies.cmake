@@ -9,7 +9,10 @@ if(NOT RapidJSON_FOUND)
 else()
   set(RAPIDJSON_INCLUDE_DIRS ${RapidJSON_INCLUDE_DIRS} ${RAPIDJSON_INCLUDE_DIRS})
 endif()
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf SDL2_mixer)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf)
+# The audio backend loads SDL_mixer at run time (on the first sound): its
+# headers are needed, its library is not linked.
+pkg_check_modules(SDL2_MIXER REQUIRED SDL2_mixer)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
 pkg_check_modules(CAIRO IMPORTED_TARGET cairo pangocairo)

@@ -4,14 +4,20 @@
 // both decode (checked by hasDecoders()). Files are found through FileUtils and
 // opened on first use, then kept until unloaded or the backend dies.
 //
+// Nothing is loaded up front: SDL_mixer (with its codec libraries) and the
+// sound device are opened by the first sound asked for (a preload or a play),
+// so a run that stays silent never pays for them. Volumes set before then are
+// applied when the device opens.
+//
 // Pitch: SDL_mixer 2.6 has no way to change the playback rate of a chunk, so
 // every effect plays at pitch 1.0 whatever is asked (the game only asks 1.0).
 //
-// A sound device that cannot be opened (no audio hardware, no driver) makes
-// the backend silent: every call is accepted, one line is logged, nothing fails.
+// A sound device or a mixer library that cannot be opened (no audio hardware,
+// no driver, no libSDL2_mixer) makes the backend silent: every call is accepted, one line is logged, nothing fails.
 // Main thread only.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,9 +35,12 @@ public:
     SdlAudioBackend(const SdlAudioBackend&) = delete;
     SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
 
-    // False when the device could not be opened (the backend is then silent).
+    // Opens the mixer and the device now unless already done; false when they
+    // cannot be opened (then the backend stays silent and never tries again).
+    bool open();
+    // True once the device is open (false before the first sound and while silent).
     bool isOpen() const { return m_open; }
-    // True when the open mixer decodes both OGG Vorbis and MP3 (false while silent).
+    // True when the open mixer decodes both OGG Vorbis and MP3 (false until open).
     bool hasDecoders() const;
 
     void preloadMusic(const std::string& path) override;
@@ -54,6 +63,7 @@ public:
     int channelCount() const { return int(m_channels.size()); }
 
 private:
+    struct MixerApi;
     struct Channel {
         unsigned id = 0;  // the effect last started here
         float gain = 1.f;
@@ -65,7 +75,10 @@ private:
     int freeChannel();
     void applyChannelVolume(int channel);
 
+    std::unique_ptr<MixerApi> m_mix;
     bool m_open = false;
+    bool m_failed = false;  // an open was tried and failed: stay silent
+    float m_musicVolume = 1.f;
     std::map<std::string, _Mix_Music*> m_music;
     std::map<std::string, Mix_Chunk*> m_chunks;
     std::vector<Channel> m_channels;

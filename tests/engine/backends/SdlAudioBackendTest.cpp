@@ -32,13 +32,46 @@ protected:
 
 TEST_F(SdlAudioBackendTest, DecodesOggAndMp3) {
     SdlAudioBackend audio;
-    ASSERT_TRUE(audio.isOpen());
+    ASSERT_TRUE(audio.open());
     EXPECT_TRUE(audio.hasDecoders());
+}
+
+// The mixer and the device wait for the first sound; each way in opens them,
+// and what was set before (the music volume) still holds once they are open.
+TEST_F(SdlAudioBackendTest, TheFirstSoundOpensTheDevice) {
+    struct Case {
+        const char* name;
+        void (*firstUse)(SdlAudioBackend&);
+        bool musicPlays;
+    };
+    const Case cases[] = {
+        {"play music", [](SdlAudioBackend& a) { a.playMusic("audio/beep.wav", true); }, true},
+        {"preload music", [](SdlAudioBackend& a) { a.preloadMusic("audio/beep.wav"); }, false},
+        {"play effect", [](SdlAudioBackend& a) { a.playEffect("audio/beep.wav", true, 1.f, 0.f, 1.f); }, false},
+        {"preload effect", [](SdlAudioBackend& a) { a.preloadEffect("audio/beep.wav"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SdlAudioBackend audio;
+        audio.setMusicVolume(0.25f);
+        audio.setEffectsVolume(0.5f);
+        audio.pauseMusic();
+        audio.stopAllEffects();
+        EXPECT_FALSE(audio.isOpen()) << "volumes and stops alone open nothing";
+        EXPECT_FALSE(audio.isMusicPlaying());
+        c.firstUse(audio);
+        EXPECT_TRUE(audio.isOpen());
+        EXPECT_EQ(audio.isMusicPlaying(), c.musicPlays);
+        EXPECT_GE(audio.channelCount(), 1);
+        audio.playMusic("audio/beep.wav", false);
+        EXPECT_TRUE(audio.isMusicPlaying()) << "music plays once the device is open";
+    }
+    EXPECT_TRUE(m_log.empty()) << m_log.front();
 }
 
 TEST_F(SdlAudioBackendTest, MusicPlaysPausesResumesAndStops) {
     SdlAudioBackend audio;
-    ASSERT_TRUE(audio.isOpen()) << (m_log.empty() ? "" : m_log.front());
+    ASSERT_TRUE(audio.open()) << (m_log.empty() ? "" : m_log.front());
     audio.setMusicVolume(0.5f);
     audio.playMusic("audio/beep.wav", true);
     EXPECT_TRUE(audio.isMusicPlaying());
@@ -53,7 +86,7 @@ TEST_F(SdlAudioBackendTest, MusicPlaysPausesResumesAndStops) {
 
 TEST_F(SdlAudioBackendTest, AnyNumberOfEffectsAtOnce) {
     SdlAudioBackend audio;
-    ASSERT_TRUE(audio.isOpen());
+    ASSERT_TRUE(audio.open());
     std::vector<unsigned> ids;
     for (int i = 0; i < 40; ++i)
         ids.push_back(audio.playEffect("audio/beep.wav", true, 1.f, i % 2 ? -1.f : 1.f, 0.5f));
@@ -70,7 +103,7 @@ TEST_F(SdlAudioBackendTest, AnyNumberOfEffectsAtOnce) {
 
 TEST_F(SdlAudioBackendTest, MissingFilesAreSilentAndLoggedOnce) {
     SdlAudioBackend audio;
-    ASSERT_TRUE(audio.isOpen());
+    ASSERT_TRUE(audio.open());
     for (int i = 0; i < 3; ++i) {
         audio.playMusic("music/none.ogg", true);
         EXPECT_NE(audio.playEffect("sounds/none.mp3", false, 1.f, 0.f, 1.f), 0u);
@@ -87,8 +120,10 @@ TEST_F(SdlAudioBackendTest, ADeviceThatFailsToOpenMeansSilence) {
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
     {
         SdlAudioBackend audio;
-        EXPECT_FALSE(audio.isOpen());
+        EXPECT_TRUE(m_log.empty()) << "nothing is tried before the first sound";
         audio.preloadMusic("audio/beep.wav");
+        EXPECT_FALSE(audio.isOpen());
+        EXPECT_FALSE(audio.open()) << "a failed open is not retried";
         audio.playMusic("audio/beep.wav", false);
         audio.setMusicVolume(1.f);
         audio.playEffect("audio/beep.wav", false, 1.f, 0.f, 1.f);
