@@ -41,7 +41,12 @@ Json targetSlot(int index, double x, double y, double countSize, double backScal
     slot.set("position", Json::vec(x, y)).set("visible", false);
     addChild(slot, image("slotBack", kGameUi + "target_slot.png", 0, 0, backScale));
     addChild(slot, lsprite("target_icon", "pic/jewels_common/N1.png", -4, 4, 0.3));
-    addChild(slot, text("txtCount", "0", 28 * backScale, -20 * backScale, countSize, 0x6a1a5a));
+    // The count stands in the frame's lower right corner, right-aligned, so
+    // that any number of digits keeps clear of the frame's line (drawn 1 to 3
+    // of the picture's 64 x 56 pixels in from its edge).
+    Json count = text("txtCount", "0", 27 * backScale, -23 * backScale, countSize, 0x6a1a5a);
+    count.set("anchor", Json::vec(1, 0));
+    addChild(slot, std::move(count));
     Json check = image("check", kGameUi + "target_check.png", 24 * backScale, -18 * backScale, 0.8);
     check.set("visible", false);
     addChild(slot, std::move(check));

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "PlayTestSupport.h"
+#include "engine/backends/sdl/SdlFontRasterizer.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/layout/CSLoader.h"
@@ -260,6 +261,50 @@ TEST_F(GameLayerTest, TheBackgroundCoversTheWholeScreen) {
         TearDown();
         SetUp();
     }
+}
+
+// The box of `node` in world space.
+engine::Rect worldBox(engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
+    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// A target's count stands inside its slot's frame, clear of the frame's line,
+// with two and three digits, in both orientations.
+TEST_F(GameLayerTest, TargetCountsStandInsideTheirSlots) {
+    engine::SdlFontRasterizer fonts;  // counts take their real size
+    engine::Director::getInstance()->setFontRasterizer(&fonts);
+    const std::pair<int, int> windows[] = {{1024, 576}, {576, 1024}};
+    const char* targets[] = {"N1:30", "N1:30,N2:999", "N1:30,N2:30,N3:100,N4:30"};
+    for (const auto& [w, h] : windows) {
+        for (const char* t : targets) {
+            SCOPED_TRACE(std::string(t) + (w > h ? " landscape" : " portrait"));
+            setWindow(w, h);
+            engine::Director::getInstance()->setFontRasterizer(&fonts);
+            PlayLevel level;
+            level.targets = t;
+            level.boards = {winnableBoard()};
+            ASSERT_NE(open(level), nullptr);
+            for (std::size_t i = 0; i < m_screen->targetSlots.size(); ++i) {
+                SCOPED_TRACE(i);
+                engine::Node* slot = m_screen->targetSlots[i];
+                const engine::Rect frame = worldBox(slot->getChildByName("slotBack"));
+                // The frame's line is drawn 2 to 4 of its 64 picture pixels in from the edge.
+                const float inset = 4.f * frame.size.width / 64.f;
+                const engine::Rect count = worldBox(m_screen->targetCountLabels[i]);
+                ASSERT_GT(count.size.width, 0.f) << "the count has no size";
+                EXPECT_GE(count.getMinX(), frame.getMinX() + inset);
+                EXPECT_LE(count.getMaxX(), frame.getMaxX() - inset);
+                EXPECT_GE(count.getMinY(), frame.getMinY() + inset);
+                EXPECT_LE(count.getMaxY(), frame.getMaxY() - inset);
+            }
+            TearDown();
+            SetUp();
+        }
+    }
+    engine::Director::getInstance()->setFontRasterizer(nullptr);
 }
 
 // Turning the screen rebuilds the HUD once, from the other layout, and keeps the counts.
