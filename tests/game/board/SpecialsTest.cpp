@@ -423,12 +423,13 @@ TEST_F(SpecialsTest, BonusPhaseFiresFreeWipesAndEndsBesideAChainedOne) {
     board().createObject(KIND_CHAIN, pt::CH, makePos(6, 6));
     board().createObject(KIND_CHAIN, pt::CH, makePos(5, 6));
     settle();  // a piece placed by hand settles with a short wait
-    CandyBlock* corner = candy(8, 8);
+    // Held so that asking for it after the bonus phase has removed it is safe.
+    const engine::Ptr<CandyBlock> corner(candy(8, 8));
     ASSERT_EQ(BoardDriver::swap(board(), 2, 1, 2), 1);
     ASSERT_GE(BoardDriver::runUntilSettled(60 * 60), 0) << "the level end never came";
     EXPECT_TRUE(m_screen->endDialogOpen);
     EXPECT_TRUE(m_screen->levelWon);
-    EXPECT_FALSE(board().isExistsObject(corner)) << "the free wipe fired in the bonus phase";
+    EXPECT_FALSE(board().isExistsObject(corner.get())) << "the free wipe fired in the bonus phase";
     EXPECT_EQ(code(KIND_CANDY, 6, 6), "N0W") << "the chained wipe stays";
 }
 
