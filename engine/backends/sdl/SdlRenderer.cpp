@@ -45,9 +45,8 @@ SDL_BlendMode fixedFallback(BlendFunc blend) {
 uint64_t blendKey(BlendFunc b) { return (uint64_t(b.src) << 32) | b.dst; }
 
 // The corners of two triangles that share an edge, ordered around the quad
-// (min x/min y, max x/min y, max x/max y, min x/max y), when they make an
-// axis-aligned rectangle on screen: the shape SDL's software renderer blits
-// as a rectangle copy.
+// (top left, top right, bottom right, bottom left on screen), when they make
+// an axis-aligned rectangle on screen.
 bool axisAlignedQuad(const std::vector<Vertex>& vertices, const uint32_t* first, const uint32_t* second,
                      uint32_t out[4]) {
     uint32_t corners[4];
@@ -112,20 +111,10 @@ void appendFan(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices, co
 
 }  // namespace
 
-bool SdlRenderer::splitQuarterTurnedQuads(const DrawList& list) {
+void SdlRenderer::prepareSoftwareQuads(const DrawList& list) {
     const auto& indices = list.indices();
     const auto& source = list.vertices();
-    bool any = false;
     uint32_t corners[4];
-    for (const DrawCommand& command : list.commands()) {
-        if (!command.texture) continue;
-        for (uint32_t i = command.firstIndex; i + 6 <= command.firstIndex + command.indexCount && !any; i += 3) {
-            any = axisAlignedQuad(source, &indices[i], &indices[i + 3], corners) && quarterTurned(source, corners);
-        }
-        if (any) break;
-    }
-    if (!any) return false;
-
     m_splitVertices = source;
     m_splitIndices.clear();
     m_splitRanges.clear();
@@ -142,11 +131,21 @@ bool SdlRenderer::splitQuarterTurnedQuads(const DrawList& list) {
                 continue;
             }
             if (command.texture && axisAlignedQuad(source, pending, triangle, corners)) {
+                // Corners go to whole pixels first: SDL's rectangle copy cuts
+                // its position and size to whole pixels separately, which
+                // opens gaps between tiles (and between a copied tile and a
+                // filled one); rounded corners meet exactly.
+                for (uint32_t c : corners) {
+                    Vec2& p = m_splitVertices[c].position;
+                    p = Vec2(std::round(p.x), std::round(p.y));
+                }
                 if (quarterTurned(source, corners)) {
                     appendFan(m_splitVertices, m_splitIndices, corners);
                 } else {
-                    m_splitIndices.insert(m_splitIndices.end(), pending, pending + 3);
-                    m_splitIndices.insert(m_splitIndices.end(), triangle, triangle + 3);
+                    // Split along the top-left to bottom-right diagonal: SDL
+                    // then takes the pair as a rectangle copy.
+                    m_splitIndices.insert(m_splitIndices.end(),
+                                          {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]});
                 }
                 pending = nullptr;
                 continue;
@@ -157,7 +156,6 @@ bool SdlRenderer::splitQuarterTurnedQuads(const DrawList& list) {
         if (pending) m_splitIndices.insert(m_splitIndices.end(), pending, pending + 3);
         m_splitRanges.push_back({start, uint32_t(m_splitIndices.size()) - start});
     }
-    return true;
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_renderer(renderer), m_alive(std::make_shared<bool>(true)) {
@@ -273,7 +271,8 @@ bool SdlRenderer::render(const DrawList& list, Size framePixels, Color4B clearCo
     SDL_RenderClear(m_renderer);
     bool ok = true;
     const auto& commands = list.commands();
-    if (m_software && splitQuarterTurnedQuads(list)) {
+    if (m_software) {
+        prepareSoftwareQuads(list);
         for (std::size_t i = 0; i < commands.size(); ++i) {
             const auto [first, count] = m_splitRanges[i];
             if (!drawCommand(list, commands[i], m_splitVertices, m_splitIndices, first, count)) ok = false;

@@ -15,10 +15,15 @@
 // rest draws as normal alpha blending.
 //
 // SDL's software renderer (the headless backend, or a window without a GPU
-// driver) blits two triangles that make an axis-aligned rectangle as a
-// rectangle copy, which can flip a picture but not turn it: a picture turned
-// by a quarter turn would come out unturned. On that renderer such quads are
-// drawn as four triangles around their centre instead.
+// driver) draws two triangles that make an axis-aligned rectangle as a
+// rectangle copy only when they share the top-left to bottom-right diagonal;
+// any other split goes to its triangle filler, which loses precision on large
+// pictures (a visible step along the diagonal of a full-screen background)
+// and has crashed on some sizes. A rectangle copy can flip a picture but not
+// turn it. So on that renderer every axis-aligned textured quad is split
+// along that diagonal, except a picture turned by a quarter turn, which goes
+// as four triangles around its centre (drawn exactly by the filler at tile
+// sizes).
 
 #include <memory>
 #include <unordered_map>
@@ -62,15 +67,15 @@ private:
     BlendChoice chooseBlend(BlendFunc blend);
     bool drawCommand(const DrawList& list, const DrawCommand& command, const std::vector<Vertex>& vertices,
                      const std::vector<uint32_t>& indices, uint32_t firstIndex, uint32_t indexCount);
-    // On the software renderer: fills m_split* with the list's triangles, the
-    // quarter-turned quads made into fans. False when the list has none.
-    bool splitQuarterTurnedQuads(const DrawList& list);
+    // On the software renderer: fills m_split* with the list's triangles, each
+    // axis-aligned quad split the way SDL copies it, quarter-turned ones as fans.
+    void prepareSoftwareQuads(const DrawList& list);
 
     SDL_Renderer* m_renderer;
     std::shared_ptr<bool> m_alive;
     std::unordered_map<uint64_t, BlendChoice> m_blendCache;
     SDL_Texture* m_probeTexture = nullptr;  // tests custom blend modes for textured draws
-    bool m_software = false;                // SDL's software renderer (rectangle-copy shortcut)
+    bool m_software = false;                // SDL's software renderer (see above)
     std::vector<Vertex> m_splitVertices;
     std::vector<uint32_t> m_splitIndices;
     std::vector<std::pair<uint32_t, uint32_t>> m_splitRanges;  // per command: first index, count

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "engine/render/DrawList.h"
@@ -184,6 +186,89 @@ TEST(SoftwareRendererTest, QuarterTurnedPicturesKeepTheirTurn) {
         }
         EXPECT_EQ(gaps, 0);
     }
+}
+
+// A picture larger than the frame (a full-screen background), partly outside
+// it, comes out as one smooth stretch: SDL's software triangle filler loses
+// precision on such sizes (a step along the quad's diagonal), and crashed on
+// some of them.
+TEST(SoftwareRendererTest, LargePicturesStretchWithoutASeam) {
+    struct Case {
+        int textureSide;
+        float x0, y0, x1, y1;  // window pixels
+    };
+    const Case cases[] = {
+        {1280, 0.f, -224.f, 1024.f, 800.f},
+        {1280, 0.f, 0.f, 1024.f, 576.f},
+        {1024, 0.f, 0.f, 1024.f, 576.f},
+        {1280, -100.f, 0.f, 1124.f, 576.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.textureSide) + " onto " + std::to_string(c.x0) + "," + std::to_string(c.y0) +
+                     " - " + std::to_string(c.x1) + "," + std::to_string(c.y1));
+        SoftwareRenderer renderer(1024, 576);
+        ASSERT_TRUE(renderer.isReady());
+        // Red counts the picture's columns, green its rows.
+        const int side = c.textureSide;
+        Image image;
+        image.width = image.height = side;
+        image.rgba.resize(std::size_t(side) * std::size_t(side) * 4);
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                uint8_t* p = &image.rgba[(std::size_t(y) * std::size_t(side) + std::size_t(x)) * 4];
+                p[0] = uint8_t(x * 256 / side), p[1] = uint8_t(y * 256 / side), p[2] = 0, p[3] = 255;
+            }
+        }
+        Ptr<Texture> texture = renderer.createTexture(image, "gradient");
+        ASSERT_TRUE(texture);
+        DrawList list;
+        addRect(list, texture.get(), c.x0, c.y0, c.x1, c.y1, {255, 255, 255, 255}, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        ASSERT_TRUE(renderer.render(list, Size(1024, 576), {10, 10, 10, 255}));
+        Image out;
+        ASSERT_TRUE(renderer.readPixels(out));
+        int worst = 0, worstX = 0, worstY = 0;
+        for (int y = 20; y < 576; y += 139) {
+            for (int x = 0; x < 1024; x += 7) {
+                const float u = (float(x) + 0.5f - c.x0) / (c.x1 - c.x0);
+                const float v = (float(y) + 0.5f - c.y0) / (c.y1 - c.y0);
+                const Color4B got = pixel(out, x, y);
+                const int error = std::max(std::abs(int(got.r) - int(u * 256.f)), std::abs(int(got.g) - int(v * 256.f)));
+                if (error > worst) worst = error, worstX = x, worstY = y;
+            }
+        }
+        EXPECT_LE(worst, 3) << "at " << worstX << "," << worstY << ": " << show(pixel(out, worstX, worstY));
+    }
+}
+
+// Tiles placed edge to edge at fractional positions, some turned by quarter
+// turns, meet without a gap of background between them, across and down.
+TEST(SoftwareRendererTest, TilesAtFractionalPositionsMeetWithoutAGap) {
+    SoftwareRenderer renderer(kSize, kSize);
+    ASSERT_TRUE(renderer.isReady());
+    Ptr<Texture> white = whiteTexture(renderer);
+    ASSERT_TRUE(white);
+    DrawList list;
+    const float start = 3.3f, side = 10.35f;
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            const float x = start + side * float(column), y = start + side * float(row);
+            const Vec2 screen[4] = {{x, y + side}, {x + side, y + side}, {x + side, y}, {x, y}};
+            const Vec2 uv[4] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}, {0.f, 0.f}};
+            const int turns = (row + column) % 4;
+            Vertex corners[4];
+            for (int i = 0; i < 4; ++i) corners[i] = {screen[(i + 4 - turns) % 4], {255, 255, 255, 255}, uv[i]};
+            list.addQuad(white.get(), corners, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        }
+    }
+    ASSERT_TRUE(renderer.render(list, Size(kSize, kSize), {10, 10, 10, 255}));
+    Image out;
+    ASSERT_TRUE(renderer.readPixels(out));
+    const int first = 4, last = int(start + 5.f * side) - 1;  // pixels whose centres every tiling covers
+    int gaps = 0;
+    for (int y = first; y < last; ++y) {
+        for (int x = first; x < last; ++x) gaps += near(pixel(out, x, y), {10, 10, 10, 255}) ? 1 : 0;
+    }
+    EXPECT_EQ(gaps, 0);
 }
 
 TEST(SoftwareRendererTest, BadImagesMakeNoTexture) {
