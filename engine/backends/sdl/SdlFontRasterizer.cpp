@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -67,13 +68,16 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 struct SdlFontRasterizer::OpenFont {
     TTF_Font* font = nullptr;
+    int size = 0;  // pixels, the size the face is set to now
     ~OpenFont() {
         if (font) TTF_CloseFont(font);
     }
 };
 
 SdlFontRasterizer::SdlFontRasterizer() {
-    m_ttfReady = TTF_WasInit() > 0 || TTF_Init() == 0;
+    // SDL_ttf counts its inits; each rasterizer takes one and gives it back, so
+    // one dying never shuts the library under another.
+    m_ttfReady = TTF_Init() == 0;
     if (!m_ttfReady) log::error("text is not drawn: SDL_ttf failed to start: %s", TTF_GetError());
 }
 
@@ -103,15 +107,25 @@ SdlFontRasterizer::OpenFont* SdlFontRasterizer::fontFor(const std::string& fontN
     const std::string file = resolveFontFile(fontName);
     if (file.empty()) return nullptr;
     const int size = std::clamp(int(std::lround(pixelSize)), 1, 1000);
-    auto key = std::make_pair(file, size);
-    if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second.get();
+    if (auto it = m_fonts.find(file); it != m_fonts.end()) {
+        OpenFont* f = it->second.get();
+        if (f->size == size) return f;
+        if (TTF_SetFontSize(f->font, size) != 0) {
+            log::errorOnce("fontsize:" + file, "cannot set font " + file + " to " + std::to_string(size) +
+                                                   " pixels: " + TTF_GetError());
+            return nullptr;
+        }
+        f->size = size;
+        return f;
+    }
     auto open = std::make_unique<OpenFont>();
     open->font = TTF_OpenFont(file.c_str(), size);
     if (!open->font) {
         log::errorOnce("fontopen:" + file, "cannot open font " + file + ": " + TTF_GetError());
         return nullptr;
     }
-    return m_fonts.emplace(key, std::move(open)).first->second.get();
+    open->size = size;
+    return m_fonts.emplace(file, std::move(open)).first->second.get();
 }
 
 Size SdlFontRasterizer::measureText(const std::string& text, const std::string& fontName, float pixelSize) {

@@ -34,7 +34,9 @@ private:
 
     bool m_ttfReady = false;
     std::map<std::string, std::string> m_resolved;  // name -> file
-    std::map<std::pair<std::string, int>, std::unique_ptr<OpenFont>> m_fonts;
+    // One open face per file, switched to the size asked for: every size of its
+    // own would keep a copy of the font's tables and shaping data each.
+    std::map<std::string, std::unique_ptr<OpenFont>> m_fonts;
 };
 
 }  // namespace engine

@@ -59,6 +59,27 @@ TEST(SdlFontRasterizerTest, TextIsWhiteOnTransparentAndMeasuredAsDrawn) {
     EXPECT_GT(bigger.width, one.width * 3 / 2);
 }
 
+// One face serves every size: going back to a size gives what a fresh face
+// of that size gives, whatever sizes were asked for in between.
+TEST(SdlFontRasterizerTest, SizesTakenInTurnsMatchAFreshFace) {
+    const float sizes[] = {24.f, 48.f, 13.f, 24.f, 13.f, 48.f};
+    SdlFontRasterizer shared;
+    for (float size : sizes) {
+        SCOPED_TRACE(size);
+        SdlFontRasterizer fresh;
+        Image expected, got;
+        ASSERT_TRUE(fresh.renderText("Score 980", "", size, expected));
+        ASSERT_TRUE(shared.renderText("Score 980", "", size, got));
+        EXPECT_EQ(got.width, expected.width);
+        EXPECT_EQ(got.height, expected.height);
+        EXPECT_TRUE(got.rgba == expected.rgba);
+        const Size m = shared.measureText("Score 980\nMoves", "", size);
+        const Size f = fresh.measureText("Score 980\nMoves", "", size);
+        EXPECT_EQ(m.width, f.width);
+        EXPECT_EQ(m.height, f.height);
+    }
+}
+
 TEST(SdlFontRasterizerTest, EmptyTextIsAnEmptyPicture) {
     SdlFontRasterizer fonts;
     Image image;
