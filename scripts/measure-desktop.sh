@@ -2,7 +2,9 @@
 # Measures the desktop budget under a virtual X server (Xvfb, Mesa's software
 # OpenGL): time to the first presented frame, resident memory and idle CPU of
 # the game's demo, next to a bare SDL2 window with the same renderer
-# (build/bench/bare_window/bare_window). Prints one table; repeatable:
+# (build/bench/bare_window/bare_window), and next to the same window drawing
+# one blended texture (bare_window --texture: the shader cost any game pays on
+# Mesa's software renderer). Prints one table; repeatable:
 #   bash scripts/measure-desktop.sh            (RUNS=5 IDLE_SECONDS=10 by default)
 # Installs xvfb (the only extra package it needs) when missing. The game is
 # run with GAME_ARGS (default "--demo", the engine demo the budget names).
@@ -77,5 +79,6 @@ measure() {
 
 printf '%-12s %10s %10s %10s\n' program first_s rss_MB idle_cpu%
 measure bare_window "$BARE"
+measure bare+texture "$BARE" --texture
 # shellcheck disable=SC2086
 measure sugarlane "$GAME" ${GAME_ARGS---demo} --report-first-frame
