@@ -59,12 +59,12 @@ Texture* namedTexture(const std::string& plistPath, const std::string& name) {
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistPath) {
     const auto text = FileUtils::getInstance().getStringFromFile(plistPath);
     if (!text) {
-        log::error("particle file %s: missing or unreadable", plistPath.c_str());
+        log::errorOnce("particle:" + plistPath, "particle file " + plistPath + ": missing or unreadable");
         return nullptr;
     }
     ParticleParseResult parsed = parseParticlePlist(*text);
     if (!parsed.config) {
-        log::error("particle file %s: %s", plistPath.c_str(), parsed.error.c_str());
+        log::errorOnce("particle:" + plistPath, "particle file " + plistPath + ": " + parsed.error);
         return nullptr;
     }
     Texture* texture = nullptr;

@@ -42,22 +42,22 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json
     const FileUtils& files = FileUtils::getInstance();
     const auto atlasText = files.getStringFromFile(atlasPath);
     if (!atlasText) {
-        log::error("atlas file %s: missing or unreadable", atlasPath.c_str());
+        log::errorOnce("atlas:" + atlasPath, "atlas file " + atlasPath + ": missing or unreadable");
         return nullptr;
     }
     AtlasParseResult atlas = parseAtlas(*atlasText);
     if (!atlas.atlas) {
-        log::error("atlas file %s: %s", atlasPath.c_str(), atlas.error.c_str());
+        log::errorOnce("atlas:" + atlasPath, "atlas file " + atlasPath + ": " + atlas.error);
         return nullptr;
     }
     const auto jsonText = files.getStringFromFile(jsonPath);
     if (!jsonText) {
-        log::error("skeleton file %s: missing or unreadable", jsonPath.c_str());
+        log::errorOnce("skeleton:" + jsonPath, "skeleton file " + jsonPath + ": missing or unreadable");
         return nullptr;
     }
     SkeletonParseResult skeleton = parseSkeletonJson(*jsonText, scale);
     if (!skeleton.skeleton) {
-        log::error("skeleton file %s: %s", jsonPath.c_str(), skeleton.error.c_str());
+        log::errorOnce("skeleton:" + jsonPath, "skeleton file " + jsonPath + ": " + skeleton.error);
         return nullptr;
     }
     if (skeleton.skeleton->skippedAttachments > 0) {

@@ -162,6 +162,8 @@ TEST_F(ParticleSystemQuadTest, PicturesFromBesideThePlistOrEmbedded) {
     EXPECT_EQ(logLinesWith("missing_on_purpose"), 0) << "the embedded picture wins";
 }
 
+// Effects ask for the same file again and again (a sparkle per hint): the
+// fault is told once, not once per attempt.
 TEST_F(ParticleSystemQuadTest, MissingOrMalformedFilesGiveNullAndOneLine) {
     struct Case {
         const char* path;
@@ -178,6 +180,8 @@ TEST_F(ParticleSystemQuadTest, MissingOrMalformedFilesGiveNullAndOneLine) {
         ASSERT_EQ(m_log.size(), 1u);
         EXPECT_NE(m_log[0].find(c.path), std::string::npos) << m_log[0];
         EXPECT_NE(m_log[0].find(c.fault), std::string::npos) << m_log[0];
+        EXPECT_EQ(ParticleSystemQuad::create(c.path), nullptr);
+        EXPECT_EQ(m_log.size(), 1u) << "a second attempt logs nothing more";
     }
 }
 

@@ -204,6 +204,7 @@ TEST(SkeletonAnimationFiles, MissingOrMalformedFilesGiveNullAndOneLine) {
     const auto saved = FileUtils::getInstance().getSearchPaths();
     FileUtils::getInstance().setSearchPaths({std::string(SUGARLANE_TEST_DATA) + "/engine/fixtures"});
     std::vector<std::string> lines;
+    log::resetOnce();
     log::setSink([&lines](const std::string& line) { lines.push_back(line); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -211,6 +212,8 @@ TEST(SkeletonAnimationFiles, MissingOrMalformedFilesGiveNullAndOneLine) {
         EXPECT_EQ(SkeletonAnimation::createWithJsonFile(c.json, c.atlas), nullptr);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
+        EXPECT_EQ(SkeletonAnimation::createWithJsonFile(c.json, c.atlas), nullptr);
+        EXPECT_EQ(lines.size(), 1u) << "a second attempt logs nothing more";
     }
     log::setSink(nullptr);
     FileUtils::getInstance().setSearchPaths(saved);
