@@ -7,9 +7,10 @@
 // The second form draws one layout (an animation or a dialog) at the centre
 // of a 512 x 512 frame after N frames of its timeline.
 //
-// LEVELS_DIR holds ld.json and md.json. The HUD is filled the way the play
-// screen fills it (moves, level, targets, score arc); the board is placed
-// and scaled as the play screen places it. Exit status: 0 written; 2 bad
+// LEVELS_DIR holds ld.json and md.json. The level is the game's own play
+// screen (HUD, targets, board placement) at 1024 x 576 or 576 x 1024, with
+// the character the HUD's "character" node marks added for the picture.
+// Exit status: 0 written; 2 bad
 // arguments, unreadable levels or unknown level; 1 the frame could not be saved.
 #include <charconv>
 #include <cmath>
@@ -26,13 +27,9 @@
 #include "engine/layout/CSLoader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
-#include "engine/ui/ProgressTimer.h"
-#include "engine/ui/Text.h"
+#include "game/app/GameApp.h"
 #include "game/board/BoardDriver.h"
-#include "game/board/GameBoard.h"
-#include "game/catalogue/CandyCatalogue.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/level/JsonUtil.h"
 #include "game/play/GameLayer.h"
@@ -76,73 +73,6 @@ std::optional<std::string> readFile(const std::string& path) {
     return s.str();
 }
 
-void setText(Node* parent, const std::string& name, const std::string& value) {
-    if (auto* t = dynamic_cast<ui::Text*>(parent ? parent->getChildByNameRecursive(name) : nullptr))
-        t->setString(value);
-}
-
-// The target slots: icons, counts and their placement, as the play screen does it.
-void fillTargets(Node* info, const GameLayer& screen, bool portrait) {
-    Node* back = info->getChildByNameRecursive("imgTargetBack");
-    if (!back) return;
-    Node* first = back->getChildByName("target1");
-    if (!first) return;
-    const Vec2 ref = first->getPosition();
-    const int n = std::min(screen.targetCount, 5);
-    const float d = 80.f;
-    const Vec2 portraitSpots[4][4] = {
-        {{0, 0}},
-        {{-0.55f * d, 0}, {0.55f * d, 0}},
-        {{-0.55f * d, 0.45f * d}, {0.55f * d, 0.45f * d}, {-0.55f * d, -0.45f * d}},
-        {{-0.55f * d, 0.45f * d}, {0.55f * d, 0.45f * d}, {-0.55f * d, -0.45f * d}, {0.55f * d, -0.45f * d}},
-    };
-    for (int t = 0; t < n; ++t) {
-        Node* slot = back->getChildByName("target" + std::to_string(t + 1));
-        if (!slot) continue;
-        slot->setVisible(true);
-        if (portrait && n <= 4) {
-            slot->setPosition(ref + portraitSpots[n - 1][t]);
-        } else {
-            slot->setPosition(Vec2(ref.x, ref.y + 57.f * (n - 1) / 2.f - 57.f * t));
-        }
-        const std::string code = g_CandyInfos[screen.targetTypes[t]].name;
-        if (auto* icon = dynamic_cast<Sprite*>(slot->getChildByName("target_icon"))) {
-            icon->setTexture("pic/jewels_common/" + code + ".png");
-            const Size size = icon->getContentSize();
-            const float side = std::max(size.width, size.height);
-            if (side > 0) icon->setScale(portrait ? (n == 1 ? 70.f : 60.f) / side : 30.f / size.width);
-        }
-        setText(slot, "txtCount", std::to_string(screen.targetRequired[t]));
-    }
-}
-
-void fillHud(Node* hud, const GameLayer& screen, int level, bool portrait) {
-    Node* info = hud->getChildByName("imgGameInfo");
-    if (!info) return;
-    setText(info, "txtMoveNum", std::to_string(screen.movesLeft));
-    setText(info, "txtLevelNum", "Lv." + std::to_string(level));
-    setText(info, "txtStep", "STEP 1/" + std::to_string(screen.boards.size()));
-    setText(info, "txtScore", std::to_string(g_nScore));
-    if (Node* back = info->getChildByName("progress_back")) {
-        if (Sprite* bar = Sprite::create("img_res/ui/gameui/progress_bar.png")) {
-            ProgressTimer* arc = ProgressTimer::create(bar);
-            arc->setType(ProgressTimer::Type::RADIAL);
-            arc->setMidpoint(Vec2(0.25f, 0.5f));
-            arc->setRotation(-90.f);
-            arc->setPosition(Vec2(69.f, 24.33f));
-            arc->setPercentage(g_nScore < 1 ? 0.f : 24.f);
-            back->addChild(arc, 0, "real_progress_bar");
-        }
-    }
-    const float top = screen.starPoints[2] > 0 ? screen.starPoints[2] : 1.f;
-    for (int i = 0; i < 3; ++i) {
-        if (Node* bar = info->getChildByName("imgStarBar" + std::to_string(i + 1))) {
-            bar->setRotation(screen.starPoints[i] * 140.f / top - 70.f);
-        }
-    }
-    fillTargets(info, screen, portrait);
-}
-
 // The character beside the board, where the HUD's hidden "character" node says.
 void addCharacter(Node* hud, bool witch) {
     Node* mark = hud->getChildByName("character");
@@ -155,30 +85,6 @@ void addCharacter(Node* hud, bool witch) {
     skeleton->setPosition(mark->getPosition());
     skeleton->setScale(mark->getScale());
     hud->addChild(skeleton, 2000, "CharacterAnim");
-}
-
-// The HUD fitted to the screen: portrait stretches the children's x over the width.
-void fitHud(Node* hud, Size win, bool portrait) {
-    if (!portrait) return;
-    const float s = win.height / 576.f;
-    hud->setScale(s);
-    for (Node* child : hud->getChildren()) child->setPositionX(child->getPositionX() * win.width / 324.f / s);
-}
-
-// The board container's placement: scale and centre from the screen size.
-void placeBoard(GameLayer* screen, Size win, bool portrait) {
-    float scale, cx, cy;
-    if (!portrait) {
-        scale = (win.height < 0.7f * win.width ? win.height : 0.6f * win.width) / 1280.f;
-        cx = 0.6f * win.width;
-        cy = 0.5f * win.height;
-    } else {
-        scale = (0.7f * win.height > win.width ? win.width : 0.6f * win.height) * 1.01f / 1280.f;
-        cx = 0.5f * win.width;
-        cy = 0.41f * win.height;
-    }
-    screen->setScale(scale);
-    screen->setPosition(Vec2(cx - scale * 5000.f, cy - scale * 5000.f));
 }
 
 // Director services for one headless frame of w x h pixels; undone on destruction.
@@ -247,20 +153,17 @@ int run(const Options& o) {
     const int w = o.portrait ? 576 : 1024, h = o.portrait ? 1024 : 576;
     HeadlessFrame frame(w, h);
     if (!frame.ready()) return kExitFailed;
+    GameApp::fitDesignResolution(w, h);
     Director* director = Director::getInstance();
 
-    Ptr<Scene> scene = Scene::create();
-    Node* hud = CSLoader::createNode(o.portrait ? "csbUIs/GameScene_Vert.csb" : "csbUIs/GameScene_Horz.csb");
-    GameLayer* screen = GameLayer::create(o.level);
-    if (!screen) return usage("unknown level " + std::to_string(o.level));
-    scene->addChild(hud, -1);
-    scene->addChild(screen, 0);
-    fitHud(hud, director->getWinSize(), o.portrait);
-    placeBoard(screen, director->getWinSize(), o.portrait);
-    fillHud(hud, *screen, o.level, o.portrait);
-    addCharacter(hud, o.witch);
+    // The real play screen, with its own HUD and board placement.
+    g_nLevelIndex = o.level;
+    Ptr<Scene> scene = GameLayer::scene();
+    GameLayer* screen = GameLayer::getInstance();
+    if (!scene || !screen) return usage("unknown level " + std::to_string(o.level));
     director->runWithScene(scene);
     BoardDriver::runUntilSettled(60 * 60);
+    addCharacter(screen->hud(), o.witch);
     for (int i = 0; i < o.frames; ++i) director->mainLoop();
     const bool saved = frame.save(o.out, Size(float(w), float(h)));
     return saved ? 0 : kExitFailed;
