@@ -485,7 +485,9 @@ void CandyBlock::initTextureOfCandy() {
             snow->setPosition(kHalfCell, kHalfCell);
             snow->setScale(0.5f);
             snow->setVisible(false);
-            snow->addChild(BoardMedia::loadLayout("animations/snowblock.csb"));
+            Node* roll = BoardMedia::loadLayout("animations/snowblock.csb");
+            roll->setName("animSp");  // the rolling picture a run turns and plays
+            snow->addChild(roll);
             addChild(snow, 1, "snow_anim");
             break;
         }

@@ -18,7 +18,8 @@
 //   ColourWipe.cpp    the colour wipe, its conversions and follow-ups
 //   SpecialCombos.cpp swaps of two specials, snow taking in a special
 //   Hints.cpp         hints and the no-move reshuffle
-//   SnowBlocks.cpp, StaticBlockers.cpp, ActiveBlockers.cpp, MovingBoard.cpp:
+//   SnowBlocks.cpp    snow block runs, swallows, pushes
+//   StaticBlockers.cpp, ActiveBlockers.cpp, MovingBoard.cpp:
 //   the blocker rules that build on them.
 
 #include <array>
@@ -39,6 +40,7 @@
 #include "game/level/LevelsData.h"
 
 namespace engine {
+class ActionTimeline;
 class Touch;
 class Event;
 class EventListenerTouchOneByOne;
@@ -176,10 +178,20 @@ public:
     void processNoMatch();
     void replaceCandiesInNoMatch();
     // ============================================================ snow
+    // Rolls the snow block in direction 1..4, one cell per
+    // EFFECT_TIME_SNOWBLOCK_GO_ONEBLOCK seconds, destroying what lies in its
+    // path; the block is removed where it stops. Nothing for a piece that is
+    // not an N0L on the board, is chained or locked, or is rolling already;
+    // a covered block only loses its cover; other directions do nothing more.
     void processSnowBlock(CandyBlock* block, int direction);
+    // Sets off every snow block on the board in a random open direction.
     void processSnowBlockCandiesAuto();
-    // Pushes a snow block one step in direction 1..4.
+    // Pushes a snow block one step in direction 1..4: a combination with an
+    // uncovered candy there, else a run.
     void moveSnowBlock(CandyBlock* block, int direction);
+    // The grow of a swallowing block's "snow_anim" (the parent of `anim`)
+    // over `duration` seconds; `timeline` (may be null) rolls again after it.
+    void processAnimWhenOtherSnowBlockAction(engine::Node* anim, float duration, engine::ActionTimeline* timeline);
     // ======================================================== blockers
     void createChain(int pos, bool linkRight, bool linkUp);
     void createGingerMan(int typeOffset, bool rotated, engine::Rect rect);
@@ -289,6 +301,11 @@ private:
                                     const std::vector<engine::Ptr<CandyBlock>>& snows, int colour,
                                     std::initializer_list<int> directions);
     void absorbSpecialIntoSnow(CandyBlock* a, CandyBlock* b);
+    // One path cell of a run before its swallow: the hit, `at` seconds after
+    // the start, runs on the block. After a swallow the swath of three cells
+    // across the path is hit by the board.
+    void snowHitNarrow(CandyBlock* block, int cell, float at, bool jelly);
+    void snowHitWide(int pathCell, int direction, float at, bool jelly, CandyBlock* swallowed);
 
     bool m_gestureDone = false;  // an accepted swap ended the current touch
     uint64_t m_stateRevision = 0;
