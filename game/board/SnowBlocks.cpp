@@ -183,8 +183,9 @@ void GameBoard::processSnowBlock(CandyBlock* blockArg, int direction) {
     CandyBlock* raw = block.get();
     block->schedule([raw](float dt) { raw->createPath(dt); }, kTrailInterval, kTrailKey);
 
-    // The roll. Its last step fires the charge and then removes the block, in
-    // that order, so the charge is never lost to the removal.
+    // The roll. Its last step fires the charge; the block is removed just
+    // after, through the board, so that neither the charge nor the hit on the
+    // last cell (due at the same moment, on the block) is lost to the removal.
     block->stopAllActions();
     const Vec2 endAt(posColumn(run.endCell) * float(board::CELL_SIZE), posRow(run.endCell) * float(board::CELL_SIZE));
     std::vector<FiniteTimeAction*> roll;
@@ -199,7 +200,7 @@ void GameBoard::processSnowBlock(CandyBlock* blockArg, int direction) {
     roll.push_back(CallFunc::create([this, raw, endCell] {
         Ptr<CandyBlock> keep(raw);
         fireCarriedCharge(*this, raw, endCell);
-        deleteCandy(raw, 0.f, false);
+        runOnBoardAfter(*this, 0.f, [this, keep] { deleteCandy(keep, 0.f, false); });
     }));
     block->runAction(Sequence::create(roll));
 
