@@ -113,7 +113,15 @@ std::vector<LevelRun::Move> LevelRun::legalMoves() const {
                 b->m_matchGroup.clear();
                 const int other = GameBoard::getPos(pos, direction);
                 const CandyBlock* b2 = other >= 0 ? b->getObject(KIND_CANDY, other) : nullptr;
-                const bool snow = b->getObject(KIND_CANDY, pos)->m_type == pt::N0L || (b2 && b2->m_type == pt::N0L);
+                const bool snow = code == 3 && (b->getObject(KIND_CANDY, pos)->m_type == pt::N0L || (b2 && b2->m_type == pt::N0L));
+                if (snow) {
+                    // A snow run clears the board cells from the block's neighbour to the edge.
+                    cells.clear();
+                    const int snowPos = b->getObject(KIND_CANDY, pos)->m_type == pt::N0L ? pos : other;
+                    for (int cell = GameBoard::getPos(snowPos, direction); cell >= 0 && b->isBoardCell(cell);
+                         cell = GameBoard::getPos(cell, direction))
+                        cells.push_back(cell);
+                }
                 if (code >= 1)
                     moves.push_back({column, row, direction, code, static_cast<int>(cells.size()), targetHits(*b, *m_screen, cells), snow});
             }
@@ -134,13 +142,12 @@ GreedyResult playGreedy(int level, long long seed) {
     LevelRun run(level, seed);
     GreedyResult result;
     if (!run.screen() || !run.settled()) return result;
-    // A cell whose move scored nothing (a snow block pushed about) is not
-    // moved again until something else has scored.
+    // A cell whose move scored nothing (a snow block pushed into a corner)
+    // is not moved again until something else has scored.
     std::vector<std::array<int, 2>> fruitless;
     auto worth = [&](const LevelRun::Move& m) {
         for (const auto& f : fruitless)
             if (f == std::array<int, 2>{m.column, m.row}) return -1000;
-        if (m.snow) return -100;  // pushing a snow block rarely removes anything
         return (m.code == 3 ? 20 : 0) + m.groupSize * 2 + m.targetHits * 6 - m.row / 3;
     };
     for (int guard = 0; guard < 200 && !BoardDriver::isEnded(); ++guard) {

@@ -35,7 +35,7 @@ public:
     struct Move {
         int column, row, direction, code, groupSize;
         int targetHits;  // target pieces the group collects or hits
-        bool snow;       // a snow block is one of the two
+        bool snow;       // a snow block runs (its path is the group)
     };
     std::vector<Move> legalMoves() const;
     // The swap as a player makes it, then frames until the board rests;
