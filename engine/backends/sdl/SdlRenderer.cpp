@@ -89,6 +89,11 @@ bool quarterTurned(const std::vector<Vertex>& vertices, const uint32_t corners[4
     return topLeft.y != topRight.y || topLeft.x != bottomLeft.x;
 }
 
+// Rounds to a whole pixel. Two pictures that meet at a half pixel reach it
+// through different transforms (a turned one through sine and cosine), a hair
+// apart; settling on a 1/64 pixel grid first sends both the same way.
+float toWholePixel(float v) { return std::round(std::round(v * 64.f) / 64.f); }
+
 // Appends a quad as four triangles around its centre, which SDL draws as
 // triangles (mapped exactly) instead of a rectangle copy.
 void appendFan(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices, const uint32_t corners[4]) {
@@ -137,7 +142,7 @@ void SdlRenderer::prepareSoftwareQuads(const DrawList& list) {
                 // filled one); rounded corners meet exactly.
                 for (uint32_t c : corners) {
                     Vec2& p = m_splitVertices[c].position;
-                    p = Vec2(std::round(p.x), std::round(p.y));
+                    p = Vec2(toWholePixel(p.x), toWholePixel(p.y));
                 }
                 if (quarterTurned(source, corners)) {
                     appendFan(m_splitVertices, m_splitIndices, corners);

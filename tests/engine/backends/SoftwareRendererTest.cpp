@@ -241,34 +241,44 @@ TEST(SoftwareRendererTest, LargePicturesStretchWithoutASeam) {
 }
 
 // Tiles placed edge to edge at fractional positions, some turned by quarter
-// turns, meet without a gap of background between them, across and down.
+// turns, meet without a gap of background between them, across and down;
+// also where neighbours meet at a half pixel and each reaches the shared edge
+// a hair apart (as two differently turned transforms do).
 TEST(SoftwareRendererTest, TilesAtFractionalPositionsMeetWithoutAGap) {
-    SoftwareRenderer renderer(kSize, kSize);
-    ASSERT_TRUE(renderer.isReady());
-    Ptr<Texture> white = whiteTexture(renderer);
-    ASSERT_TRUE(white);
-    DrawList list;
-    const float start = 3.3f, side = 10.35f;
-    for (int row = 0; row < 5; ++row) {
-        for (int column = 0; column < 5; ++column) {
-            const float x = start + side * float(column), y = start + side * float(row);
-            const Vec2 screen[4] = {{x, y + side}, {x + side, y + side}, {x + side, y}, {x, y}};
-            const Vec2 uv[4] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}, {0.f, 0.f}};
-            const int turns = (row + column) % 4;
-            Vertex corners[4];
-            for (int i = 0; i < 4; ++i) corners[i] = {screen[(i + 4 - turns) % 4], {255, 255, 255, 255}, uv[i]};
-            list.addQuad(white.get(), corners, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    struct Case {
+        float start, side, hair;
+    };
+    const Case cases[] = {{3.3f, 10.35f, 0.f}, {3.5f, 10.5f, 1e-4f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.side));
+        SoftwareRenderer renderer(kSize, kSize);
+        ASSERT_TRUE(renderer.isReady());
+        Ptr<Texture> white = whiteTexture(renderer);
+        ASSERT_TRUE(white);
+        DrawList list;
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 5; ++column) {
+                // Each tile a hair short of the edges it shares.
+                const float x0 = c.start + c.side * float(column) + c.hair, x1 = x0 + c.side - 2.f * c.hair;
+                const float y0 = c.start + c.side * float(row) + c.hair, y1 = y0 + c.side - 2.f * c.hair;
+                const Vec2 screen[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+                const Vec2 uv[4] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}, {0.f, 0.f}};
+                const int turns = (row + column) % 4;
+                Vertex corners[4];
+                for (int i = 0; i < 4; ++i) corners[i] = {screen[(i + 4 - turns) % 4], {255, 255, 255, 255}, uv[i]};
+                list.addQuad(white.get(), corners, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+            }
         }
+        ASSERT_TRUE(renderer.render(list, Size(kSize, kSize), {10, 10, 10, 255}));
+        Image out;
+        ASSERT_TRUE(renderer.readPixels(out));
+        const int first = 4, last = int(c.start + 5.f * c.side) - 1;  // pixels every tiling covers
+        int gaps = 0;
+        for (int y = first; y < last; ++y) {
+            for (int x = first; x < last; ++x) gaps += near(pixel(out, x, y), {10, 10, 10, 255}) ? 1 : 0;
+        }
+        EXPECT_EQ(gaps, 0);
     }
-    ASSERT_TRUE(renderer.render(list, Size(kSize, kSize), {10, 10, 10, 255}));
-    Image out;
-    ASSERT_TRUE(renderer.readPixels(out));
-    const int first = 4, last = int(start + 5.f * side) - 1;  // pixels whose centres every tiling covers
-    int gaps = 0;
-    for (int y = first; y < last; ++y) {
-        for (int x = first; x < last; ++x) gaps += near(pixel(out, x, y), {10, 10, 10, 255}) ? 1 : 0;
-    }
-    EXPECT_EQ(gaps, 0);
 }
 
 TEST(SoftwareRendererTest, BadImagesMakeNoTexture) {
