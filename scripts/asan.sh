@@ -19,5 +19,7 @@ fi
 cmake --build "$BUILD_DIR" -j "$JOBS"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+# Full malloc stacks, so that the suppressions can name our frame above an unloaded library.
+export ASAN_OPTIONS="fast_unwind_on_malloc=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@"
