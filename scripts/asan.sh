@@ -6,6 +6,9 @@
 #   scripts/asan.sh [CTEST ARGS...]
 # The soak of random play over every level runs on the same tree:
 #   tools/lab/soak.py --lab build-asan/tools/lab/sugarlane-lab --levels content/levels
+# and so does the random-touch run of the whole game (one level, one seed):
+#   build-asan/tools/touchsoak/sugarlane-touchsoak LEVEL --levels content/levels --seed N --frames 20000
+# (export the LSAN_OPTIONS and ASAN_OPTIONS below when running them by hand).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
