@@ -524,3 +524,66 @@ TEST_F(SnowBlocksTest, PushOntoACandyCombines) {
     framesFor(0.75f);
     EXPECT_TRUE(snow->m_moving) << "then it rolls";
 }
+
+// The won level's bonus phase sets off the snow blocks on the board; a
+// chained one, which cannot run, is left and the phase still ends.
+TEST_F(SnowBlocksTest, BonusPhaseRollsFreeBlocksAndEndsBesideAChainedOne) {
+    std::vector<std::string> rows = gridWithMove();
+    setCell(rows, 0, 0, "N4");
+    setCell(rows, 1, 0, "N4");
+    setCell(rows, 2, 1, "N4");
+    setCell(rows, 4, 4, "N0L");
+    setCell(rows, 6, 6, "N0L");
+    TestLevel level{rows};
+    level.moves = 5;
+    level.targets = "N4:3";
+    startSettled(level);
+    board().createObject(KIND_CHAIN, pt::CH, makePos(6, 6));
+    settle();
+    const engine::Ptr<CandyBlock> free(candy(4, 4));
+    ASSERT_EQ(BoardDriver::swap(board(), 2, 1, 2), 1);
+    ASSERT_GE(BoardDriver::runUntilSettled(60 * 60), 0) << "the level end never came";
+    EXPECT_TRUE(m_screen->endDialogOpen);
+    EXPECT_TRUE(m_screen->levelWon);
+    EXPECT_FALSE(board().isExistsObject(free.get())) << "the free block rolled in the bonus phase";
+    EXPECT_EQ(code(KIND_CANDY, 6, 6), "N0L") << "the chained block stays";
+}
+
+// An idle block in a grown block's swath is set off to the left or right,
+// whichever way is open; one already swallowed would only be cleared.
+TEST_F(SnowBlocksTest, GrownBlockSetsOffAnIdleBlockInItsSwathSideways) {
+    std::vector<std::string> rows = gridWithMove();
+    setCell(rows, 8, 8, "N1");
+    setCell(rows, 0, 0, "N0W");
+    setCell(rows, 4, 2, "N0L");
+    setCell(rows, 4, 3, "N0L");
+    setCell(rows, 5, 6, "N0L");
+    setCell(rows, 6, 6, "0");  // only the way left is open
+    startSettled({rows});
+    CandyBlock* side = candy(5, 6);
+    board().processSnowBlock(candy(4, 2), 1);
+    EXPECT_FALSE(side->m_snowFlag) << "not swallowed: the run had swallowed already";
+    // (5, 6) lies beside the path's fourth cell: hit at 0.4 s plus the pause.
+    framesFor(0.85f);
+    EXPECT_FALSE(side->m_moving);
+    framesFor(0.1f);
+    EXPECT_TRUE(side->m_moving) << "set off";
+    framesFor(0.5f);
+    for (int c = 0; c <= 2; ++c) EXPECT_EQ(candy(c, 6), nullptr) << "column " << c << " of its own run to the left";
+    EXPECT_NE(candy(0, 5), nullptr);
+    EXPECT_NE(candy(0, 7), nullptr);
+}
+
+// A block already rolling keeps its run when something sets it off again.
+TEST_F(SnowBlocksTest, RollingBlockIsNotSetOffAgain) {
+    std::vector<std::string> rows = gridWithMove();
+    setCell(rows, 4, 4, "N0L");
+    startSettled({rows});
+    CandyBlock* snow = candy(4, 4);
+    board().processSnowBlock(snow, 1);
+    framesFor(0.15f);
+    board().processSnowBlock(snow, 3);
+    board().processSnowBlockCandiesAuto();
+    framesFor(0.3f);
+    EXPECT_EQ(emptyCells(), cellsOf(column(4, 4, 8)));
+}
