@@ -96,7 +96,7 @@ TEST_F(SnowBlocksTest, RunClearsItsPathAndHoldsTheTurnLoop) {
         std::vector<std::string> rows = gridWithMove();
         setCell(rows, c.snow.column, c.snow.row, "N0L");
         startSettled({rows});
-        CandyBlock* snow = candy(c.snow.column, c.snow.row);
+        const engine::Ptr<CandyBlock> snow(candy(c.snow.column, c.snow.row));
         ASSERT_NE(snow, nullptr);
         board().processSnowBlock(snow, c.direction);
         const double runTime = 0.1 * c.pathLength;
@@ -160,7 +160,7 @@ TEST_F(SnowBlocksTest, BlockThatCannotRunStaysPut) {
         SCOPED_TRACE(c.what);
         startSettled({gridWithMove()});
         // Rebuilt in place so that the chain or lock is the only change.
-        CandyBlock* snow = candy(4, 4);
+        const engine::Ptr<CandyBlock> snow(candy(4, 4));
         snow->runCandyAction(6);
         ASSERT_EQ(snow->m_type, pt::N0L);
         if (c.kind) board().createObject(c.kind, c.type, makePos(4, 4));
@@ -223,8 +223,8 @@ TEST_F(SnowBlocksTest, SwallowingBlockGrowsAndClearsAThreeWideSwath) {
         setCell(rows, 8, 8, "N1");
         setCell(rows, 0, 0, "N0W");  // the move that keeps the board from reshuffling, away from the swath
         startSettled({rows});
-        CandyBlock* snow = candy(c.snow.column, c.snow.row);
-        CandyBlock* idle = candy(c.idle.column, c.idle.row);
+        const engine::Ptr<CandyBlock> snow(candy(c.snow.column, c.snow.row));
+        const engine::Ptr<CandyBlock> idle(candy(c.idle.column, c.idle.row));
         board().processSnowBlock(snow, c.direction);
         EXPECT_TRUE(snow->m_snowFlag);
         EXPECT_TRUE(idle->m_snowFlag);
@@ -244,7 +244,7 @@ TEST_F(SnowBlocksTest, SwallowingBlockGrowsAndClearsAThreeWideSwath) {
 
 TEST_F(SnowBlocksTest, GrowAnimationScalesTheHolderAndRollsAgain) {
     startSettled({gridWithMove()});
-    CandyBlock* snow = candy(4, 4);
+    const engine::Ptr<CandyBlock> snow(candy(4, 4));
     snow->runCandyAction(6);
     engine::Node* holder = snow->getChildByName("snow_anim");
     engine::Node* animSp = holder->getChildByName("animSp");
@@ -290,12 +290,13 @@ TEST_F(SnowBlocksTest, PathCellsTheRunTreatsApart) {
         setCell(rows, 4, 2, "N0L");
         setCell(rows, 4, 6, c.token);
         startSettled({rows});
-        CandyBlock* piece = board().getObject(KIND_CANDY, 4, 6);
+        // Held: the piece may be removed while the test still asks about it.
+        engine::Ptr<CandyBlock> piece(board().getObject(KIND_CANDY, 4, 6));
         if (!piece) piece = board().getObject(KIND_BLOCKER, 4, 6);
         ASSERT_NE(piece, nullptr);
         const int type = piece->m_type;
         if (c.alreadySwallowed) piece->m_snowFlag = true;
-        CandyBlock* snow = candy(4, 2);
+        const engine::Ptr<CandyBlock> snow(candy(4, 2));
         board().processSnowBlock(snow, 1);
         EXPECT_FALSE(snow->m_snowFlag) << "nothing was swallowed";
         EXPECT_NEAR(board().m_waitTime, 0.6 + 0.1, kTolerance) << "six cells, no pause";
@@ -382,7 +383,7 @@ TEST_F(SnowBlocksTest, CarriedChargeFiresWhereTheBlockStops) {
         std::vector<std::string> rows = gridWithMove();
         setCell(rows, 4, 4, "N0L");
         startSettled({rows});
-        CandyBlock* snow = candy(4, 4);
+        const engine::Ptr<CandyBlock> snow(candy(4, 4));
         addCharge(snow, c.charge);
         board().processSnowBlock(snow, 3);
         framesFor(0.45f);
@@ -452,7 +453,7 @@ TEST_F(SnowBlocksTest, BlastsPushABlockAcrossTheirLine) {
                 setCell(rows, hole.column, hole.row, "0");
         }
         startSettled({rows});
-        CandyBlock* snow = candy(4, 4);
+        const engine::Ptr<CandyBlock> snow(candy(4, 4));
         if (c.rowBlast) board().processColCandy(makePos(0, 4), pt::N1, 0.f);
         else board().processRowCandy(makePos(4, 0), pt::N1, 0.f);
         if (!c.open) {
@@ -491,8 +492,8 @@ TEST_F(SnowBlocksTest, FiringEveryBlockLeavesOnlyThoseWithoutAnOpenWay) {
     setCell(rows, 1, 0, "0");
     setCell(rows, 0, 1, "0");
     startSettled({rows});
-    CandyBlock* boxedIn = candy(0, 0);
-    CandyBlock* free = candy(4, 4);
+    const engine::Ptr<CandyBlock> boxedIn(candy(0, 0));
+    const engine::Ptr<CandyBlock> free(candy(4, 4));
     board().processSnowBlockCandiesAuto();
     EXPECT_TRUE(free->m_moving);
     EXPECT_FALSE(boxedIn->m_moving);
@@ -509,9 +510,10 @@ TEST_F(SnowBlocksTest, PushOntoACandyCombines) {
     setCell(rows, 5, 4, "N2V");
     setCell(rows, 4, 5, "N3");
     startSettled({rows});
-    CandyBlock* snow = candy(4, 4);
+    engine::Ptr<CandyBlock> snow(candy(4, 4));
     board().moveSnowBlock(snow, 1);
     EXPECT_TRUE(snow->m_moving) << "a plain candy above: the block rolls up at once";
+    snow.reset();
     freshBoard();
 
     startSettled({rows});
@@ -560,7 +562,7 @@ TEST_F(SnowBlocksTest, GrownBlockSetsOffAnIdleBlockInItsSwathSideways) {
     setCell(rows, 5, 6, "N0L");
     setCell(rows, 6, 6, "0");  // only the way left is open
     startSettled({rows});
-    CandyBlock* side = candy(5, 6);
+    const engine::Ptr<CandyBlock> side(candy(5, 6));
     board().processSnowBlock(candy(4, 2), 1);
     EXPECT_FALSE(side->m_snowFlag) << "not swallowed: the run had swallowed already";
     // (5, 6) lies beside the path's fourth cell: hit at 0.4 s plus the pause.
@@ -579,7 +581,7 @@ TEST_F(SnowBlocksTest, RollingBlockIsNotSetOffAgain) {
     std::vector<std::string> rows = gridWithMove();
     setCell(rows, 4, 4, "N0L");
     startSettled({rows});
-    CandyBlock* snow = candy(4, 4);
+    const engine::Ptr<CandyBlock> snow(candy(4, 4));
     board().processSnowBlock(snow, 1);
     framesFor(0.15f);
     board().processSnowBlock(snow, 3);
