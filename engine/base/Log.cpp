@@ -17,8 +17,11 @@ struct LogState {
 };
 
 LogState& state() {
-    static LogState s;
-    return s;
+    // Never destroyed: objects with static lifetime that were made before the
+    // first line (the settings store, flushing as it closes) still log while
+    // the program exits.
+    static LogState* s = new LogState;
+    return *s;
 }
 
 std::string formatLine(const char* format, va_list args) {

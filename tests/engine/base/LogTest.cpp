@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -65,3 +66,25 @@ TEST_F(LogTest, ASinkMayLogWithoutDeadlock) {
 
 }  // namespace
 }  // namespace engine
+
+namespace {
+
+// Made before the log's first line, so destroyed after anything made with it.
+struct LogsWhileTheProgramExits {
+    ~LogsWhileTheProgramExits() { engine::log::errorOnce("exit-test", "logged while the program exits"); }
+};
+
+[[noreturn]] void logFirstAfterAStaticThatLogsOnExit() {
+    static LogsWhileTheProgramExits early;
+    engine::log::errorOnce("exit-test-first", "first line of the log");
+    std::exit(0);
+}
+
+}  // namespace
+
+// A settings store made before the first log line flushes, and may log, as the
+// program exits; the log must still be there then (the sanitizer build caught
+// it destroyed first).
+TEST(LogExitTest, StaticsMadeBeforeTheFirstLineStillLogWhileExiting) {
+    EXPECT_EXIT(logFirstAfterAStaticThatLogsOnExit(), ::testing::ExitedWithCode(0), "logged while the program exits");
+}
