@@ -47,6 +47,7 @@ SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime e
 #   levels 8: column 0 spawns only N6 (its drop rule skips the "0" item), so
 #            once a blast empties that column the N6 fall and match for ever.
 ENDLESS = {("board", 2), ("board", 6), ("levels", 8)}
+FAULT_DIR = None  # --fault-dir: the whole stderr of each faulty run is kept there
 
 
 def all_swaps():
@@ -155,6 +156,10 @@ def run_one(lab, levels, level, seed, count, timeout):
             at = p.stderr.index(mark)
             faults.append("sanitizer: " + p.stderr[max(0, at - 200):at + 1500])
             break
+    if faults and FAULT_DIR:
+        name = f"{os.path.basename(os.path.normpath(levels))}-{level}-{seed}"
+        with open(os.path.join(FAULT_DIR, name + ".stderr"), "w") as f:
+            f.write(replay + "\n" + p.stderr)
     line_faults, played, ended, won = check_lines([l for l in p.stdout.splitlines() if l.strip()])
     faults += line_faults
     return dict(level=level, seed=seed, faults=faults, played=played, ended=ended, won=won, replay=replay, stall=stall)
@@ -170,7 +175,12 @@ def main():
     ap.add_argument("--only", type=int, action="append", help="play only these level numbers")
     ap.add_argument("--jobs", type=int, default=6)
     ap.add_argument("--timeout", type=float, default=900)
+    ap.add_argument("--fault-dir", help="keep the whole stderr of each faulty run in this folder")
     a = ap.parse_args()
+    global FAULT_DIR
+    FAULT_DIR = a.fault_dir
+    if FAULT_DIR:
+        os.makedirs(FAULT_DIR, exist_ok=True)
 
     work = []
     for levels in a.levels:
