@@ -296,6 +296,10 @@ private:
     void runAfterDelay(float seconds, std::function<void()> step);
     // Shared body of the two line blasts: alongRow clears pos's row.
     void runLineBlast(int pos, int colour, float delaySeconds, bool alongRow);
+    // A wipe or snow block a blast reaches is held (listed once) to fire after
+    // the blast's other targets; anything else is hit now.
+    void hitOrHoldForBlast(CandyBlock* target, int pos, float delaySeconds,
+                           std::vector<engine::Ptr<CandyBlock>>& wipes, std::vector<engine::Ptr<CandyBlock>>& snows);
     // Wipes and snow blocks a blast met fire after the blast's other targets.
     void fireWipesAndSnowMetByBlast(const std::vector<engine::Ptr<CandyBlock>>& wipes,
                                     const std::vector<engine::Ptr<CandyBlock>>& snows, int colour,

@@ -78,13 +78,7 @@ void GameBoard::runLineBlast(int pos, int colour, float delaySeconds, bool along
             // A stripe lying along the blast turns across it, so that it clears new ground.
             const int sameWay = alongRow ? 2 : 3;
             if (!hasKind(KIND_COVER, t) && target->m_action == sameWay) target->runCandyAction(alongRow ? 3 : 2);
-            if (target->m_type == pt::N0L) {
-                if (!listed(snows, target)) snows.emplace_back(target);
-            } else if (target->m_type == pt::N0W) {
-                if (!listed(wipes, target)) wipes.emplace_back(target);
-            } else {
-                deleteCandyOfPos(t, delaySeconds, true);
-            }
+            hitOrHoldForBlast(target, t, delaySeconds, wipes, snows);
         }
     }
     if (alongRow) fireWipesAndSnowMetByBlast(wipes, snows, colour, {1, 2});
@@ -106,6 +100,17 @@ std::pair<int, int> GameBoard::lineBlastEnds(int pos, bool alongRow) const {
     for (int k = start; k < board::GRID_SIZE; ++k)
         if (const int t = alongRow ? makePos(k, fixed) : makePos(fixed, k); isBoardCell(t)) ends.second = t;
     return ends;
+}
+
+void GameBoard::hitOrHoldForBlast(CandyBlock* target, int pos, float delaySeconds, std::vector<Ptr<CandyBlock>>& wipes,
+                                  std::vector<Ptr<CandyBlock>>& snows) {
+    if (target->m_type == pt::N0L) {
+        if (!listed(snows, target)) snows.emplace_back(target);
+    } else if (target->m_type == pt::N0W) {
+        if (!listed(wipes, target)) wipes.emplace_back(target);
+    } else {
+        deleteCandyOfPos(pos, delaySeconds, true);
+    }
 }
 
 void GameBoard::fireWipesAndSnowMetByBlast(const std::vector<Ptr<CandyBlock>>& wipes, const std::vector<Ptr<CandyBlock>>& snows,
@@ -151,13 +156,7 @@ void GameBoard::processPlusCandy(int pos, int colour, float delaySeconds, bool s
         if (pt::isItem(target->m_type)) m_itemLineHits.emplace_back(posColumn(t), posRow(t));
         if (target == firing || !target->isAvailableBrokenByRowCol()) continue;
         target->m_spreadJelly = spreadJelly;
-        if (target->m_type == pt::N0L) {
-            if (!listed(snows, target)) snows.emplace_back(target);
-        } else if (target->m_type == pt::N0W) {
-            if (!listed(wipes, target)) wipes.emplace_back(target);
-        } else {
-            deleteCandyOfPos(t, delaySeconds, true);
-        }
+        hitOrHoldForBlast(target, t, delaySeconds, wipes, snows);
     }
     fireWipesAndSnowMetByBlast(wipes, snows, colour, {1, 2, 3, 4});
 
