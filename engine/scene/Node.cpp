@@ -300,25 +300,25 @@ void Node::setVisible(bool visible) {
 void Node::setOpacity(uint8_t opacity) {
     if (m_opacity == opacity) return;
     m_opacity = opacity;
-    detail::markFrameDirty();
+    markFrameDirtyIfShown();
 }
 
 void Node::setColor(const Color3B& color) {
     if (m_color == color) return;
     m_color = color;
-    detail::markFrameDirty();
+    markFrameDirtyIfShown();
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
     if (m_cascadeOpacity == enabled) return;
     m_cascadeOpacity = enabled;
-    detail::markFrameDirty();
+    markFrameDirtyIfShown();
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
     if (m_cascadeColor == enabled) return;
     m_cascadeColor = enabled;
-    detail::markFrameDirty();
+    markFrameDirtyIfShown();
 }
 
 uint8_t Node::getDisplayedOpacity() const {
@@ -359,7 +359,7 @@ void Node::setLocalZOrder(int z) {
 void Node::setGlobalZOrder(float z) {
     if (m_globalZOrder == z) return;
     m_globalZOrder = z;
-    detail::markFrameDirty();
+    markFrameDirtyIfShown();
 }
 
 // ---- identity ---------------------------------------------------------------
@@ -455,7 +455,7 @@ void Node::cleanup() {
 void Node::setClippingToBounds(bool clip) {
     if (m_clipToBounds == clip) return;
     m_clipToBounds = clip;
-    detail::markFrameDirty();
+    markFrameDirtyIfShown();
 }
 
 void Node::visit(SceneVisitor& visitor, const AffineTransform& parentToPixels, Color4B parentColor) {

@@ -227,7 +227,14 @@ protected:
     // Invalidates the cached transform (called by every transform setter).
     void markTransformDirty() {
         m_transformDirty = true;
-        detail::markFrameDirty();
+        markFrameDirtyIfShown();
+    }
+    // A change to the node's own look or place: a hidden node draws nothing
+    // of itself or its children, so the frame changes only when it is shown
+    // (setVisible(true) marks the frame, and the picture is rebuilt whole).
+    // Keeps a blink running on a hidden highlight from redrawing every frame.
+    void markFrameDirtyIfShown() const {
+        if (m_visible) detail::markFrameDirty();
     }
     // The colour handed to children (own displayed colour when cascading).
     Color4B colorForChildren(Color4B displayed) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/actions/Actions.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Layer.h"
@@ -144,6 +145,41 @@ TEST_F(DrawListBuild, UnchangedFrameNeedsNoRedraw) {
     step();
     EXPECT_FALSE(director()->needsRedraw());
     EXPECT_EQ(director()->getDrawList().commands().size(), 1u);  // kept for the host
+}
+
+// A hidden node draws nothing, so a blink or a move on it (a highlight kept
+// ready off screen) is no change; showing it redraws with what it holds then.
+TEST_F(DrawListBuild, ChangesToAHiddenNodeNeedNoRedrawUntilShown) {
+    Sprite* s = sprite("s");
+    s->setVisible(false);
+    scene->addChild(s);
+    s->runAction(RepeatForever::create(Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f))));
+    step();
+    int redrawn = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        step();
+        if (director()->needsRedraw()) ++redrawn;
+    }
+    s->setPosition(5.f, 6.f);
+    s->setScale(2.f);
+    s->setColor(Color3B(1, 2, 3));
+    s->setGlobalZOrder(4.f);
+    step();
+    if (director()->needsRedraw()) ++redrawn;
+    EXPECT_EQ(redrawn, 0);
+    EXPECT_TRUE(paintedKeys().empty());
+
+    s->stopAllActions();
+    s->setOpacity(77);
+    s->setVisible(true);
+    step();
+    EXPECT_TRUE(director()->needsRedraw());
+    const DrawList& list = director()->getDrawList();
+    ASSERT_FALSE(list.vertices().empty());
+    EXPECT_EQ(list.vertices()[0].color, Color4B(1, 2, 3, 77));
+    s->setOpacity(80);
+    step();
+    EXPECT_TRUE(director()->needsRedraw()) << "a shown node's change redraws";
 }
 
 TEST_F(DrawListBuild, SolidShapesAndLayersDrawUntextured) {

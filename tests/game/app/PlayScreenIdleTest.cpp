@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/backends/headless/HeadlessHost.h"
+#include "engine/base/Clock.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "game/app/GameApp.h"
+
+namespace {
+
+constexpr int kFramesPerSecond = 60;
+
+// The play screen of the first shipped level as the desktop program opens it,
+// with a draw list built on every changed frame (as in a window), and the
+// player doing nothing. Between the end of the opening and the hint that comes
+// after five idle seconds nothing moves, so no frame may need redrawing: a
+// blink on a hidden highlight or a setter rewriting the same value every tick
+// would keep the window presenting for nothing. The hint itself pulses, which
+// is motion, so the screen redraws again once it shows.
+TEST(PlayScreenIdle, FirstLevelStandsStillUntilTheHintShows) {
+    engine::Director::resetForTests();
+    engine::FileUtils::getInstance().setDefaultSearchPaths(SUGARLANE_GENERATED_ASSETS,
+                                                           std::string(SUGARLANE_SOURCE_DIR) + "/content");
+    engine::WallClock::setSeedOverride(1);
+    {
+        engine::HeadlessHost host;  // screenshots mode: draw lists are built
+        GameApp::LaunchOptions launch;
+        launch.level = 1;
+        GameApp app(launch);
+        ASSERT_TRUE(host.launch(app));
+        engine::Director* director = engine::Director::getInstance();
+        const auto redrawnFrames = [&](int frames) {
+            int redrawn = 0;
+            for (int frame = 0; frame < frames; ++frame) {
+                host.step();
+                if (director->needsRedraw()) ++redrawn;
+            }
+            return redrawn;
+        };
+        EXPECT_GT(redrawnFrames(kFramesPerSecond), 0) << "the opening draws";
+        EXPECT_EQ(redrawnFrames(4 * kFramesPerSecond - 10), 0) << "frames redrawn with nothing moving";
+        host.step(2 * kFramesPerSecond);
+        EXPECT_EQ(redrawnFrames(kFramesPerSecond), kFramesPerSecond) << "the shown hint pulses";
+    }
+    engine::Director::resetForTests();
+}
+
+}  // namespace
