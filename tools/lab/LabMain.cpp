@@ -9,6 +9,7 @@
 // stderr); 3 the board did not come to rest within 120 s of game time.
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/scene/Scene.h"
 #include "game/board/BoardDriver.h"
 #include "game/board/GameBoard.h"
@@ -212,7 +214,36 @@ int boardNumberOf(const GameLayer& screen, const GameBoard* board) {
     return 1;
 }
 
+// A lab run plays levels to their end, and a won level records itself in
+// the saved progress: the run keeps its progress in a store of its own,
+// removed at exit, so a designer's lab session never touches a player's.
+class PrivateProgress {
+public:
+    PrivateProgress() {
+        namespace fs = std::filesystem;
+        std::string pattern = (fs::temp_directory_path() / "sugarlane-lab-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::fprintf(stderr, "sugarlane-lab: no temporary folder; progress is kept in memory only\n");
+            engine::SettingsStore::getInstance().open("");
+            return;
+        }
+        m_folder = pattern;
+        engine::SettingsStore::getInstance().open(m_folder + "/settings.db");
+    }
+    ~PrivateProgress() {
+        engine::SettingsStore::getInstance().close();
+        std::error_code ignored;
+        if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ignored);
+    }
+    PrivateProgress(const PrivateProgress&) = delete;
+    PrivateProgress& operator=(const PrivateProgress&) = delete;
+
+private:
+    std::string m_folder;
+};
+
 int run(const Options& options) {
+    const PrivateProgress progress;
     std::string error;
     if (!loadCatalogue(options, error)) return fail(error);
     if (options.seed) engine::WallClock::setSeedOverride(*options.seed);

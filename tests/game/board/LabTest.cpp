@@ -4,6 +4,8 @@
 #include <rapidjson/document.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -16,8 +18,8 @@ struct RunResult {
     std::vector<std::string> lines;
 };
 
-RunResult runLab(const std::string& arguments) {
-    const std::string command = std::string(SUGARLANE_BINARY_DIR) + "/tools/lab/sugarlane-lab " + arguments + " --levels " +
+RunResult runLab(const std::string& arguments, const std::string& environment = "") {
+    const std::string command = environment + std::string(SUGARLANE_BINARY_DIR) + "/tools/lab/sugarlane-lab " + arguments + " --levels " +
                                 SUGARLANE_TEST_DATA + "/game/fixtures/board 2>/dev/null";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
@@ -210,4 +212,21 @@ TEST(LabTest, SpecialCombinationsFireInTheLab) {
     EXPECT_EQ(wiped["swap"]["result"].GetInt(), 3);
     EXPECT_GT(wiped["score"].GetInt(), combined["score"].GetInt());
     EXPECT_EQ(setUp["score"].GetInt(), 0);
+}
+
+// A won level records itself in the saved progress; a lab run must keep that
+// to itself and never write the saved progress of the designer running it.
+TEST(LabTest, AWonLevelLeavesThePlayersProgressAlone) {
+    namespace fs = std::filesystem;
+    std::string folder = (fs::temp_directory_path() / "lab-progress-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const RunResult run = runLab("play 7 --seed 3 --json --swap 3,4,4 --swap 0,0,4", "XDG_DATA_HOME=" + folder + " ");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_FALSE(run.lines.empty());
+    const rapidjson::Document last = parse(run.lines.back());
+    ASSERT_TRUE(last.IsObject()) << run.lines.back();
+    EXPECT_TRUE(last["won"].GetBool()) << "the run must reach a win for the check to mean anything";
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "sugarlane")) << "the lab wrote into the player's data folder";
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
 }
