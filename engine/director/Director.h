@@ -5,7 +5,7 @@
 //
 // Frame loop: the host calls mainLoop() once per frame. Each call advances
 // exactly one frame of getAnimationInterval() seconds (no wall clock):
-//   1. functions queued with Scheduler::performFunctionInCocosThread run;
+//   1. functions queued with Scheduler::runOnMainThread run;
 //   2. the scheduler runs (actions, then node updates, then timers);
 //   3. a scene change requested by replaceScene() takes effect;
 //   4. the draw list is rebuilt, only when the renderer rasterises;

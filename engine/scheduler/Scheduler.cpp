@@ -183,7 +183,7 @@ void Scheduler::resumeTarget(void* target) {
 
 bool Scheduler::isTargetPaused(const void* target) const { return targetPaused(target); }
 
-void Scheduler::performFunctionInCocosThread(std::function<void()> function) {
+void Scheduler::runOnMainThread(std::function<void()> function) {
     std::lock_guard<std::mutex> lock(m_queueMutex);
     m_queue.push_back(std::move(function));
 }

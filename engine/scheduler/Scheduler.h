@@ -70,8 +70,7 @@ public:
     float getTimeScale() const { return m_timeScale; }
 
     // Thread-safe: queues `function` for the main thread's next frame.
-    void performFunctionInCocosThread(std::function<void()> function);
-    void runOnMainThread(std::function<void()> function) { performFunctionInCocosThread(std::move(function)); }
+    void runOnMainThread(std::function<void()> function);
     // Runs the queued functions (the director does it at the start of a frame).
     void runQueuedFunctions();
     bool hasQueuedFunctions() const;

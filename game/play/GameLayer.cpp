@@ -98,7 +98,7 @@ GameLayer::~GameLayer() {
     if (s_instance == this) s_instance = nullptr;
     unscheduleAllCallbacks();
     // The children still hold their textures here; drop the unused ones next frame.
-    Director::getInstance()->getScheduler()->performFunctionInCocosThread(
+    Director::getInstance()->getScheduler()->runOnMainThread(
         [] { Director::getInstance()->getTextureCache()->removeUnusedTextures(); });
 }
 

@@ -116,7 +116,7 @@ TEST_F(SchedulerTest, MainThreadQueueRunsAtTheStartOfTheNextFrame) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < 100; ++i) {
-                scheduler.performFunctionInCocosThread([&] { seen.push_back(1); });
+                scheduler.runOnMainThread([&] { seen.push_back(1); });
                 ++posted;
             }
         });
