@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/platform/SettingsStore.h"
@@ -81,9 +82,7 @@ GameApp::GameApp(LaunchOptions options) : m_launch(std::move(options)) {}
 GameApp::~GameApp() {
     writeProgressKeys();
     store().flush();
-    // TODO(audio): shut the audio engine down once the engine's audio player
-    // (engine issue "layouts, timelines, widgets, particles, skeletons, audio")
-    // and the game's audio operations exist.
+    engine::SimpleAudioEngine::end();
     if (g_App == this) g_App = nullptr;
 }
 
@@ -105,9 +104,8 @@ bool GameApp::applicationDidFinishLaunching() {
         g_nAvailableLevelIndex = LEVEL_COUNT;
         g_nLevelIndex = 1505;
     }
-    // TODO(audio): soundInit() once the engine's audio player (engine issue
-    // "layouts, timelines, widgets, particles, skeletons, audio") and the game's
-    // audio operations exist; until then the game is silent.
+    // TODO(audio): soundInit() once the game's audio operations (music per
+    // screen, effects by number) exist; until then the game plays no sound.
 
     if (!m_launch.levelInfoText.empty() || !m_launch.mapInfoText.empty()) {
         g_strLevelInfoString = m_launch.levelInfoText;
@@ -128,13 +126,13 @@ bool GameApp::applicationDidFinishLaunching() {
 
 void GameApp::applicationDidEnterBackground() {
     engine::Director::getInstance()->stopAnimation();
-    // TODO(audio): pause the background music (see soundInit above).
+    engine::SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
     saveSetting();
 }
 
 void GameApp::applicationWillEnterForeground() {
     engine::Director::getInstance()->startAnimation();
-    // TODO(audio): resume the background music when m_bBGMEnable is set.
+    if (m_bBGMEnable) engine::SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
 }
 
 void GameApp::applicationScreenSizeChanged(int newWidth, int newHeight) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include "engine/base/Clock.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SimpleAudioEngine.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/app/GameApp.h"
 #include "game/catalogue/GameGlobals.h"
@@ -229,6 +232,30 @@ TEST_F(SavedProgress, GoingToTheBackgroundSaves) {
     reopen();
     EXPECT_EQ(store().getIntegerForKey("Coins"), 4242);
     app.applicationWillEnterForeground();
+}
+
+// The music rests while the program is in the background and comes back only
+// when the player's music switch is on.
+TEST_F(SavedProgress, BackgroundPausesTheMusicAndTheSwitchDecidesItsReturn) {
+    struct Case {
+        bool musicOn;
+        int resumes;
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+        SCOPED_TRACE(c.musicOn ? "music on" : "music off");
+        auto backend = std::make_unique<engine::NullAudioBackend>();
+        engine::NullAudioBackend* record = backend.get();
+        engine::SimpleAudioEngine::getInstance()->setBackend(std::move(backend));
+        store().setBoolForKey("BGM", c.musicOn);
+        ASSERT_TRUE(store().flush());
+        GameApp app;
+        app.loadSetting();
+        app.applicationDidEnterBackground();
+        EXPECT_EQ(record->count(engine::AudioCall::Op::PauseMusic), 1);
+        app.applicationWillEnterForeground();
+        EXPECT_EQ(record->count(engine::AudioCall::Op::ResumeMusic), c.resumes);
+    }
+    engine::SimpleAudioEngine::end();
 }
 
 struct PassCase {
