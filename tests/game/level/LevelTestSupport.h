@@ -65,7 +65,7 @@ inline void useFixtureAssets() {
 }
 
 // One level of an inline catalogue; the strings go into the JSON as they stand.
-struct LevelSpec {
+struct InlineLevel {
     int level = 1;
     int mapCount = 1;
     int moveCount = 20;
@@ -82,11 +82,11 @@ struct LevelSpec {
     std::vector<Board> boards;
 };
 
-inline std::string levelCatalogue(const std::vector<LevelSpec>& levels) {
+inline std::string levelCatalogue(const std::vector<InlineLevel>& levels) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
     w.StartArray();
-    for (const LevelSpec& l : levels) {
+    for (const InlineLevel& l : levels) {
         w.StartObject();
         w.Key("gid");
         w.Int(l.level);
@@ -110,13 +110,13 @@ inline std::string levelCatalogue(const std::vector<LevelSpec>& levels) {
     return buffer.GetString();
 }
 
-inline std::string boardCatalogue(const std::vector<LevelSpec>& levels) {
+inline std::string boardCatalogue(const std::vector<InlineLevel>& levels) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
     w.StartArray();
-    for (const LevelSpec& l : levels) {
+    for (const InlineLevel& l : levels) {
         int mid = 1;
-        for (const LevelSpec::Board& b : l.boards) {
+        for (const InlineLevel::Board& b : l.boards) {
             w.StartObject();
             w.Key("gid");
             w.Int(l.level);
@@ -142,7 +142,7 @@ inline std::string boardCatalogue(const std::vector<LevelSpec>& levels) {
 }
 
 // Installs an inline catalogue as the kept texts.
-inline void setCatalogue(const std::vector<LevelSpec>& levels) {
+inline void setCatalogue(const std::vector<InlineLevel>& levels) {
     g_strLevelInfoString = levelCatalogue(levels);
     g_strMapInfoString = boardCatalogue(levels);
 }
@@ -160,16 +160,16 @@ inline std::string boardText(const std::map<std::pair<int, int>, std::string>& c
 }
 
 // Loads board 1 (or `board`) of a one-level inline catalogue.
-inline std::unique_ptr<GameData> loadSingle(const LevelSpec& spec, int board = 1) {
-    setCatalogue({spec});
-    return LevelsData::getInstance()->loadLevel(spec.level, board);
+inline std::unique_ptr<GameData> loadSingle(const InlineLevel& entry, int board = 1) {
+    setCatalogue({entry});
+    return LevelsData::getInstance()->loadLevel(entry.level, board);
 }
 
 inline std::unique_ptr<GameData> loadCells(const std::map<std::pair<int, int>, std::string>& cells,
                                            const std::string& fill = "N1") {
-    LevelSpec spec;
-    spec.boards.push_back({boardText(cells, fill)});
-    return loadSingle(spec);
+    InlineLevel entry;
+    entry.boards.push_back({boardText(cells, fill)});
+    return loadSingle(entry);
 }
 
 // Every test starts from the same random sequence and no recorded message.

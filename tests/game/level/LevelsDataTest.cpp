@@ -3,7 +3,7 @@
 #include "game/level/LevelsData.h"
 #include "tests/game/level/LevelTestSupport.h"
 
-using level_testing::LevelSpec;
+using level_testing::InlineLevel;
 using level_testing::loadCells;
 using level_testing::loadSingle;
 using level_testing::LogCapture;
@@ -150,9 +150,9 @@ TEST_F(LevelsDataTest, RandomCandiesDrawFromTheWeights) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.weights) + " " + c.token);
-        LevelSpec spec;
-        spec.boards.push_back({level_testing::boardText({}, c.token), c.weights});
-        const auto data = loadSingle(spec);
+        InlineLevel entry;
+        entry.boards.push_back({level_testing::boardText({}, c.token), c.weights});
+        const auto data = loadSingle(entry);
         for (const auto& [pos, piece] : data->mainPieces) {
             EXPECT_TRUE(piece.random);
             if (c.expected) {
@@ -194,9 +194,9 @@ TEST_F(LevelsDataTest, WeightsKeepTheirPositionAndOnlyTypesThatExist) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 20));
         LogCapture log;
-        LevelSpec spec;
-        spec.boards.push_back({level_testing::boardText({}), c.text});
-        const auto data = loadSingle(spec);
+        InlineLevel entry;
+        entry.boards.push_back({level_testing::boardText({}), c.text});
+        const auto data = loadSingle(entry);
         for (int i = 0; i < CANDY_WEIGHT_COUNT; ++i) {
             const auto it = c.expected.find(i);
             if (it != c.expected.end()) {
@@ -237,18 +237,18 @@ TEST_F(LevelsDataTest, EntriesArePlacedByPositionAndCapped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
-        LevelSpec spec;
-        spec.boards.push_back({c.text});
-        const auto data = loadSingle(spec);
+        InlineLevel entry;
+        entry.boards.push_back({c.text});
+        const auto data = loadSingle(entry);
         EXPECT_EQ(data->cellCount, c.cellCount);
         for (const auto& [pos, type] : c.mains) EXPECT_EQ(typeOf(data->mainPieces, pos), type);
         for (const auto& [pos, cell] : data->cells) EXPECT_LT(cellRow(pos), 9);
         EXPECT_EQ(log.count({"level 1 board 1", "\"board_data\""}), c.logs);
     }
     const auto gap = loadSingle([] {
-        LevelSpec spec;
-        spec.boards.push_back({"N1,,N2"});
-        return spec;
+        InlineLevel entry;
+        entry.boards.push_back({"N1,,N2"});
+        return entry;
     }());
     EXPECT_EQ(gap->cells.count(P(1, 0)), 1u);  // an empty entry is a cell without a piece
 }
@@ -438,10 +438,10 @@ TEST_F(LevelsDataTest, TargetsFromCollectData) {
         SCOPED_TRACE(c.text);
         engine::MessageBox::clearRecords();
         LogCapture log;
-        LevelSpec spec;
-        spec.collectData = c.text;
-        spec.boards.push_back({level_testing::boardText({})});
-        const auto data = loadSingle(spec);
+        InlineLevel entry;
+        entry.collectData = c.text;
+        entry.boards.push_back({level_testing::boardText({})});
+        const auto data = loadSingle(entry);
         EXPECT_EQ(data->targetTypes, c.types);
         EXPECT_EQ(data->targetCounts, c.counts);
         EXPECT_EQ(log.count({"level 1 board 1", "\"collect_data\""}), c.logs);
@@ -476,12 +476,12 @@ TEST_F(LevelsDataTest, FirstTargetIsRecountedOnEachBoardOfALongerLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LevelSpec spec;
-        spec.collectData = c.collect;
-        spec.mapCount = c.mapCount;
+        InlineLevel entry;
+        entry.collectData = c.collect;
+        entry.mapCount = c.mapCount;
         for (int board = 0; board < c.mapCount; ++board)
-            spec.boards.push_back({level_testing::boardText(c.cells)});
-        const auto data = loadSingle(spec);
+            entry.boards.push_back({level_testing::boardText(c.cells)});
+        const auto data = loadSingle(entry);
         EXPECT_EQ(data->targetCounts, c.counts);
         EXPECT_EQ(data->targetCounts.size(), data->targetTypes.size());
     }
@@ -536,14 +536,14 @@ TEST_F(LevelsDataTest, RoadCellsAndSides) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
-        LevelSpec spec;
-        spec.mapCount = c.mapCount;
+        InlineLevel entry;
+        entry.mapCount = c.mapCount;
         for (int board = 0; board < c.mapCount; ++board) {
-            LevelSpec::Board b{level_testing::boardText(c.cells)};
+            InlineLevel::Board b{level_testing::boardText(c.cells)};
             b.road = c.road;
-            spec.boards.push_back(b);
+            entry.boards.push_back(b);
         }
-        const auto data = loadSingle(spec, c.board);
+        const auto data = loadSingle(entry, c.board);
         EXPECT_EQ(data->roadStartColumn, c.startColumn);
         EXPECT_EQ(data->roadStartRow, c.startRow);
         EXPECT_EQ(data->roadStartSide, c.startSide);
@@ -662,12 +662,12 @@ TEST_F(LevelsDataTest, BlockDataOfOneToken) {
 // ---------------------------------------------------------------------------
 
 TEST_F(LevelsDataTest, LevelValuesAndTexts) {
-    LevelSpec spec;
-    spec.level = 12;
-    spec.moveCount = 33;
-    spec.gameMode = 8;
-    spec.boards.push_back({level_testing::boardText({}), "1,2", "", "", "0402:32", "44:3C"});
-    const auto data = loadSingle(spec);
+    InlineLevel entry;
+    entry.level = 12;
+    entry.moveCount = 33;
+    entry.gameMode = 8;
+    entry.boards.push_back({level_testing::boardText({}), "1,2", "", "", "0402:32", "44:3C"});
+    const auto data = loadSingle(entry);
     EXPECT_EQ(data->level, 12);
     EXPECT_EQ(data->moveCount, 33);
     EXPECT_EQ(data->gameMode, 8);
@@ -679,10 +679,10 @@ TEST_F(LevelsDataTest, LevelValuesAndTexts) {
 }
 
 TEST_F(LevelsDataTest, MissingOrBrokenCatalogueGivesTheDefaults) {
-    LevelSpec spec;
-    spec.boards.push_back({level_testing::boardText({})});
-    const std::string ld = level_testing::levelCatalogue({spec});
-    const std::string md = level_testing::boardCatalogue({spec});
+    InlineLevel entry;
+    entry.boards.push_back({level_testing::boardText({})});
+    const std::string ld = level_testing::levelCatalogue({entry});
+    const std::string md = level_testing::boardCatalogue({entry});
     struct Case {
         const char* name;
         std::string ld, md;
