@@ -14,9 +14,9 @@
 //   MatchRemoval.cpp  match removal, deleteCandy, flying list
 //   Gravity.cpp       falls, refill, spawn types, walls and tunnels
 //   TurnLoop.cpp      the per-frame state machine and the after-move step
-//   Specials.cpp      line blasts and bombs
+//   LineBlasts.cpp    line blasts and bombs
 //   ColourWipe.cpp    the colour wipe, its conversions and follow-ups
-//   SpecialCombos.cpp swaps of two specials, snow taking in a special
+//   SwapCombinations.cpp swaps of two specials, snow taking in a special
 //   Hints.cpp         hints and the no-move reshuffle
 //   SnowBlocks.cpp    snow block runs, swallows, pushes
 //   StaticBlockers.cpp, ActiveBlockers.cpp, MovingBoard.cpp:

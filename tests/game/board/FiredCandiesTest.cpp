@@ -29,7 +29,7 @@ std::string colourAt(int column, int row) { return "N" + std::to_string((column 
 
 }  // namespace
 
-class SpecialsTest : public BoardTest {
+class FiredCandiesTest : public BoardTest {
 protected:
     int candyCount() {
         int n = 0;
@@ -57,7 +57,7 @@ protected:
 
 // A blast meets a stripe lying along it: the stripe turns across and clears
 // the crossing line; a stripe already across fires as it is.
-TEST_F(SpecialsTest, StripeAlongABlastTurnsAcrossIt) {
+TEST_F(FiredCandiesTest, StripeAlongABlastTurnsAcrossIt) {
     struct Case {
         const char* what;
         const char* stripe;
@@ -96,7 +96,7 @@ TEST_F(SpecialsTest, StripeAlongABlastTurnsAcrossIt) {
     }
 }
 
-TEST_F(SpecialsTest, BlastPastTheGridDoesNothing) {
+TEST_F(FiredCandiesTest, BlastPastTheGridDoesNothing) {
     startSettled({gridWithMove()});
     const int before = candyCount();
     const double wait = board().m_waitTime;
@@ -111,7 +111,7 @@ TEST_F(SpecialsTest, BlastPastTheGridDoesNothing) {
 
 // A bomb beside a row stripe at the bottom edge: the row below the bomb lies
 // past the grid and is skipped; the bomb's row, the row above and its column go.
-TEST_F(SpecialsTest, BombAndStripeAtTheEdgeClearTheLinesThatExist) {
+TEST_F(FiredCandiesTest, BombAndStripeAtTheEdgeClearTheLinesThatExist) {
     std::vector<std::string> rows = gridWithMove();
     setCell(rows, 4, 0, colourAt(4, 0) + "B");
     setCell(rows, 5, 0, colourAt(5, 0) + "H");
@@ -123,7 +123,7 @@ TEST_F(SpecialsTest, BombAndStripeAtTheEdgeClearTheLinesThatExist) {
     EXPECT_EQ(candyCount(), 81 - 9 - 9 - 7);
 }
 
-TEST_F(SpecialsTest, BeamsEndAtTheLastBoardCellOnEachSide) {
+TEST_F(FiredCandiesTest, BeamsEndAtTheLastBoardCellOnEachSide) {
     struct Case {
         const char* what;
         int column, row;
@@ -148,7 +148,7 @@ TEST_F(SpecialsTest, BeamsEndAtTheLastBoardCellOnEachSide) {
     }
 }
 
-TEST_F(SpecialsTest, BlastsRecordTheItemsTheyPass) {
+TEST_F(FiredCandiesTest, BlastsRecordTheItemsTheyPass) {
     struct Case {
         const char* what;
         int blast;  // 0 row, 1 column, 2 bomb
@@ -182,7 +182,7 @@ TEST_F(SpecialsTest, BlastsRecordTheItemsTheyPass) {
 }
 
 // A bomb clears the diamond of its radius, as far as it lies on the board.
-TEST_F(SpecialsTest, BombClearsItsDiamond) {
+TEST_F(FiredCandiesTest, BombClearsItsDiamond) {
     struct Case {
         int column, row, radius, cleared;
     };
@@ -206,7 +206,7 @@ TEST_F(SpecialsTest, BombClearsItsDiamond) {
 
 // A single bomb removed by a match-like hit clears 13 cells; two bombs swapped
 // together clear the 41 cells around the cell the moved bomb lands on.
-TEST_F(SpecialsTest, FiredBombAndSwappedBombs) {
+TEST_F(FiredCandiesTest, FiredBombAndSwappedBombs) {
     {
         SCOPED_TRACE("one bomb hit");
         std::vector<std::string> rows = gridWithMove();
@@ -231,7 +231,7 @@ TEST_F(SpecialsTest, FiredBombAndSwappedBombs) {
     EXPECT_EQ(candy(4, 8), nullptr);
 }
 
-TEST_F(SpecialsTest, WipeWithSnowConvertsAtMostTenCandies) {
+TEST_F(FiredCandiesTest, WipeWithSnowConvertsAtMostTenCandies) {
     std::vector<std::string> rows = gridWithMove();
     setCell(rows, 4, 4, "N0W");
     setCell(rows, 5, 4, "N0L");
@@ -251,7 +251,7 @@ TEST_F(SpecialsTest, WipeWithSnowConvertsAtMostTenCandies) {
 
 // A wipe swapped with a red stripe turns every red candy into a red stripe;
 // 0.6 s after the last trail, each row and column with such a stripe is cleared once.
-TEST_F(SpecialsTest, WipeWithStripeConvertsThenClearsTheirLines) {
+TEST_F(FiredCandiesTest, WipeWithStripeConvertsThenClearsTheirLines) {
     std::vector<std::string> rows = quietGrid();  // the wipe and the stripe are the move
     setCell(rows, 4, 4, "N0W");
     setCell(rows, 5, 4, colourAt(5, 4) + "H");
@@ -289,7 +289,7 @@ TEST_F(SpecialsTest, WipeWithStripeConvertsThenClearsTheirLines) {
     }
 }
 
-TEST_F(SpecialsTest, TwoWipesClearEverythingButRooms) {
+TEST_F(FiredCandiesTest, TwoWipesClearEverythingButRooms) {
     std::vector<std::string> rows = gridWithMove();
     setCell(rows, 4, 4, "N0W");
     setCell(rows, 5, 4, "N0W");
@@ -307,7 +307,7 @@ TEST_F(SpecialsTest, TwoWipesClearEverythingButRooms) {
 }
 
 // The two-wipe swap through the player's finger: the rings, then the clear.
-TEST_F(SpecialsTest, SwappedWipesClearTheBoardAfterTheirRings) {
+TEST_F(FiredCandiesTest, SwappedWipesClearTheBoardAfterTheirRings) {
     std::vector<std::string> rows = gridWithMove();
     setCell(rows, 4, 4, "N0W");
     setCell(rows, 5, 4, "N0W");
@@ -319,7 +319,7 @@ TEST_F(SpecialsTest, SwappedWipesClearTheBoardAfterTheirRings) {
     EXPECT_EQ(candyCount(), 0) << "the corner's wipe goes too";
 }
 
-TEST_F(SpecialsTest, CoveredWipeHitByABlastOnlyLosesItsCover) {
+TEST_F(FiredCandiesTest, CoveredWipeHitByABlastOnlyLosesItsCover) {
     std::vector<std::string> rows = gridWithMove();
     setCell(rows, 6, 4, "O1:N0W");
     startSettled({rows});
@@ -331,7 +331,7 @@ TEST_F(SpecialsTest, CoveredWipeHitByABlastOnlyLosesItsCover) {
 }
 
 // A wipe fired without another cell must not read cell (0, 0) as that cell.
-TEST_F(SpecialsTest, WipeFiredByABlastIgnoresTheCornerCell) {
+TEST_F(FiredCandiesTest, WipeFiredByABlastIgnoresTheCornerCell) {
     std::vector<std::string> rows = gridWithMove();
     setCell(rows, 0, 0, "J:N1");
     setCell(rows, 6, 4, "N0W");
@@ -343,7 +343,7 @@ TEST_F(SpecialsTest, WipeFiredByABlastIgnoresTheCornerCell) {
     EXPECT_FALSE(wipe->m_spreadJelly) << "jelly at (0, 0) is not the wipe's business";
 }
 
-TEST_F(SpecialsTest, SnowTakesInAStripeAndCarriesItsCharge) {
+TEST_F(FiredCandiesTest, SnowTakesInAStripeAndCarriesItsCharge) {
     std::vector<std::string> rows = gridWithMove();
     setCell(rows, 4, 4, "N0L");
     setCell(rows, 5, 4, colourAt(5, 4) + "V");
@@ -365,7 +365,7 @@ TEST_F(SpecialsTest, SnowTakesInAStripeAndCarriesItsCharge) {
     EXPECT_EQ(candy(4, 4), snow);
 }
 
-TEST_F(SpecialsTest, BonusWipesTakeTheColourOfTheirFirstPlainNeighbour) {
+TEST_F(FiredCandiesTest, BonusWipesTakeTheColourOfTheirFirstPlainNeighbour) {
     struct Case {
         const char* what;
         const char* left;
@@ -409,7 +409,7 @@ TEST_F(SpecialsTest, BonusWipesTakeTheColourOfTheirFirstPlainNeighbour) {
 
 // The won level's bonus phase fires the wipes on the board; a chained wipe,
 // which nothing can remove, is left out, or the phase would never end.
-TEST_F(SpecialsTest, BonusPhaseFiresFreeWipesAndEndsBesideAChainedOne) {
+TEST_F(FiredCandiesTest, BonusPhaseFiresFreeWipesAndEndsBesideAChainedOne) {
     std::vector<std::string> rows = gridWithMove();
     setCell(rows, 0, 0, "N4");
     setCell(rows, 1, 0, "N4");
@@ -435,7 +435,7 @@ TEST_F(SpecialsTest, BonusPhaseFiresFreeWipesAndEndsBesideAChainedOne) {
 
 // The converted candies of a wipe fire together: each row and column once,
 // a bomb both ways, without their own effects; a wipe in a cleared line fires.
-TEST_F(SpecialsTest, ConvertedStripesClearEachLineOnce) {
+TEST_F(FiredCandiesTest, ConvertedStripesClearEachLineOnce) {
     std::vector<std::string> rows = gridWithMove();
     setCell(rows, 2, 3, colourAt(2, 3) + "V");
     setCell(rows, 2, 6, colourAt(2, 6) + "V");

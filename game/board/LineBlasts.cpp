@@ -1,5 +1,5 @@
 // Line blasts and bombs: what a fired stripe or bomb hits. The colour wipe
-// lives in ColourWipe.cpp, the swap combinations in SpecialCombos.cpp.
+// lives in ColourWipe.cpp, the swap combinations in SwapCombinations.cpp.
 
 #include <algorithm>
 #include <cstdlib>
