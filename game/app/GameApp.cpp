@@ -75,9 +75,9 @@ int64_t fromLittleEndian64(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-GameApp::GameApp() = default;
+GameApp::GameApp() { initSoundPlayTimes(); }
 
-GameApp::GameApp(LaunchOptions options) : m_launch(std::move(options)) {}
+GameApp::GameApp(LaunchOptions options) : m_launch(std::move(options)) { initSoundPlayTimes(); }
 
 GameApp::~GameApp() {
     writeProgressKeys();
@@ -104,8 +104,7 @@ bool GameApp::applicationDidFinishLaunching() {
         g_nAvailableLevelIndex = LEVEL_COUNT;
         g_nLevelIndex = 1505;
     }
-    // TODO(audio): soundInit() once the game's audio operations (music per
-    // screen, effects by number) exist; until then the game plays no sound.
+    soundInit();
 
     if (!m_launch.levelInfoText.empty() || !m_launch.mapInfoText.empty()) {
         g_strLevelInfoString = m_launch.levelInfoText;

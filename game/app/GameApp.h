@@ -12,10 +12,12 @@
 #include <string>
 
 #include "engine/platform/Application.h"
+#include "game/app/GameSound.h"
 #include "game/catalogue/GameGlobals.h"
 
 namespace engine {
 class Node;
+class SimpleAudioEngine;
 }
 
 class GameApp : public engine::Application {
@@ -103,6 +105,36 @@ public:
     bool isBGMEnable() const { return m_bBGMEnable; }
     bool isEffEnable() const { return m_bEffEnable; }
 
+    // ---- audio -------------------------------------------------------------
+    // Every call reaches engine::SimpleAudioEngine, whose backend plays or
+    // records it; before soundInit (a GameApp that was never launched and
+    // never asked for sound) they all do nothing. Main thread only.
+
+    // Takes the engine's audio player, preloads the play, menu and
+    // stage-clear music, stops any music, sets the music volume to 0.5 and
+    // the effects volume to 1.0; no music is current afterwards.
+    void soundInit();
+    // Plays track `id` with the music switch on, unless it is the current
+    // music already (asking again never restarts it). An id with no track
+    // (5, or outside 0..6) is ignored with one log line; the music stays.
+    void playBGM(_BGM_ID id, bool loop);
+    // Stops the music; no track is current afterwards.
+    void stopBGM();
+    // Switching the music off stops it; switching it on plays nothing until a
+    // track is asked for.
+    void setBGMEnable(bool on);
+    void setEffEnable(bool on);
+    // Plays effect `id` once with the effects switch on. `time` is the
+    // caller's clock in seconds: above 0, an effect asked for again within
+    // its 0.2 s interval of the last play is skipped (single-precision, so
+    // 10.2 after 10.0 is skipped); 0 or below always plays. Ids outside
+    // 0..45 are ignored with one log line.
+    void playEff(_EFFECT_ID id, float time);
+    // Forgets when each effect last played (a level is loaded).
+    void initSoundPlayTimes();
+    // The track now playing, -1 for none.
+    int getCurrentBGM() const { return m_nCurrentBGM; }
+
 private:
     void writeProgressKeys();
     void relayoutRunningScreen();
@@ -111,5 +143,9 @@ private:
     bool m_bBGMEnable = true;
     bool m_bEffEnable = true;
     int m_nCurrentBGM = -1;  // music now playing, -1 for none
+    engine::SimpleAudioEngine* m_pAudio = nullptr;  // taken by soundInit
+    // Throttle: the time of each effect's last play and its least interval.
+    float prevSoundTime[EFFECT_COUNT] = {};
+    float dtSoundDelayTime[EFFECT_COUNT] = {};
     std::map<int, ScreenRelayout> m_screenRelayouts;
 };
