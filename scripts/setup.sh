@@ -9,6 +9,8 @@ PACKAGES=(
   libsqlite3-dev rapidjson-dev libtinyxml2-dev zlib1g-dev
   libcairo2-dev libpango1.0-dev libjpeg62-turbo-dev libfontconfig-dev
   fonts-dejavu-core
+  # tests/host/manual_pages.sh renders the manual pages
+  groff-base
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # scripts/fuzz.sh: clang with libFuzzer and the sanitizers, llvm-symbolizer for the reports
   clang-14 libclang-rt-14-dev llvm-14

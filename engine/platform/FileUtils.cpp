@@ -56,11 +56,21 @@ void FileUtils::setSearchPaths(std::vector<std::string> directories) {
     for (auto& d : directories) addSearchPath(d);
 }
 
-void FileUtils::setDefaultSearchPaths(const std::string& generatedAssets, const std::string& contentDir) {
+void FileUtils::setDefaultSearchPaths(const std::string& generatedAssets, const std::string& contentDir,
+                                      const std::string& installedData) {
     m_searchPaths.clear();
+    const std::string exe = getExecutableDirectory();
+    if (!exe.empty() && !installedData.empty()) {
+        std::error_code ec;
+        const fs::path installed = fs::weakly_canonical(fs::path(exe) / installedData, ec);
+        if (!ec && fs::is_directory(installed, ec)) {
+            addSearchPath(installed.string());
+            return;
+        }
+    }
     addSearchPath(generatedAssets);
     addSearchPath(contentDir);
-    if (const std::string exe = getExecutableDirectory(); !exe.empty()) {
+    if (!exe.empty()) {
         addSearchPath(exe + "assets");
         addSearchPath(exe + "content");
         addSearchPath(exe);

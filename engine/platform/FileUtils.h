@@ -15,10 +15,14 @@ public:
     static FileUtils& getInstance();
 
     void setSearchPaths(std::vector<std::string> directories);
-    // The hosts' search path: the build's generated assets, then the source
-    // tree's content, then beside the program (its folder, assets/, content/),
-    // so an installed copy finds files next to itself. Empty names are skipped.
-    void setDefaultSearchPaths(const std::string& generatedAssets, const std::string& contentDir);
+    // The hosts' search path. An installed program, whose folder joined with
+    // `installedData` (a relative path such as "../share/games/sugarlane") is a
+    // folder, reads only from there, so a relocated tree works and a copy
+    // installed on the build machine never reads the build tree. Otherwise:
+    // the build's generated assets, then the source tree's content, then beside
+    // the program (its folder, assets/, content/). Empty names are skipped.
+    void setDefaultSearchPaths(const std::string& generatedAssets, const std::string& contentDir,
+                               const std::string& installedData = {});
     void addSearchPath(const std::string& directory);
     const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
 

@@ -35,6 +35,27 @@ const char* usage() {
            "[--headless [--frames N] [--screenshot FILE.png]]";
 }
 
+const char* helpText() {
+    return "Sugar Lane, a match-3 puzzle game.\n"
+           "\n"
+           "Options:\n"
+           "  --size WxH           window size, or headless frame size, in pixels (default 1024x576)\n"
+           "  --seed N             replace every random seed the game makes (replays)\n"
+           "  --level N            open the play screen of level N (default: the saved open level)\n"
+           "  --levels DIR         read the levels from DIR/ld.json and DIR/md.json\n"
+           "  --demo               run the engine demo instead of the game\n"
+           "  --headless           no window and no sound: run a fixed number of frames and exit\n"
+           "  --frames N           frames of 1/60 s to run (headless default 60; in a window,\n"
+           "                       quit after N frames)\n"
+           "  --screenshot FILE    with --headless: write the last frame to FILE as PNG\n"
+           "  --report-first-frame print the wall-clock time when the first frame is on screen\n"
+           "  -h, --help           print this help and exit\n"
+           "  --version            print the version and exit\n"
+           "\n"
+           "Exit status: 0 done, 1 no display or a failed run, 2 a bad argument.\n"
+           "Saved progress: $XDG_DATA_HOME/sugarlane/settings.db (or ~/.local/share/sugarlane/).\n";
+}
+
 ParseResult parseOptions(int argc, const char* const* argv) {
     ParseResult r;
     Options& o = r.options;
@@ -56,6 +77,8 @@ ParseResult parseOptions(int argc, const char* const* argv) {
             o.reportFirstFrame = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
         } else if (arg == "--frames") {
             if (!value(v)) return fail("--frames needs a number of frames");
             if (!parseNumber(v, o.frames) || o.frames < 0 || o.frames > kMaxFrames) {

@@ -20,6 +20,7 @@ struct Options {
     int level = 0;                  // play screen of this level at start; 0 = the saved open level
     std::string levelsDir;          // folder with ld.json and md.json replacing the shipped levels
     bool help = false;
+    bool version = false;
 };
 
 struct ParseResult {
@@ -29,5 +30,7 @@ struct ParseResult {
 
 ParseResult parseOptions(int argc, const char* const* argv);
 const char* usage();
+// --help: every option with its meaning, and the exit statuses.
+const char* helpText();
 
 }  // namespace sugarlane

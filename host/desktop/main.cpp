@@ -18,10 +18,15 @@ int main(int argc, char** argv) {
     }
     const sugarlane::Options& options = parsed.options;
     if (options.help) {
-        std::printf("%s\n", sugarlane::usage());
+        std::printf("%s\n%s", sugarlane::usage(), sugarlane::helpText());
         return 0;
     }
-    engine::FileUtils::getInstance().setDefaultSearchPaths(SUGARLANE_GENERATED_ASSETS, SUGARLANE_CONTENT_DIR);
+    if (options.version) {
+        std::printf("sugarlane %s\n", SUGARLANE_VERSION);
+        return 0;
+    }
+    engine::FileUtils::getInstance().setDefaultSearchPaths(SUGARLANE_GENERATED_ASSETS, SUGARLANE_CONTENT_DIR,
+                                                          SUGARLANE_DATA_FROM_PROGRAM);
     if (options.seed) engine::WallClock::setSeedOverride(*options.seed);
     std::string error;
     if (!sugarlane::prepareGame(options, error)) {

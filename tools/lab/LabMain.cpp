@@ -96,6 +96,29 @@ std::optional<LabSwap> parseSwap(std::string_view text, std::string& error) {
     return swap;
 }
 
+constexpr const char* kHelp =
+    "usage: sugarlane-lab show LEVEL [--board N] [--levels DIR] [--seed N] [--json]\n"
+    "       sugarlane-lab play LEVEL --swap C,R,D [--swap C,R,D ...] [--levels DIR] [--seed N] [--json]\n"
+    "       sugarlane-lab --help | --version\n"
+    "\n"
+    "Plays a level of Sugar Lane on the real board, headless, at 60 frames per second of game time.\n"
+    "\n"
+    "Commands:\n"
+    "  show LEVEL        print the board once it has come to rest after set-up\n"
+    "  play LEVEL        print the board after set-up, then after each swap\n"
+    "Options:\n"
+    "  --board N         show: board N of a level with several boards (default 1)\n"
+    "  --swap C,R,D      play: touch cell (column C, row R, 0..8) and drag in direction D\n"
+    "                    (1 up, 2 down, 3 left, 4 right); may be repeated\n"
+    "  --levels DIR      read the levels from DIR/ld.json and DIR/md.json\n"
+    "  --seed N          seed the random generator with N, for a repeatable run\n"
+    "  --json            print one JSON object per board state, one per line\n"
+    "  -h, --help        print this help and exit\n"
+    "  --version         print the version and exit\n"
+    "\n"
+    "Exit status: 0 done, 2 a bad argument or an unknown level or board,\n"
+    "3 the board did not come to rest within 120 s of game time.\n";
+
 std::optional<Options> parseArguments(int argc, char** argv, std::string& error) {
     Options options;
     if (argc < 3) {
@@ -179,7 +202,7 @@ std::optional<std::string> readFile(const std::string& path) {
 // the shipped levels.
 bool loadCatalogue(const Options& options, std::string& error) {
     engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setSearchPaths({SUGARLANE_GENERATED_ASSETS, SUGARLANE_CONTENT_DIR});
+    files.setDefaultSearchPaths(SUGARLANE_GENERATED_ASSETS, SUGARLANE_CONTENT_DIR, SUGARLANE_DATA_FROM_PROGRAM);
     if (options.levelsDir.empty()) {
         initialize();
         return true;
@@ -302,6 +325,14 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("sugarlane-lab %s\n", SUGARLANE_VERSION);
+        return 0;
+    }
     std::string error;
     auto options = parseArguments(argc, argv, error);
     if (!options) return fail(error);

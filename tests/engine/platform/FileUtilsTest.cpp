@@ -145,6 +145,25 @@ TEST_F(FileUtilsTest, DefaultSearchPathPutsTheBuildFirstThenContentThenTheProgra
     EXPECT_TRUE(files().isFileExist("engine_tests")) << "found beside the program";
 }
 
+// An installed program finds its data through a path relative to its own
+// folder and reads nothing else; without that folder it is a build-tree program.
+TEST_F(FileUtilsTest, InstalledProgramReadsOnlyItsDataFolder) {
+    const std::string data = dir.file("share/games/sugarlane");
+    writeFile(data + "/levels/ld.json", "installed");
+    const std::string exe = FileUtils::getExecutableDirectory();
+    const std::string fromProgram = fs::relative(data, exe).string();
+    ASSERT_EQ(fromProgram.rfind("..", 0), 0u) << "a path up from the program's folder: " << fromProgram;
+
+    files().setDefaultSearchPaths(generated, content, fromProgram);
+    EXPECT_EQ(files().getSearchPaths(), std::vector<std::string>{fs::canonical(data).string() + "/"});
+    EXPECT_EQ(files().getStringFromFile("levels/ld.json"), "installed");
+    EXPECT_FALSE(files().isFileExist("pic/both.png")) << "the build tree is not read";
+
+    files().setDefaultSearchPaths(generated, content, fromProgram + "-missing");
+    EXPECT_EQ(files().getSearchPaths().front(), generated + "/");
+    EXPECT_EQ(files().getStringFromFile("levels/ld.json"), "[1]");
+}
+
 TEST_F(FileUtilsTest, ExecutableDirectoryHoldsThisTest) {
     const std::string exeDir = FileUtils::getExecutableDirectory();
     ASSERT_FALSE(exeDir.empty());

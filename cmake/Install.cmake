@@ -1,0 +1,23 @@
+# cmake --install: the two programs, and beside them (in the data folder the
+# programs look for) the levels and every generated asset. Nothing is written
+# there at run time: saved progress lives in the player's XDG data folder.
+install(TARGETS sugarlane_desktop sugarlane-lab RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(DIRECTORY "${SUGARLANE_CONTENT_DIR}/" DESTINATION "${SUGARLANE_INSTALL_DATADIR}")
+# The generated assets; the icons go to the desktop's icon theme instead.
+install(DIRECTORY "${SUGARLANE_GENERATED_ASSETS}/" DESTINATION "${SUGARLANE_INSTALL_DATADIR}"
+        PATTERN "icons" EXCLUDE)
+
+# Manual pages: the roff sources in docs/man/ with the version and the data
+# folder filled in, compressed as Debian ships them.
+set(_man_pages "")
+foreach(page sugarlane.6 sugarlane-lab.6)
+  configure_file("${CMAKE_SOURCE_DIR}/docs/man/${page}" "${CMAKE_BINARY_DIR}/man/${page}" @ONLY)
+  add_custom_command(
+    OUTPUT "${CMAKE_BINARY_DIR}/man/${page}.gz"
+    COMMAND gzip -9 -n -f -k "${CMAKE_BINARY_DIR}/man/${page}"
+    DEPENDS "${CMAKE_BINARY_DIR}/man/${page}"
+    VERBATIM)
+  list(APPEND _man_pages "${CMAKE_BINARY_DIR}/man/${page}.gz")
+endforeach()
+add_custom_target(sugarlane_manpages ALL DEPENDS ${_man_pages})
+install(FILES ${_man_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")

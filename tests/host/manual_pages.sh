@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The programs' --version and --help, and their manual pages: both programs
+# print the project's version; every option the command-line parsers accept
+# is in the program's --help and in its manual page; the pages render
+# without a warning.
+# Usage: manual_pages.sh VERSION SOURCE_DIR MAN_DIR SUGARLANE SUGARLANE_LAB
+set -uo pipefail
+VERSION="$1" SRC="$2" MAN="$3"
+declare -A PROGRAM=([sugarlane]="$4" [sugarlane-lab]="$5")
+declare -A PARSER=([sugarlane]="$SRC/host/desktop/Options.cpp" [sugarlane-lab]="$SRC/tools/lab/LabMain.cpp")
+fail=0
+
+for name in sugarlane sugarlane-lab; do
+  exe="${PROGRAM[$name]}"
+  got=$("$exe" --version 2>&1); status=$?
+  [ "$status" -eq 0 ] && [ "$got" = "$name $VERSION" ] ||
+    { echo "FAIL: $name --version printed \"$got\" (status $status), expected \"$name $VERSION\""; fail=1; }
+  help=$("$exe" --help 2>&1); status=$?
+  [ "$status" -eq 0 ] || { echo "FAIL: $name --help exits $status"; fail=1; }
+  page="$SRC/docs/man/$name.6"
+  # The page's tagged paragraphs (the line after each .TP), hyphens unescaped.
+  tags=$(awk 'tag { print; tag = 0 } /^\.TP/ { tag = 1 }' "$page" | sed 's/\\-/-/g')
+  options=$(grep -o '"--[a-z][a-z-]*"' "${PARSER[$name]}" | tr -d '"' | sort -u)
+  [ -n "$options" ] || { echo "FAIL: no options found in ${PARSER[$name]}"; fail=1; }
+  for option in $options; do
+    grep -qE -- "(^|[^a-z-])$option([^a-z-]|\$)" <<<"$help" ||
+      { echo "FAIL: $name accepts $option (${PARSER[$name]#$SRC/}) but its --help does not name it"; fail=1; }
+    grep -qE -- "$option([^a-z-]|\$)" <<<"$tags" ||
+      { echo "FAIL: $name accepts $option but docs/man/$name.6 has no paragraph tagged with it"; fail=1; }
+  done
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES; do
+    grep -q "^\.SH \"\?$section" "$page" || { echo "FAIL: docs/man/$name.6 has no $section section"; fail=1; }
+  done
+  warnings=$(zcat "$MAN/$name.6.gz" | groff -man -Tutf8 -ww -z 2>&1)
+  [ -z "$warnings" ] || { echo "FAIL: docs/man/$name.6 renders with warnings:"; echo "$warnings"; fail=1; }
+done
+exit $fail
