@@ -32,6 +32,8 @@ void DrawListBuilder::visitNode(Node& node, const DrawContext& context) {
 
 void DrawListBuilder::pushClip(const Rect& framePixels) { m_list->pushClip(framePixels); }
 
+void DrawListBuilder::pushClipRegion(const std::vector<Rect>& framePixels) { m_list->pushClipRegion(framePixels); }
+
 void DrawListBuilder::popClip() { m_list->popClip(); }
 
 }  // namespace engine

@@ -19,6 +19,7 @@ public:
 
     void visitNode(Node& node, const DrawContext& context) override;
     void pushClip(const Rect& framePixels) override;
+    void pushClipRegion(const std::vector<Rect>& framePixels) override;
     void popClip() override;
 
 private:

@@ -9,6 +9,7 @@ void DrawList::clear() {
     m_indices.clear();
     m_commands.clear();
     m_clips.clear();
+    m_clipRects.clear();
     m_clipStack.clear();
     m_activeClip = -1;
     m_kept.clear();
@@ -56,19 +57,56 @@ void DrawList::addTriangles(const Texture* texture, const Vertex* vertices, uint
     command.indexCount += indexCount;
 }
 
-void DrawList::pushClip(const Rect& windowPixels) {
-    Rect r = windowPixels;
-    if (m_activeClip >= 0) {
-        const Rect& outer = m_clips[std::size_t(m_activeClip)];
-        const float x0 = std::max(r.getMinX(), outer.getMinX());
-        const float y0 = std::max(r.getMinY(), outer.getMinY());
-        const float x1 = std::min(r.getMaxX(), outer.getMaxX());
-        const float y1 = std::min(r.getMaxY(), outer.getMaxY());
-        r = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+void DrawList::pushClip(const Rect& windowPixels) { pushClipRegion(std::span<const Rect>(&windowPixels, 1)); }
+
+namespace {
+Rect intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.getMinX(), b.getMinX());
+    const float y0 = std::max(a.getMinY(), b.getMinY());
+    const float x1 = std::min(a.getMaxX(), b.getMaxX());
+    const float y1 = std::min(a.getMaxY(), b.getMaxY());
+    return Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+}
+}  // namespace
+
+void DrawList::pushClipRegion(std::span<const Rect> windowPixels) {
+    const auto first = uint32_t(m_clipRects.size());
+    // By index: the outer clip's rectangles live in the vector that grows here.
+    const Clip outer = m_activeClip >= 0 ? m_clips[std::size_t(m_activeClip)] : Clip{0, 0, -1};
+    for (const Rect& r : windowPixels) {
+        if (m_activeClip < 0) {
+            m_clipRects.push_back(r);
+            continue;
+        }
+        for (uint32_t i = outer.firstRect; i < outer.firstRect + outer.rectCount; ++i) {
+            const Rect cut = intersection(r, m_clipRects[i]);
+            if (cut.size.width > 0.f && cut.size.height > 0.f) m_clipRects.push_back(cut);
+        }
     }
+    // One rectangle that comes out empty still clips (everything away).
+    if (m_activeClip >= 0 && windowPixels.size() == 1 && m_clipRects.size() == first) {
+        m_clipRects.push_back(Rect(windowPixels[0].origin, Size(0.f, 0.f)));
+    }
+    Clip clip{first, uint32_t(m_clipRects.size()) - first, m_activeClip};
     m_clipStack.push_back(m_activeClip);
-    m_clips.push_back(r);
+    if (!m_clips.empty()) {
+        const Clip& last = m_clips.back();
+        if (last.outer == clip.outer && last.rectCount == clip.rectCount &&
+            std::equal(m_clipRects.begin() + last.firstRect, m_clipRects.begin() + last.firstRect + last.rectCount,
+                       m_clipRects.begin() + first)) {
+            m_clipRects.resize(first);
+            m_activeClip = int(m_clips.size()) - 1;
+            return;
+        }
+    }
+    m_clips.push_back(clip);
     m_activeClip = int(m_clips.size()) - 1;
+}
+
+std::span<const Rect> DrawList::clipRects(int clip) const {
+    if (clip < 0 || std::size_t(clip) >= m_clips.size()) return {};
+    const Clip& c = m_clips[std::size_t(clip)];
+    return std::span<const Rect>(m_clipRects.data() + c.firstRect, c.rectCount);
 }
 
 void DrawList::popClip() {

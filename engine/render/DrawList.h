@@ -4,6 +4,7 @@
 // The scene graph builds it every frame; a renderer backend rasterises it.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -23,7 +24,7 @@ struct DrawCommand {
     BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     uint32_t firstIndex = 0;           // into DrawList::indices
     uint32_t indexCount = 0;           // multiple of 3
-    int clip = -1;                     // index into DrawList::clips, -1 = none
+    int clip = -1;                     // a clip of the list (DrawList::clipRects), -1 = none
 };
 
 class DrawList {
@@ -37,9 +38,13 @@ public:
     void addTriangles(const Texture* texture, const Vertex* vertices, uint32_t vertexCount,
                       const uint32_t* indices, uint32_t indexCount, BlendFunc blend);
 
-    // Scissor rectangles in window pixels; nested clips intersect. Commands
-    // added afterwards use the innermost clip until popClip().
+    // Clips in window pixels: one rectangle, or a region of several that do
+    // not overlap (a command is drawn once inside each). Nested clips
+    // intersect. Commands added afterwards use the innermost clip until
+    // popClip(). A region equal to the last one pushed inside the same outer
+    // clip is the same clip, so siblings sharing a region keep batching.
     void pushClip(const Rect& windowPixels);
+    void pushClipRegion(std::span<const Rect> windowPixels);
     void popClip();
     // The clip new commands get (-1 = none), and a way to set it directly
     // (the scene's draw pass replays clips recorded while it walked the tree).
@@ -52,7 +57,9 @@ public:
     const std::vector<Vertex>& vertices() const { return m_vertices; }
     const std::vector<uint32_t>& indices() const { return m_indices; }
     const std::vector<DrawCommand>& commands() const { return m_commands; }
-    const std::vector<Rect>& clips() const { return m_clips; }
+    std::size_t clipCount() const { return m_clips.size(); }
+    // The rectangles of clip `clip` (empty: everything is clipped away).
+    std::span<const Rect> clipRects(int clip) const;
 
 private:
     // The command that indices for `texture` and `blend` join: the last one
@@ -62,7 +69,13 @@ private:
     std::vector<Vertex> m_vertices;
     std::vector<uint32_t> m_indices;
     std::vector<DrawCommand> m_commands;
-    std::vector<Rect> m_clips;
+    struct Clip {
+        uint32_t firstRect;
+        uint32_t rectCount;
+        int outer;  // the clip it was pushed inside, -1 = none
+    };
+    std::vector<Clip> m_clips;
+    std::vector<Rect> m_clipRects;
     std::vector<int> m_clipStack;
     int m_activeClip = -1;
     std::vector<Ptr<Texture>> m_kept;

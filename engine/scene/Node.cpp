@@ -15,6 +15,9 @@ namespace engine {
 
 namespace {
 uint64_t g_nextOrderOfArrival = 1;
+// A region's rectangles in frame pixels, handed to the visitor at once (it
+// copies them), so one buffer serves every clipped node of the walk.
+std::vector<Rect> t_regionScratch;
 
 ActionManager& actions() { return *Director::getInstance()->getActionManager(); }
 Scheduler& scheduler() { return *Director::getInstance()->getScheduler(); }
@@ -458,16 +461,32 @@ void Node::setClippingToBounds(bool clip) {
     markFrameDirtyIfShown();
 }
 
+void Node::setClipRegion(ClipRegion* region) {
+    if (m_clipRegion.get() == region) return;
+    m_clipRegion = region;
+    markFrameDirtyIfShown();
+}
+
 void Node::visit(SceneVisitor& visitor, const AffineTransform& parentToPixels, Color4B parentColor) {
     if (!m_visible) return;
+    int clips = 0;
+    if (m_clipRegion) {
+        std::vector<Rect>& pixels = t_regionScratch;
+        pixels.clear();
+        for (const Rect& r : m_clipRegion->rects()) {
+            const AffineTransform at = parentToPixels * AffineTransform{1.f, 0.f, 0.f, 1.f, r.origin.x, r.origin.y};
+            pixels.push_back(boundsOfBox(at, r.size));
+        }
+        visitor.pushClipRegion(pixels);
+        ++clips;
+    }
     DrawContext context;
     context.toPixels = parentToPixels * getNodeToParentTransform();
     context.color = Color4B(mulChannel(m_color.r, parentColor.r), mulChannel(m_color.g, parentColor.g),
                             mulChannel(m_color.b, parentColor.b), mulChannel(m_opacity, parentColor.a));
-    bool clipped = false;
     if (m_clipToBounds) {
         visitor.pushClip(boundsOfBox(context.toPixels, m_contentSize));
-        clipped = true;
+        ++clips;
     }
     sortAllChildren();
     const Color4B childColor = colorForChildren(context.color);
@@ -477,7 +496,7 @@ void Node::visit(SceneVisitor& visitor, const AffineTransform& parentToPixels, C
         m_children[i]->visit(visitor, context.toPixels, childColor);
     visitor.visitNode(*this, context);
     for (; i < n; ++i) m_children[i]->visit(visitor, context.toPixels, childColor);
-    if (clipped) visitor.popClip();
+    for (; clips > 0; --clips) visitor.popClip();
 }
 
 }  // namespace engine

@@ -23,6 +23,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/scene/ClipRegion.h"
 
 namespace engine {
 
@@ -210,6 +211,11 @@ public:
     // rectangle (its axis-aligned box on screen); scroll containers use it.
     void setClippingToBounds(bool clip);
     bool isClippingToBounds() const { return m_clipToBounds; }
+    // A region in the parent's space that this node and its subtree are drawn
+    // inside (null = none; inside any clip of the ancestors as well). Shared,
+    // not copied: siblings given one region are batched as one clip.
+    void setClipRegion(ClipRegion* region);
+    ClipRegion* getClipRegion() const { return m_clipRegion.get(); }
 
     // ---- drawing (engine internal) -------------------------------------------
     // Emits this node's own picture (not its children's) into the list.
@@ -280,6 +286,7 @@ private:
     bool m_paused = false;
     bool m_transitionFinished = false;
     bool m_clipToBounds = false;
+    Ptr<ClipRegion> m_clipRegion;
 
 };
 
@@ -293,6 +300,8 @@ public:
     virtual void visitNode(Node& node, const DrawContext& context) = 0;
     // Clipping of a subtree: the rectangle is in frame pixels.
     virtual void pushClip(const Rect& framePixels) { (void)framePixels; }
+    // A clip of several rectangles (frame pixels); closed by popClip() too.
+    virtual void pushClipRegion(const std::vector<Rect>& framePixels) { (void)framePixels; }
     virtual void popClip() {}
 };
 

@@ -369,6 +369,7 @@ bool CandyBlock::flyToTarget() {
         }
     }
     setOpacity(255);
+    b->clipToCells(this, false);  // the flight to the HUD leaves the board
     b->addInFlyingCandyToTarget(this);
 
     Vec2 end = b->convertToNodeSpace(icon->convertToWorldSpace(Vec2::ZERO));

@@ -162,6 +162,9 @@ int GameBoard::loadLevel(int level, int boardNumber) {
     m_level = LevelsData::getInstance()->loadLevel(level, boardNumber);
     if (!m_level) m_level = std::make_unique<GameData>();
     refreshCellCache();
+    m_cellClip = ClipRegion::create(ClipRegion::cellRuns(9, 9, float(CELL_SIZE), [this](int column, int row) {
+        return isBoardCell(makePos(column, row));
+    }));
 
     m_animManager = AnimationManager::create();
     if (m_animManager) addChild(m_animManager, 100000);
@@ -251,6 +254,7 @@ CandyBlock* GameBoard::createObject(int kind, int type, int pos) {
     }
     // Umbrellas, keys and rooms get their own piece classes with the blocker rules.
     CandyBlock* piece = CandyBlock::create();
+    clipToCells(piece);
     addChild(piece, kind);
     piece->initWithIndex(this, type, pos, 0.f);
     return piece;
@@ -399,7 +403,12 @@ void GameBoard::createBackground() {
     m_selectLight->setScale(1.5f);
     m_selectLight->setVisible(false);
     m_selectLight->runAction(RepeatForever::create(Sequence::create(FadeOut::create(1.f), FadeIn::create(1.f))));
+    clipToCells(m_selectLight);
     addChild(m_selectLight, 1000);
+}
+
+void GameBoard::clipToCells(Node* piece, bool clipped) const {
+    if (piece) piece->setClipRegion(clipped ? m_cellClip.get() : nullptr);
 }
 
 // ------------------------------------------------------------------- waits

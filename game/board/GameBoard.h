@@ -76,6 +76,8 @@ public:
     // Places the board so that the centre of its cells' bounding box lands on p.
     void setCenterPos(engine::Vec2 p);
     void createBackground();
+    // Clips a piece to the board's cells (or lifts the clip, for a piece that leaves the board).
+    void clipToCells(engine::Node* piece, bool clipped = true) const;
 
     // ================================================================= waits
     void stop() { m_busy = true; }
@@ -260,6 +262,9 @@ public:
     engine::Ptr<CandyBlock> m_secondCandy;
     engine::Vec2 m_touchStart;
     engine::Ptr<engine::Sprite> m_selectLight;
+    // The board's cells as one clip: pieces (falling in, sliding past holes,
+    // the selection light) are drawn only there; what flies to the HUD is not.
+    engine::Ptr<engine::ClipRegion> m_cellClip;
     int m_cakeCount = 4;
     int m_minCol = 100, m_minRow = 100, m_maxCol = 0, m_maxRow = 0;
     std::vector<int> m_removedThisMove;

@@ -242,17 +242,6 @@ bool SdlRenderer::drawCommand(const DrawList& list, const DrawCommand& command, 
     if (indexCount == 0 || vertices.empty()) return true;
     if (std::size_t(firstIndex) + indexCount > indices.size()) return false;
 
-    if (command.clip >= 0 && std::size_t(command.clip) < list.clips().size()) {
-        const Rect& c = list.clips()[std::size_t(command.clip)];
-        const int x0 = int(std::floor(c.getMinX())), y0 = int(std::floor(c.getMinY()));
-        const int x1 = int(std::ceil(c.getMaxX())), y1 = int(std::ceil(c.getMaxY()));
-        if (x1 <= x0 || y1 <= y0) return true;  // clipped away entirely
-        const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-        SDL_RenderSetClipRect(m_renderer, &r);
-    } else {
-        SDL_RenderSetClipRect(m_renderer, nullptr);
-    }
-
     const auto mode = static_cast<SDL_BlendMode>(blendModeFor(command.blend));
     SDL_Texture* texture = sdlTexture(command.texture);
     if (texture) {
@@ -262,10 +251,29 @@ bool SdlRenderer::drawCommand(const DrawList& list, const DrawCommand& command, 
     }
     const Vertex& v0 = vertices.front();
     constexpr int stride = int(sizeof(Vertex));
-    return SDL_RenderGeometryRaw(m_renderer, texture, &v0.position.x, stride,
-                                 reinterpret_cast<const SDL_Color*>(&v0.color), stride,
-                                 texture ? &v0.texCoord.x : nullptr, texture ? stride : 0, int(vertices.size()),
-                                 indices.data() + firstIndex, int(indexCount), 4) == 0;
+    auto draw = [&] {
+        return SDL_RenderGeometryRaw(m_renderer, texture, &v0.position.x, stride,
+                                     reinterpret_cast<const SDL_Color*>(&v0.color), stride,
+                                     texture ? &v0.texCoord.x : nullptr, texture ? stride : 0, int(vertices.size()),
+                                     indices.data() + firstIndex, int(indexCount), 4) == 0;
+    };
+    if (command.clip < 0) {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        return draw();
+    }
+    // A region is drawn once inside each of its rectangles. Edges are rounded,
+    // not widened, so two rectangles that meet share their edge pixel column
+    // instead of both drawing it.
+    bool ok = true;
+    for (const Rect& c : list.clipRects(command.clip)) {
+        const int x0 = int(std::lround(c.getMinX())), y0 = int(std::lround(c.getMinY()));
+        const int x1 = int(std::lround(c.getMaxX())), y1 = int(std::lround(c.getMaxY()));
+        if (x1 <= x0 || y1 <= y0) continue;
+        const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderSetClipRect(m_renderer, &r);
+        if (!draw()) ok = false;
+    }
+    return ok;
 }
 
 bool SdlRenderer::render(const DrawList& list, Size framePixels, Color4B clearColor) {

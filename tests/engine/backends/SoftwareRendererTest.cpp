@@ -77,6 +77,41 @@ TEST(SoftwareRendererTest, ClipRectanglesLimitDrawing) {
     }
 }
 
+// A region of two rectangles that meet at a half pixel, in an outer clip: a
+// half-transparent quad is blended once everywhere inside it (the shared edge
+// column too) and nowhere in the gap or outside the outer clip.
+TEST(SoftwareRendererTest, ClipRegionsDrawOnceInsideEachRectangle) {
+    SoftwareRenderer renderer(kSize, kSize);
+    ASSERT_TRUE(renderer.isReady());
+    DrawList list;
+    list.pushClip(Rect(0.f, 0.f, 64.f, 48.f));
+    const Rect region[] = {Rect(8.f, 8.f, 12.5f, 48.f), Rect(20.5f, 8.f, 8.f, 48.f), Rect(40.f, 8.f, 8.f, 8.f)};
+    list.pushClipRegion(region);
+    addRect(list, nullptr, 0.f, 0.f, 64.f, 64.f, {250, 0, 0, 128}, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    list.popClip();
+    list.popClip();
+    ASSERT_EQ(list.clipRects(1).size(), 3u);
+    EXPECT_EQ(list.clipRects(1)[0], Rect(8.f, 8.f, 12.5f, 40.f));  // cut by the outer clip
+    ASSERT_TRUE(renderer.render(list, Size(kSize, kSize), {0, 0, 0, 255}));
+    Image out;
+    ASSERT_TRUE(renderer.readPixels(out));
+    const Color4B once{125, 0, 0, 255}, clear{0, 0, 0, 255};
+    struct Probe {
+        int x, y;
+        Color4B expected;
+    };
+    const Probe probes[] = {
+        {10, 10, once}, {20, 20, once}, {21, 20, once}, {27, 30, once},  // both sides of the shared edge
+        {33, 10, clear},  // the gap between the runs
+        {44, 12, once}, {44, 20, clear}, {4, 4, clear},
+        {12, 52, clear},  // outside the outer clip
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_TRUE(near(pixel(out, p.x, p.y), p.expected)) << show(pixel(out, p.x, p.y));
+    }
+}
+
 // The software renderer has no custom blend modes: each pair draws as its fallback.
 TEST(SoftwareRendererTest, BlendFunctionsAndTheirFallbacks) {
     const Color4B background{100, 100, 100, 255};

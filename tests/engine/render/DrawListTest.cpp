@@ -35,8 +35,8 @@ TEST(DrawList, NestedClipsIntersectAndPopBack) {
     list.popClip();
     list.addQuad(nullptr, q, BlendFunc::ALPHA_NON_PREMULTIPLIED);
     list.popClip();  // one pop too many is ignored
-    ASSERT_EQ(list.clips().size(), 2u);
-    EXPECT_EQ(list.clips()[1], Rect(50, 80, 50, 20));
+    ASSERT_EQ(list.clipCount(), 2u);
+    EXPECT_EQ(list.clipRects(1)[0], Rect(50, 80, 50, 20));
     ASSERT_EQ(list.commands().size(), 3u);
     EXPECT_EQ(list.commands()[0].clip, 1);
     EXPECT_EQ(list.commands()[1].clip, 0);

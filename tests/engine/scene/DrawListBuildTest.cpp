@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/actions/Actions.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/DrawNode.h"
@@ -113,8 +116,8 @@ TEST_F(DrawListBuild, InvisibleSubtreesAreSkippedAndClipsNest) {
     scene->addChild(sprite("after"));
     EXPECT_EQ(paintedKeys(), (std::vector<std::string>{"inside", "after"}));
     const DrawList& list = director()->getDrawList();
-    ASSERT_EQ(list.clips().size(), 1u);
-    EXPECT_EQ(list.clips()[0], Rect(0.f, 526.f, 100.f, 50.f));  // y down
+    ASSERT_EQ(list.clipCount(), 1u);
+    EXPECT_EQ(list.clipRects(0)[0], Rect(0.f, 526.f, 100.f, 50.f));  // y down
     EXPECT_EQ(list.commands()[0].clip, 0);
     EXPECT_EQ(list.commands()[1].clip, -1);
 }
@@ -195,6 +198,57 @@ TEST_F(DrawListBuild, SolidShapesAndLayersDrawUntextured) {
     EXPECT_EQ(list.commands()[0].indexCount, 12u);
     EXPECT_EQ(list.vertices()[4].color, (Color4B{255, 0, 0, 128}));
     EXPECT_NEAR(list.vertices()[4].position.y, 578.f, 1e-3f);  // band 2 units below the line
+}
+
+// Pieces of a board share the board's region: the region follows the parent
+// (here scaled by 2 and moved), not the pieces, and siblings between them that
+// are not clipped do not split it into several clips.
+TEST_F(DrawListBuild, SiblingsSharingAClipRegionShareOneClipInTheParentsSpace) {
+    Node* board = Node::create();
+    board->setPosition(Vec2(100.f, 50.f));
+    board->setScale(2.f);
+    scene->addChild(board);
+    Ptr<ClipRegion> cells = ClipRegion::create({Rect(0.f, 0.f, 20.f, 10.f), Rect(0.f, 10.f, 10.f, 10.f)});
+    for (const char* key : {"piece1", "frame", "piece2"}) {
+        Sprite* s = sprite(key);
+        s->setPosition(Vec2(30.f, 30.f));  // wherever a piece moves, the clip stays
+        if (key[0] == 'p') s->setClipRegion(cells);
+        board->addChild(s);
+    }
+    EXPECT_EQ(paintedKeys(), (std::vector<std::string>{"piece1", "frame", "piece2"}));
+    const DrawList& list = director()->getDrawList();
+    ASSERT_EQ(list.clipCount(), 1u);
+    ASSERT_EQ(list.clipRects(0).size(), 2u);
+    EXPECT_EQ(list.clipRects(0)[0], Rect(100.f, 576.f - 50.f - 20.f, 40.f, 20.f));  // y down
+    EXPECT_EQ(list.clipRects(0)[1], Rect(100.f, 576.f - 50.f - 40.f, 20.f, 20.f));
+    ASSERT_EQ(list.commands().size(), 3u);
+    EXPECT_EQ(list.commands()[0].clip, 0);
+    EXPECT_EQ(list.commands()[1].clip, -1);
+    EXPECT_EQ(list.commands()[2].clip, 0);
+}
+
+// The cells of a grid become rows' runs merged with the same run below; holes
+// stay outside and no two rectangles overlap.
+TEST(ClipRegionCells, RunsOfCellsMergeDownwards) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;  // row 0 first, '#' a cell
+        std::vector<Rect> expected;     // in cells
+    };
+    const Case cases[] = {
+        {"full", {"###", "###"}, {Rect(0, 0, 3, 2)}},
+        {"hole in the middle", {"###", "#.#", "###"}, {Rect(0, 0, 3, 1), Rect(0, 1, 1, 1), Rect(2, 1, 1, 1), Rect(0, 2, 3, 1)}},
+        {"columns", {"#.#", "#.#"}, {Rect(0, 0, 1, 2), Rect(2, 0, 1, 2)}},
+        {"step", {"##.", "###"}, {Rect(0, 0, 2, 1), Rect(0, 1, 3, 1)}},
+        {"nothing", {"...", "..."}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rects = ClipRegion::cellRuns(3, int(c.rows.size()), 1.f, [&](int column, int row) {
+            return c.rows[std::size_t(row)][std::size_t(column)] == '#';
+        });
+        EXPECT_EQ(rects, c.expected);
+    }
 }
 
 }  // namespace

@@ -185,9 +185,9 @@ TEST_F(ScrollViewTest, ClipsItsContentToTheView) {
 
     Director::getInstance()->buildDrawList();
     const DrawList& list = Director::getInstance()->getDrawList();
-    ASSERT_EQ(list.clips().size(), 1u);
+    ASSERT_EQ(list.clipCount(), 1u);
     // The view's rectangle, not the content's, in frame pixels (y down, 576 high).
-    EXPECT_EQ(list.clips()[0], Rect(20.f, 576.f - 30.f - 300.f, 400.f, 300.f));
+    EXPECT_EQ(list.clipRects(0)[0], Rect(20.f, 576.f - 30.f - 300.f, 400.f, 300.f));
     ASSERT_EQ(list.commands().size(), 1u);
     EXPECT_EQ(list.commands()[0].clip, 0);
 }
