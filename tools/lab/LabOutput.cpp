@@ -36,57 +36,91 @@ std::vector<std::pair<int, std::string>> layersAt(const GameBoard& board, int po
     return out;
 }
 
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (char ch : s) {
-        if (ch == '"' || ch == '\\') out += '\\';
-        out += ch;
-    }
-    return out + "\"";
-}
-
 }  // namespace
 
+void LabJson::key(const char* key) {
+    if (key) m_writer.Key(key);
+}
+
+LabJson& LabJson::field(const char* key, int value) {
+    this->key(key);
+    m_writer.Int(value);
+    return *this;
+}
+
+LabJson& LabJson::field(const char* key, bool value) {
+    this->key(key);
+    m_writer.Bool(value);
+    return *this;
+}
+
+LabJson& LabJson::field(const char* key, std::string_view value) {
+    this->key(key);
+    m_writer.String(value.data(), rapidjson::SizeType(value.size()));
+    return *this;
+}
+
+LabJson& LabJson::beginObject(const char* key) {
+    this->key(key);
+    m_writer.StartObject();
+    return *this;
+}
+
+LabJson& LabJson::endObject() {
+    m_writer.EndObject();
+    return *this;
+}
+
+LabJson& LabJson::beginArray(const char* key) {
+    this->key(key);
+    m_writer.StartArray();
+    return *this;
+}
+
+LabJson& LabJson::endArray() {
+    m_writer.EndArray();
+    return *this;
+}
+
 std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap) {
-    char buf[256];
-    std::string out;
-    std::snprintf(buf, sizeof buf,
-                  "{\"level\":%d,\"board\":%d,\"score\":%d,\"moves\":%d,\"state\":%d,\"ended\":%s,\"won\":%s,\"stars\":%d,"
-                  "\"bonus\":%s,",
-                  board.m_level->level, boardNumber, g_nScore, screen.movesLeft, screen.playState,
-                  screen.endDialogOpen ? "true" : "false", screen.endDialogOpen && screen.levelWon ? "true" : "false",
-                  screen.starsEarned, screen.bonusRunning ? "true" : "false");
-    out += buf;
-    out += "\"targets\":[";
-    for (int t = 0; t < screen.targetCount; ++t) {
-        std::snprintf(buf, sizeof buf, "%s{\"type\":%s,\"required\":%d,\"collected\":%d}", t ? "," : "",
-                      jsonString(candyInfo(screen.targetTypes[t]).name).c_str(), screen.targetRequired[t],
-                      screen.targetCollected[t]);
-        out += buf;
-    }
-    out += "],";
+    LabJson json;
+    json.beginObject()
+        .field("level", board.m_level->level)
+        .field("board", boardNumber)
+        .field("score", g_nScore)
+        .field("moves", screen.movesLeft)
+        .field("state", screen.playState)
+        .field("ended", screen.endDialogOpen)
+        .field("won", screen.endDialogOpen && screen.levelWon)
+        .field("stars", screen.starsEarned)
+        .field("bonus", screen.bonusRunning);
+    json.beginArray("targets");
+    for (int t = 0; t < screen.targetCount; ++t)
+        json.beginObject()
+            .field("type", candyInfo(screen.targetTypes[t]).name)
+            .field("required", screen.targetRequired[t])
+            .field("collected", screen.targetCollected[t])
+            .endObject();
+    json.endArray();
     if (swap) {
-        std::snprintf(buf, sizeof buf, "\"swap\":{\"col\":%d,\"row\":%d,\"dir\":%d,\"result\":%d%s},", swap->column, swap->row,
-                      swap->direction, swap->result, swap->skipped ? ",\"skipped\":true" : "");
-        out += buf;
+        json.beginObject("swap")
+            .field("col", swap->column)
+            .field("row", swap->row)
+            .field("dir", swap->direction)
+            .field("result", swap->result);
+        if (swap->skipped) json.field("skipped", true);
+        json.endObject();
     }
-    out += "\"cells\":[";
-    bool first = true;
+    json.beginArray("cells");
     for (int i = 0; i < board::CELL_COUNT; ++i) {
         const int pos = board::posOfIndex(i);
         if (!board.isBoardCell(pos)) continue;
-        std::snprintf(buf, sizeof buf, "%s{\"col\":%d,\"row\":%d,\"layers\":{", first ? "" : ",", i % 9, i / 9);
-        out += buf;
-        first = false;
-        bool firstLayer = true;
-        for (const auto& [kind, code] : layersAt(board, pos)) {
-            out += (firstLayer ? "" : ",") + jsonString(kLayerNames[kind]) + ":" + jsonString(code);
-            firstLayer = false;
-        }
-        out += "}}";
+        json.beginObject().field("col", board::posColumn(pos)).field("row", board::posRow(pos)).beginObject("layers");
+        for (const auto& [kind, code] : layersAt(board, pos)) json.field(kLayerNames[kind], code);
+        json.endObject().endObject();
     }
-    out += "]}";
-    return out;
+    json.endArray().endObject();
+    return json.text();
 }
 
 std::string boardStateText(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap) {
