@@ -386,7 +386,7 @@ bool CandyBlock::flyToTarget() {
     };
 
     if (item) {
-        b->playEffect(11);
+        b->playEffect(EFF_CAKE_DOWN, -1.f);
         if (Sprite* halo = Sprite::create(getResPath("pic/effect/guanghuan.png"))) {
             halo->setPosition(getRealPosition());
             halo->setScale(0.f);

@@ -61,7 +61,7 @@ void GameBoard::processFiveCandy(CandyBlock* wipeArg, int colour, int action, in
         return;
     }
     if (hasJellyFloor(wipePos) || (board::isOnGrid(otherPos) && hasJellyFloor(otherPos))) wipe->m_spreadJelly = true;
-    playEffect(14);
+    playEffect(EFF_COLOR_WIPE, -1.f);
 
     int c = pt::matchColour(colour);
     if (pt::isPlain(colour)) action = 0;
@@ -201,7 +201,7 @@ void GameBoard::explodeRowColCandies() {
     for (const Ptr<CandyBlock>& piece : hit) deleteCandy(piece, 0.1f, false);
     for (const auto& [wipe, type] : wipes) processFiveCandy(wipe, type, 0, board::NO_CELL);
     if (beams.empty()) return;
-    playEffect(2);
+    playEffect(EFF_BLAST_COL, m_clock);
     if (m_animManager)
         for (const Beam& beam : beams) m_animManager->runAnimRow(beam.centre, beam.first, beam.last, beam.type);
 }

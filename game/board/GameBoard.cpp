@@ -11,6 +11,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
 #include "engine/director/Director.h"
+#include "game/app/GameApp.h"
 #include "game/board/PieceTypes.h"
 #include "game/board/RefUtil.h"
 #include "game/board/SubBoard.h"
@@ -435,6 +436,10 @@ void GameBoard::runAfterDelay(float seconds, std::function<void()> step) {
     runAction(Sequence::create(DelayTime::create(std::max(0.f, seconds)), CallFunc::create(std::move(step))));
 }
 
-// Sound effects come with the audio issue; the board only names them.
-void GameBoard::playEffect(int effectId) { (void)effectId; }
-void GameBoard::initSoundPlayTimes() {}
+void GameBoard::playEffect(_EFFECT_ID effectId, float time) {
+    if (g_App) g_App->playEff(effectId, time);
+}
+
+void GameBoard::initSoundPlayTimes() {
+    if (g_App) g_App->initSoundPlayTimes();
+}

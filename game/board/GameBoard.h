@@ -34,6 +34,7 @@
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/GameSound.h"
 #include "game/board/CandyBlock.h"
 #include "game/board/CellPos.h"
 #include "game/board/PieceLayer.h"
@@ -236,8 +237,10 @@ public:
     // The route mark record starting at pos, or null.
     const BlockData* routeAt(int pos) const;
 
-    // Sound effect through the application object (throttled by m_clock).
-    void playEffect(int effectId);
+    // Sound effect through the application object (none without g_App).
+    // `time` is m_clock for the effects one reaction repeats (thinned out to
+    // one per 0.2 s), -1 for the ones that always play.
+    void playEffect(_EFFECT_ID effectId, float time = -1.f);
     // Resets the application's sound throttling at level load.
     void initSoundPlayTimes();
 

@@ -142,7 +142,7 @@ void GameBoard::processNoMatch() {
 void GameBoard::replaceCandiesInNoMatch() {
     std::vector<Ptr<CandyBlock>> candidates;
     std::vector<int> cells;
-    if (!g_bInit) playEffect(14);
+    if (!g_bInit) playEffect(EFF_COLOR_WIPE, -1.f);
     for (int i = 0; i < cellCount(); ++i) {
         CandyBlock* p = m_objects[KIND_CANDY].atIndex(i);
         const int pos = board::posOfIndex(i);

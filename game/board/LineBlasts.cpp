@@ -84,7 +84,7 @@ void GameBoard::runLineBlast(int pos, int colour, float delaySeconds, bool along
     if (alongRow) fireWipesAndSnowMetByBlast(wipes, snows, colour, {1, 2});
     else fireWipesAndSnowMetByBlast(wipes, snows, colour, {3, 4});
 
-    playEffect(2);
+    playEffect(EFF_BLAST_COL, m_clock);
     const auto [lowEnd, highEnd] = lineBlastEnds(pos, alongRow);
     if (m_animManager) m_animManager->runAnimRow(cellCentre(pos), cellCentre(lowEnd), cellCentre(highEnd), colour);
     delay(kBlastWait);
@@ -160,7 +160,7 @@ void GameBoard::processPlusCandy(int pos, int colour, float delaySeconds, bool s
     }
     fireWipesAndSnowMetByBlast(wipes, snows, colour, {1, 2, 3, 4});
 
-    playEffect(2);
+    playEffect(EFF_BLAST_COL, m_clock);
     if (m_animManager) m_animManager->runCandyDestroyAnim(bombTypeOf(colour), cellCentre(pos), 1.f);
     delay(kBlastWait);
 }

@@ -129,7 +129,7 @@ bool GameBoard::deleteEquals() {
             processAttackToWitch(centre->getRealPosition());
             playerMade = false;
         }
-        if (m_matchGroup.size() > 2) playEffect(1);
+        if (m_matchGroup.size() > 2) playEffect(EFF_BLAST, m_clock);
 
         neighbours.clear();
         collectBreakableNeighbours(neighbours);

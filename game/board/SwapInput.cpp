@@ -90,7 +90,7 @@ bool GameBoard::touchBeganAt(Vec2 p) {
             m_selectLight->setPosition(touched->getRealPosition());
             m_selectLight->setVisible(true);
         }
-        playEffect(3);
+        playEffect(EFF_BLOCK_SELECT, -1.f);
     }
     if (screen) {
         const int used = screen->processTool(g_curToolType, touched);

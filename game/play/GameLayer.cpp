@@ -24,6 +24,7 @@
 #include "engine/ui/ProgressTimer.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "game/app/GameApp.h"
 #include "game/app/ZuBridge.h"
 #include "game/board/GameBoard.h"
 #include "game/board/PieceTypes.h"
@@ -199,8 +200,8 @@ bool GameLayer::initWithLevel(int level) {
 
     OnChangeScreenSize(0.f);
     schedule([this](float dt) { OnChangeScreenSize(dt); }, 0.5f, "OnChangeScreenSize");
-    // Boosters chosen before the level and the play music come with the
-    // level start dialog and the audio player.
+    // Boosters chosen before the level come with the level start dialog.
+    if (g_App) g_App->playBGM(BGM_PENGUIN, true);
     ZuBridge::sendUMEvent(level, 0);
     return true;
 }
@@ -472,7 +473,7 @@ void GameLayer::updateGameInfos() {
         if (newlyReached) {
             starReached[i] = true;
             ++starsEarned;
-            // The star sound comes with the game's audio operations.
+            if (g_App) g_App->playEff(EFF_STAR_ACHIVED, -1.f);
             if (starMarks[i]) startParticle(starMarks[i]->getParent(), "pic/particle/star_achieve.plist", starMarks[i]->getPosition(), 0.3f, 1000);
         }
         if (starReached[i])
@@ -549,7 +550,7 @@ void GameLayer::addMoves(int n) {
     g_GameOver = false;
     movesLeft += n + 1;
     decreaseMoves();
-    // The sound comes with the game's audio operations.
+    if (g_App) g_App->playEff(EFF_STAR_ACHIVED, -1.f);
     if (movesLabel && m_hud)
         startParticle(m_hud.get(), "pic/particle/star_achieve.plist",
                       m_hud->convertToNodeSpace(movesLabel->convertToWorldSpaceAR(Vec2::ZERO)), 0.5f, 1000);
@@ -569,7 +570,8 @@ void GameLayer::targetCandyReached(CandyBlock* piece, Node* icon, Vec2 position)
         icon->runAction(Sequence::create(ScaleTo::create(0.2f, 1.3f * base), ScaleTo::create(0.2f, base)));
     }
     startParticle(currentBoard, "pic/particle/Tail_particle.plist", position + Vec2(44.8f, 44.8f), 1.f, 10);
-    // The arrival sound and the character's jump come with audio and the character.
+    if (g_App) g_App->playEff(EFF_ADD_TARGET, now);
+    // The character's jump comes with the character.
     g_nScore += kArrivalPoints;
 }
 

@@ -51,7 +51,10 @@ void LevelEndStandIn::recordResult() {
         return;
     }
     g_bTopLevelSuccess = g_nLevelIndex == g_nAvailableLevelIndex && g_nAvailableLevelIndex < LEVEL_COUNT;
-    if (g_App) g_App->passLevel(g_nLevelIndex, g_nScore, g_nStar);
+    if (g_App) {
+        g_App->passLevel(g_nLevelIndex, g_nScore, g_nStar);
+        g_App->playBGM(BGM_LEVEL_COMPLETE, false);
+    }
     else log::errorOnce("standin-no-app", "level end: no application object, the win of this run is not saved");
 }
 

@@ -26,7 +26,3 @@ TEST(LaterRules, RemovedLockMakesEveryLockGroupCheckItsBreak) {
 TEST(LaterRules, AcceptedSwapOnAWitchLevelPlaysTheCharactersIdle) {
     GTEST_SKIP() << "needs the play screen's character (Character::idle1)";
 }
-
-TEST(LaterRules, BoardPlaysItsSoundEffects) {
-    GTEST_SKIP() << "needs audio (GameApp effects 1, 2, 3, 11 and initSoundPlayTimes)";
-}
