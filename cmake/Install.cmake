@@ -21,3 +21,31 @@ foreach(page sugarlane.6 sugarlane-lab.6)
 endforeach()
 add_custom_target(sugarlane_manpages ALL DEPENDS ${_man_pages})
 install(FILES ${_man_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+
+# The desktop: the menu entry, the icon in every size the art generator
+# draws, and the entry for software centres.
+set(SUGARLANE_LICENSE "LicenseRef-proprietary" CACHE STRING
+    "Licence of the game as an SPDX expression (AppStream entry, Debian copyright file)")
+set(SUGARLANE_SCREENSHOT_URL "" CACHE STRING
+    "Web address where docs/ is published; the AppStream entry's screenshots point there")
+set(SUGARLANE_METAINFO_SCREENSHOTS "")
+if(SUGARLANE_SCREENSHOT_URL)
+  string(CONCAT SUGARLANE_METAINFO_SCREENSHOTS
+    "  <screenshots>\n"
+    "    <screenshot type=\"default\">\n"
+    "      <caption>A level in a landscape window</caption>\n"
+    "      <image>${SUGARLANE_SCREENSHOT_URL}/play-landscape.png</image>\n"
+    "    </screenshot>\n"
+    "    <screenshot>\n"
+    "      <caption>The same level in a portrait window</caption>\n"
+    "      <image>${SUGARLANE_SCREENSHOT_URL}/play-portrait.png</image>\n"
+    "    </screenshot>\n"
+    "  </screenshots>")
+endif()
+configure_file("${CMAKE_SOURCE_DIR}/docs/desktop/sugarlane.metainfo.xml"
+               "${CMAKE_BINARY_DIR}/desktop/sugarlane.metainfo.xml" @ONLY)
+install(FILES "${CMAKE_SOURCE_DIR}/docs/desktop/sugarlane.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+# AppStream wants the installed file named after the component's id.
+install(FILES "${CMAKE_BINARY_DIR}/desktop/sugarlane.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo"
+        RENAME io.sugarlane.SugarLane.metainfo.xml)
+install(DIRECTORY "${SUGARLANE_GENERATED_ASSETS}/icons/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")

@@ -11,6 +11,8 @@ PACKAGES=(
   fonts-dejavu-core
   # tests/host/manual_pages.sh renders the manual pages
   groff-base
+  # tests/host/desktop_files.sh validates the desktop entry and the AppStream entry
+  desktop-file-utils appstream
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # scripts/fuzz.sh: clang with libFuzzer and the sanitizers, llvm-symbolizer for the reports
   clang-14 libclang-rt-14-dev llvm-14

@@ -16,5 +16,6 @@ void writeAnimations(Output& out);  // animation layouts, their timelines and pi
 void writeHudLayouts(Output& out);  // the play screen's landscape and portrait HUD
 void writeParticles(Output& out);   // particle systems and their textures
 void writeSkeletons(Output& out);   // the girl and the witch
+void drawIcons(Output& out);        // the program's icon for the desktop (hicolor PNGs and SVG)
 
 }  // namespace artgen

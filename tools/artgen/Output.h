@@ -20,6 +20,8 @@ public:
     // JPEG through libjpeg-turbo (Cairo writes only PNG); alpha is dropped.
     void jpeg(const std::string& path, const Canvas& canvas, int quality = 90);
     void text(const std::string& path, const std::string& content);
+    // Reports a file that could not be made; ok() turns false.
+    void fail(const std::string& path, const std::string& why);
 
     const std::filesystem::path& root() const { return m_root; }
     bool ok() const;
@@ -27,7 +29,6 @@ public:
 
 private:
     std::filesystem::path prepare(const std::string& path);
-    void fail(const std::string& path, const std::string& why);
     void record(const std::string& path);
 
     std::filesystem::path m_root;

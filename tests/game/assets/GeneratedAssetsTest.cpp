@@ -140,6 +140,27 @@ TEST_F(GeneratedAssets, PicturesHaveTheSizesTheGameCutsThemAt) {
     EXPECT_FALSE(picture("img_res/ui/gameui/BG_1.jpg").empty());
 }
 
+// The desktop picks an icon by its theme folder: each PNG is the size its
+// folder names, a tile with see-through corners; the SVG is the same square.
+TEST_F(GeneratedAssets, IconsAreTheSizesTheirThemeFoldersName) {
+    for (const std::string& folder : s_manifest.sets["iconsize"]) {
+        SCOPED_TRACE(folder);
+        const int size = std::stoi(folder);
+        engine::Image icon = picture("icons/hicolor/" + folder + "/apps/sugarlane.png");
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        EXPECT_EQ(alphaAt(icon, 0, 0), 0);
+        EXPECT_EQ(alphaAt(icon, size - 1, 0), 0);
+        EXPECT_EQ(alphaAt(icon, size / 2, size / 2), 255);
+        EXPECT_EQ(alphaAt(icon, size / 8, size / 2), 255) << "the tile reaches near the edge";
+    }
+    EXPECT_EQ(s_manifest.sets["iconsize"], (std::vector<std::string>{"48x48", "64x64", "128x128", "256x256"}));
+    const std::string svg = readFile(s_first / "icons/hicolor/scalable/apps/sugarlane.svg");
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("viewBox=\"0 0 256 256\""), std::string::npos);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+}
+
 // The board builds its background from 34-pixel quarter tiles: the outer
 // corners are rounded (transparent at the far corner, solid at the cell
 // centre), the inner tiles solid, the two parities told apart.
