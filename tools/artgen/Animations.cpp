@@ -137,11 +137,17 @@ void drawLayoutPictures(Output& out) {
         savePic(out, std::string("umbrella_") + kSegNames[i], 256, 256,
                 [&, i](cairo_t* cr) { canopy(cr, i); });
     }
-    savePic(out, "beam", 256, 40, [](cairo_t* cr) {
-        cairo_rectangle(cr, 0, 0, 256, 40);
-        setLinearGradient(cr, 0, 0, 0, 40,
+    // A line blast's beam, pointing up from its foot; it fades towards its tip.
+    savePic(out, "beam", 40, 288, [](cairo_t* cr) {
+        cairo_rectangle(cr, 0, 0, 40, 288);
+        setLinearGradient(cr, 0, 0, 40, 0,
                           {{0, Rgb{1, 1, 1}, 0}, {0.5, Rgb{1, 1, 1}, 1}, {1, Rgb{1, 1, 1}, 0}});
         cairo_fill(cr);
+        cairo_rectangle(cr, 0, 0, 40, 288);
+        setLinearGradient(cr, 0, 0, 0, 288, {{0, Rgb{1, 1, 1}, 0.85}, {0.45, Rgb{1, 1, 1}, 0}, {1, Rgb{1, 1, 1}, 0}});
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     });
     savePic(out, "caramel_shard", 40, 40, [](cairo_t* cr) {
         cairo_move_to(cr, 6, 8);
@@ -511,24 +517,26 @@ void writeDestroyEffects(Output& out) {
         writeLayout(out, "animations/destroy_candy.csb", std::move(r), {}, 24);
     }
     {
-        // A line blast from the centre outwards; the board tints "imgEffect"
-        // and gives "imgPiece1..10" the colour's glow.
+        // A line blast from the centre outwards, drawn pointing up (the board
+        // turns the node towards each end): "imgEffect" grows from its foot to
+        // nine cells (1152 units at the node's scale 1), sparks run along it.
+        // The board tints "imgEffect" and gives "imgPiece1..10" the colour's glow.
         Json r = root();
         Json beam = lsprite("imgEffect", "animations/pic/beam.png", 0, 0);
-        beam.set("anchor", Json::vec(0, 0.5));
-        addKey(beam, "scale", 0, Json::vec(0.0, 1.0), "quadOut");
-        addKey(beam, "scale", 14, Json::vec(1.6, 1.0));
-        addKey(beam, "scale", 30, Json::vec(1.6, 0.2));
+        beam.set("anchor", Json::vec(0.5, 0));
+        addKey(beam, "scale", 0, Json::vec(1.0, 0.0), "quadOut");
+        addKey(beam, "scale", 14, Json::vec(1.0, 4.0));
+        addKey(beam, "scale", 30, Json::vec(0.2, 4.0));
         opacityKeys(beam, 16, 255, 30, 0);
         addChild(r, std::move(beam));
         for (int i = 1; i <= 10; ++i) {
             Json p = lsprite("imgPiece" + std::to_string(i),
                              "img_res/effect/create_candy/red_create_back1.png", 0, 0, 0.3);
-            double x = 40.0 * i;
+            double y = 110.0 * i;
             addKey(p, "opacity", 0, 0);
             addKey(p, "opacity", i, 255);
             addKey(p, "opacity", i + 16, 0);
-            moveKeys(p, i, {x * 0.8, 0}, i + 16, {x, (i % 2 ? 10.0 : -10.0)});
+            moveKeys(p, i, {0, y * 0.8}, i + 16, {(i % 2 ? 10.0 : -10.0), y});
             addChild(r, std::move(p));
         }
         writeLayout(out, "animations/destroy_row_col_candy.csb", std::move(r), {}, 30);

@@ -189,7 +189,7 @@ TEST(LabTest, EndlessCascadeStopsAfterTwoMinutesOfGameTime) {
 
 TEST(LabTest, SpecialCombinationsFireInTheLab) {
     // Fixture level 7: a row stripe beside a bomb at (3,4)-(4,4), wipes at (0,0), (7,6) and (8,6).
-    const RunResult run = runLab("play 7 --seed 3 --json --swap 3,4,4 --swap 0,0,4");
+    const RunResult run = runLab("play 7 --seed 4 --json --swap 3,4,4 --swap 0,0,4");
     ASSERT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 3u);
     const rapidjson::Document setUp = parse(run.lines[0]);
@@ -220,7 +220,7 @@ TEST(LabTest, AWonLevelLeavesThePlayersProgressAlone) {
     namespace fs = std::filesystem;
     std::string folder = (fs::temp_directory_path() / "lab-progress-XXXXXX").string();
     ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    const RunResult run = runLab("play 7 --seed 3 --json --swap 3,4,4 --swap 0,0,4", "XDG_DATA_HOME=" + folder + " ");
+    const RunResult run = runLab("play 7 --seed 4 --json --swap 3,4,4 --swap 0,0,4", "XDG_DATA_HOME=" + folder + " ");
     ASSERT_EQ(run.status, 0);
     ASSERT_FALSE(run.lines.empty());
     const rapidjson::Document last = parse(run.lines.back());
