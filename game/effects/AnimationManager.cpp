@@ -11,6 +11,7 @@
 #include "engine/layout/CSLoader.h"
 #include "engine/director/Director.h"
 #include "engine/render/TextureCache.h"
+#include "game/app/GameSound.h"
 #include "game/board/GameBoard.h"
 #include "game/board/PieceTypes.h"
 #include "game/board/RefUtil.h"
@@ -29,8 +30,6 @@ constexpr int kPieceCount = 12;
 // The dimming layer covers any board the manager sits on, whatever its scale.
 constexpr float kDimLayerScale = 100.f;
 constexpr uint8_t kDimLayerAlpha = 150;
-// The sound of breaking pieces (glass, ribbon, chain).
-constexpr int kPiecesSound = 28;
 
 // Colour names of a line blast by colour index.
 constexpr const char* kBeamColourNames[6] = {"red", "orange", "yellow", "green", "blue", "purple"};
@@ -381,7 +380,7 @@ void AnimationManager::playPieces(Node* node, ANIMATION_TYPE kind, Vec2 position
         runAnimCommonExplode(piece, i);
     }
     endAfter(node, 1.5f);
-    if (auto* board = dynamic_cast<GameBoard*>(getParent())) board->playEffect(kPiecesSound);
+    if (auto* board = dynamic_cast<GameBoard*>(getParent())) board->playEffect(EFF_ROCK, board->m_clock);
 }
 
 void AnimationManager::runAnimCommonExplode(Sprite* piece, int i) {
