@@ -1,6 +1,7 @@
 #include "game/board/BoardMedia.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 
 #if __has_include("engine/layout/CSLoader.h")
@@ -35,6 +36,23 @@ void playLayout(engine::Node* node, const std::string& path, const std::string& 
     (void)path, (void)animation, (void)loop, (void)speed;
     if (onLastFrame)
         node->runAction(engine::Sequence::create(engine::DelayTime::create(0.f), engine::CallFunc::create(std::move(onLastFrame))));
+#endif
+}
+
+float animationSeconds(const std::string& path, const std::string& animation, float speed) {
+#ifdef BOARD_HAS_LAYOUTS
+    engine::Ptr<engine::ActionTimeline> timeline(engine::CSLoader::createTimeline(path));
+    if (!timeline || speed <= 0.f || timeline->getFrameRate() <= 0.f) return 0.f;
+    int frames = timeline->getDuration();
+    if (!animation.empty()) {
+        if (!timeline->IsAnimationInfoExists(animation)) return 0.f;
+        const engine::AnimationInfo info = timeline->getAnimationInfo(animation);
+        frames = info.endIndex - info.startIndex;
+    }
+    return float(frames) / timeline->getFrameRate() / speed;
+#else
+    (void)path, (void)animation, (void)speed;
+    return 0.f;
 #endif
 }
 

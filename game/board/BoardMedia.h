@@ -21,6 +21,10 @@ engine::Node* loadLayout(const std::string& path);
 void playLayout(engine::Node* node, const std::string& path, const std::string& animation, bool loop, float speed = 1.f,
                 std::function<void()> onLastFrame = {});
 
+// Length in seconds of the layout's named animation (the whole timeline when
+// `animation` is empty) at `speed`; 0 when the file or the animation is missing.
+float animationSeconds(const std::string& path, const std::string& animation, float speed = 1.f);
+
 // A digit label from a glyph strip (glyphs itemWidth by itemHeight pixels,
 // first glyph `startChar`); a missing strip gives a label that draws nothing.
 engine::Node* createDigitLabel(const std::string& text, const std::string& stripPath, int itemWidth, int itemHeight,

@@ -139,8 +139,11 @@ void GameBoard::processCandiesByFiveCandy(CandyBlock* targetArg, CandyBlock* wip
             if (isBreakable(lock, target)) deleteCandy(lock, 0.f, true);
             continue;
         }
-        // Umbrellas keep the type that filled them with the umbrella piece's rules.
-        if (CandyBlock* blocker = getObject(KIND_BLOCKER, n); blocker && isBreakable(blocker, target)) deleteCandy(blocker, 0.f, true);
+        if (CandyBlock* blocker = getObject(KIND_BLOCKER, n); blocker && isBreakable(blocker, target)) {
+            // The umbrella shows the colour the wipe's target had before its removal.
+            if (blocker->m_type == pt::UM) static_cast<CandyUmbrella*>(blocker)->m_lastHitType = type;
+            deleteCandy(blocker, 0.f, true);
+        }
         if (CandyBlock* candy = getObject(KIND_CANDY, n); candy && isBreakable(candy, target)) deleteCandy(candy, 0.f, true);
     }
 }

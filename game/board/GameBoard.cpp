@@ -151,6 +151,8 @@ int GameBoard::loadLevel(int level, int boardNumber) {
     m_matchGroup.clear();
     m_hintSprites.clear();
     m_wipedCells.reset();
+    m_yarnUnravelling.reset();
+    m_lockGroups.clear();
     m_cakeCount = 4;
     unschedule("onTick");
     removeAllChildrenWithCleanup(true);
@@ -253,8 +255,11 @@ CandyBlock* GameBoard::createObject(int kind, int type, int pos) {
         old->removeFromParentAndCleanup(true);
         m_objects[kind].erase(pos, old);
     }
-    // Umbrellas, keys and rooms get their own piece classes with the blocker rules.
-    CandyBlock* piece = CandyBlock::create();
+    CandyBlock* piece = nullptr;
+    if (type == pt::UM) piece = CandyUmbrella::create();
+    else if (pt::isKey(type)) piece = CandyKey::create();
+    else if (pt::isRoom(type)) piece = CandyRoom::create();
+    else piece = CandyBlock::create();
     clipToCells(piece);
     addChild(piece, kind);
     piece->initWithIndex(this, type, pos, 0.f);

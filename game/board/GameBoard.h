@@ -35,6 +35,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameSound.h"
+#include "game/board/BlockerPieces.h"
 #include "game/board/CandyBlock.h"
 #include "game/board/CellPos.h"
 #include "game/board/PieceLayer.h"
@@ -49,7 +50,6 @@ class EventListenerTouchOneByOne;
 class AnimationManager;
 class TutorialLayer;
 class SubBoard;
-class CandyFish;
 struct FillBookkeeping;
 
 // Number of layers (CANDY_KIND values 0..13).
@@ -111,6 +111,8 @@ public:
     bool isBreakable(CandyBlock* neighbour, CandyBlock* matched);
     bool isRunning() const;
     bool isAnyCandyMoving() const;
+    // Milk still growing into a cell: the board is not quiet while it flows.
+    bool isAnyMilkFlowing() const;
 
     // ========================================================= match removal
     bool deleteEquals();
@@ -196,12 +198,28 @@ public:
     // over `duration` seconds; `timeline` (may be null) rolls again after it.
     void processAnimWhenOtherSnowBlockAction(engine::Node* anim, float duration, engine::ActionTimeline* timeline);
     // ======================================================== blockers
-    void createChain(int pos, bool linkRight, bool linkUp);
-    void createGingerMan(int typeOffset, bool rotated, engine::Rect rect);
+    // Static blockers (StaticBlockers.cpp, pieces in BlockerPieces.h).
+    // A chain CH at pos, linked to its right / upper neighbour.
+    CandyChain* createChain(int pos, bool linkRight, bool linkUp);
+    // A buried figure over rect (cells, see CandyFish::initWithIndex).
+    CandyFish* createGingerMan(int typeOffset, bool rotated, engine::Rect rect);
+    // Ties yarn balls to their strands; a ball with no yarn neighbour is
+    // unravelled whole (its stages 0.075 s apart, once).
     void createYARNConnect();
+    // Groups linked chains (after all pieces exist) into m_lockGroups.
     void createLockGroup();
+    void removeLockGroup(CandyLockGroup* group);
+    // Every lock group checks whether its last padlock went.
+    void checkLockGroups();
+    // Settled milk next to the emptied cell pos flows into it.
     void processMilkCandyToMe(int pos);
+    // Once no unlit candle is left, every lit one goes.
     void processCandles();
+    // Open safes shut and shut ones open (once per move).
+    void processSafes();
+    // Every figure with no floor piece left over it surfaces (two passes).
+    void processGingerMans();
+    // The cake item the refill brings at an entry cell now, or 0.
     int getCreateAvailCakeIndex();
     void processAttackToWitch(engine::Vec2 position);
     void animPinata(CandyBlock* piece);
@@ -271,7 +289,7 @@ public:
     int m_cakeCount = 4;
     int m_minCol = 100, m_minRow = 100, m_maxCol = 0, m_maxRow = 0;
     std::vector<int> m_removedThisMove;
-    std::vector<engine::Ptr<engine::Ref>> m_lockGroups;  // CandyLockGroup objects
+    std::vector<engine::Ptr<CandyLockGroup>> m_lockGroups;  // in creation order
     std::vector<engine::Ptr<CandyBlock>> m_hintSprites;
     int m_turnState = 0;
     std::vector<engine::Ptr<CandyBlock>> m_flyingToTarget;
@@ -291,8 +309,8 @@ private:
     CandyBlock* fillFrom(int target, bool useRoutes, std::vector<int>& path, bool& newPiece,
                          std::bitset<board::CELL_COUNT>& visited);
     CandyBlock* spawnAt(int target, std::vector<int>& path, bool& newPiece);
-    void checkFishesUp();
-    void checkLockGroups();
+    // Redraws a yarn piece as a ball (its own picture) or as a strand turned along its link.
+    void redrawYarn(CandyBlock* yarn, bool asStrand, float strandRotation);
     void cleanUpInitialMatches();
     void applySwapResult(int result, int direction);
     void runSpecialSwap(int direction);
@@ -319,6 +337,8 @@ private:
     void snowHitNarrow(CandyBlock* block, int cell, float at, bool jelly);
     void snowHitWide(int pathCell, int direction, float at, bool jelly, CandyBlock* swallowed);
 
+    // Yarn balls (by cell) whose unravelling is already scheduled.
+    std::bitset<board::CELL_COUNT> m_yarnUnravelling;
     bool m_gestureDone = false;  // an accepted swap ended the current touch
     uint64_t m_stateRevision = 0;
     // Revision at which the last scan found nothing to fill / no match; ~0 = none.

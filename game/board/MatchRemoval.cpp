@@ -94,8 +94,11 @@ void GameBoard::collectBreakableNeighbours(std::vector<Ptr<CandyBlock>>& out) {
                 if (isBreakable(lock, member)) add(lock);
                 continue;
             }
-            // An umbrella collected here also records the member's type (blocker rules).
-            if (CandyBlock* blocker = getObject(KIND_BLOCKER, n); blocker && isBreakable(blocker, member)) add(blocker);
+            if (CandyBlock* blocker = getObject(KIND_BLOCKER, n); blocker && isBreakable(blocker, member)) {
+                // The umbrella shows the colour of the candy that hit it.
+                if (blocker->m_type == pt::UM) static_cast<CandyUmbrella*>(blocker)->m_lastHitType = member->m_type;
+                add(blocker);
+            }
             if (CandyBlock* candy = getObject(KIND_CANDY, n); candy && isBreakable(candy, member)) add(candy);
         }
     }
@@ -240,9 +243,10 @@ void GameBoard::deleteCandy(CandyBlock* target, float delaySeconds, bool fireSpe
         else if (actionBeforeHit == 3) processRowCandy(pos, colour, 0.f);
         else if (actionBeforeHit == 4) processPlusCandy(pos, colour, 0.f, piece->m_spreadJelly, 2);
     }
-    checkFishesUp();
+    processGingerMans();
     processMilkCandyToMe(pos);
     if (pt::isLock(type)) checkLockGroups();
+    if (type == pt::YARN_1 && board::isOnGrid(pos)) m_yarnUnravelling.reset(board::cellIndex(pos));
     if (type == pt::YARN || type == pt::YARN_1) {
         for (int direction : {1, 4, 2, 3}) {
             const int n = getPos(pos, direction);

@@ -37,7 +37,7 @@ bool GameBoard::isAnyCandyMoving() const {
     return false;
 }
 
-bool GameBoard::isRunning() const { return m_busy || isAnyCandyMoving(); }
+bool GameBoard::isRunning() const { return m_busy || isAnyCandyMoving() || isAnyMilkFlowing(); }
 
 // ------------------------------------------------------------------ touches
 
@@ -67,7 +67,7 @@ CandyBlock* GameBoard::pieceTouchedAt(Vec2 p) const {
 bool GameBoard::touchBeganAt(Vec2 p) {
     stopHint();
     m_gestureDone = false;
-    if (g_GameOver || m_busy || isAnyCandyMoving()) {
+    if (g_GameOver || m_busy || isAnyCandyMoving() || isAnyMilkFlowing()) {
         m_firstCandy.reset();
         m_secondCandy.reset();
         return false;
@@ -107,7 +107,7 @@ bool GameBoard::touchBeganAt(Vec2 p) {
 }
 
 int GameBoard::touchMovedAt(Vec2 p) {
-    if (!m_firstCandy || m_gestureDone || !m_active || m_busy || isAnyCandyMoving()) return -2;
+    if (!m_firstCandy || m_gestureDone || !m_active || m_busy || isAnyCandyMoving() || isAnyMilkFlowing()) return -2;
     const int dx = static_cast<int>(p.x - m_touchStart.x);
     const int dy = static_cast<int>(p.y - m_touchStart.y);
     if (std::abs(dx) < kDragThreshold && std::abs(dy) < kDragThreshold) return -2;

@@ -27,8 +27,8 @@ int GameBoard::praiseMessageFor(int removedCount) {
 }
 
 bool GameBoard::isQuiet() const {
-    return m_active && !m_busy && m_waitTime <= 0.0 && m_touchDelay <= 0.f && !isAnyCandyMoving() && m_turnState == 0 &&
-           m_flyingToTarget.empty();
+    return m_active && !m_busy && m_waitTime <= 0.0 && m_touchDelay <= 0.f && !isAnyCandyMoving() && !isAnyMilkFlowing() &&
+           m_turnState == 0 && m_flyingToTarget.empty();
 }
 
 void GameBoard::onTick(float dt) {
@@ -43,7 +43,9 @@ void GameBoard::onTick(float dt) {
     } else {
         m_idleTime += dt;
     }
-    if (isAnyCandyMoving()) return;
+    // Milk floods cell by cell through its own m_moving; the board is not
+    // quiet (nor may the level end) while it still grows.
+    if (isAnyCandyMoving() || isAnyMilkFlowing()) return;
     setVisible(true);
 
     if (fillBoard(false) >= 1) {
@@ -144,7 +146,23 @@ void GameBoard::processWhenNoFallingCandies() {
             break;
         }
     }
-    // Full umbrellas clear the board here; that rule comes with the umbrella piece.
+    // Complete umbrellas fire once each, in cell order, one after the other.
+    for (int i = 0; i < CELL_COUNT; ++i) {
+        CandyBlock* p = blockers.atIndex(i);
+        if (!p || p->m_type != pt::UM) continue;
+        auto* umbrella = static_cast<CandyUmbrella*>(p);
+        if (!umbrella->m_complete || umbrella->m_fired) continue;
+        umbrella->m_fired = true;
+        umbrella->stopAllActions();
+        // A long fall leaves the wait below zero: the wipe starts now, not in the past.
+        const double w = std::max(0.0, m_waitTime);
+        Ptr<CandyUmbrella> keep(umbrella);
+        runAfterDelay(float(w), [this, keep] { processSwapColorWipeAndColorWipe(keep, keep); });
+        runAfterDelay(float(w + 2.8), [keep] { keep->deleteAllShownItems(); });
+        m_waitTime = w + 3.0;
+        m_busy = true;
+        noteStateChange();
+    }
 }
 
 void GameBoard::processAfterOneMove() {
@@ -191,19 +209,8 @@ void GameBoard::processAfterOneMove() {
     if (m_level && m_level->gameMode == 3 && !m_witchAttacked) schedule(w + 0.1, [this] { processWitchAttack(); });
 
     if (isExistsObjectOfType(pt::SAFE0) || isExistsObjectOfType(pt::SAFE1)) {
-        const PieceLayer& candies = m_objects[KIND_CANDY];
-        for (int i = 0; i < CELL_COUNT; ++i) {
-            CandyBlock* p = candies.atIndex(i);
-            if (!p || p->m_pos != board::posOfIndex(i)) continue;  // each piece once, at its anchor cell
-            if (p->m_type == pt::SAFE0) p->m_type = pt::SAFE1;
-            else if (p->m_type == pt::SAFE1) p->m_type = pt::SAFE0;
-            else continue;
-            noteStateChange();
-            p->initAnimationOfCandy();
-        }
-        w = std::max(w, 0.3);
-        m_waitTime = w;
-        m_busy = true;
+        processSafes();
+        w = std::max(w, m_waitTime);
     }
     if (!m_foamBrokenThisMove && isExistsObjectOfType(pt::FOAM)) {
         schedule(w + 0.1, [this] { createCandyBySpreadableFoam(); });

@@ -129,6 +129,7 @@ TEST_F(MatchRemovalTest, LitCandleIsNeverDeletedByAMatch) {
     std::vector<std::string> rows = quietGrid();
     setCell(rows, 0, 1, "CANDLE0");
     setCell(rows, 1, 1, "CANDLE1");
+    setCell(rows, 8, 8, "CANDLE0");  // still unlit: the lit ones wait for it
     setCell(rows, 0, 0, "N4");
     setCell(rows, 1, 0, "N4");
     setCell(rows, 2, 0, "N5");
