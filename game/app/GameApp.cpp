@@ -264,7 +264,8 @@ void GameApp::changeTool(int tool, int delta) {
 }
 
 void GameApp::changeGold(int delta) {
-    g_nCoin = saturatingAdd(g_nCoin, delta);
+    // A spending caller that misjudged the balance must not leave a debt.
+    g_nCoin = std::max(0, saturatingAdd(g_nCoin, delta));
     store().setIntegerForKey("Coins", g_nCoin);
     store().flush();
 }

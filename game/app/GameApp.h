@@ -77,7 +77,7 @@ public:
     // ignored with a log line. Counts saturate at the int range.
     void changeBooster(int booster, int delta);
     void changeTool(int tool, int delta);
-    // No lower bound: callers check the balance before spending.
+    // Never below 0: callers still check the balance before spending.
     void changeGold(int delta);
 
     // ---- daily bonus clock (seconds since 1970) ----------------------------

@@ -1,6 +1,7 @@
 #include "game/board/BoardDriver.h"
 
 #include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "game/board/GameBoard.h"
 #include "game/play/GameLayer.h"
 
@@ -16,6 +17,31 @@ int swap(GameBoard& board, int column, int row, int direction) {
     if (board.touchBeganAt(start)) result = board.touchMovedAt(end);
     board.touchEndedAt();
     return result;
+}
+
+void tapScreen(engine::Vec2 design) {
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Vec2 pixels = director->convertDesignToFramePixels(design);
+    // An id no real finger uses, so a tap never joins a touch in progress.
+    constexpr int kTapId = 9001;
+    director->getEventDispatcher()->dispatchTouchBegan(kTapId, pixels);
+    director->getEventDispatcher()->dispatchTouchEnded(kTapId, pixels);
+}
+
+engine::Vec2 cellOnScreen(const GameBoard& board, int column, int row) {
+    return board.convertToWorldSpace(engine::Vec2(column * float(board::CELL_SIZE) + 64.f, row * float(board::CELL_SIZE) + 64.f));
+}
+
+void tapNode(const engine::Node& node) {
+    const engine::Size size = node.getContentSize();
+    tapScreen(node.convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+}
+
+int tapCell(GameBoard& board, int column, int row) {
+    GameLayer* screen = GameLayer::getInstance();
+    if (screen) screen->lastToolResult = -2;
+    tapScreen(cellOnScreen(board, column, row));
+    return screen ? screen->lastToolResult : -2;
 }
 
 GameBoard* currentBoard() {

@@ -6,6 +6,11 @@
 // the current board is quiet (GameBoard::isQuiet) while the screen plays.
 // Without a play screen only the board's quiet state counts.
 
+#include "engine/base/Types.h"
+
+namespace engine {
+class Node;
+}
 class GameBoard;
 
 namespace BoardDriver {
@@ -17,6 +22,18 @@ constexpr float kDragDistance = 40.f;
 // 1 up, 2 down, 3 left, 4 right, then released. Returns the canSwapCandy code
 // of the gesture, -2 when it never got that far (refused touch).
 int swap(GameBoard& board, int column, int row, int direction);
+
+// A press and release (no drag) at `design` (design units of the screen)
+// through the engine's event dispatcher, as a mouse click gives it.
+void tapScreen(engine::Vec2 design);
+// Where the centre of cell (column, row) of `board` is on the screen.
+engine::Vec2 cellOnScreen(const GameBoard& board, int column, int row);
+// A tap on the centre of `node`'s content on the screen (a HUD button).
+void tapNode(const engine::Node& node);
+// A tap on cell (column, row) of the current board; returns what the play
+// screen's processTool answered for it (0 no tool, 2 the tool took it), or
+// -2 when the board refused the touch before a tool could see it.
+int tapCell(GameBoard& board, int column, int row);
 
 // The board of the running play screen, or null.
 GameBoard* currentBoard();

@@ -92,7 +92,10 @@ bool GameBoard::touchBeganAt(Vec2 p) {
         }
         playEffect(EFF_BLOCK_SELECT, -1.f);
     }
-    if (screen) {
+    // A tool aims at the board: a touch beside it is no tap on no piece.
+    const float side = float(board::GRID_SIZE * CELL_SIZE);
+    const bool onBoard = p.x >= 0.f && p.y >= 0.f && p.x < side && p.y < side;
+    if (screen && onBoard) {
         const int used = screen->processTool(g_curToolType, touched);
         if (used >= 1) {
             m_firstCandy.reset();

@@ -167,6 +167,8 @@ bool GameLayer::initWithLevel(int level) {
         for (const Ptr<Sprite>& light : m_hintLights) light->setVisible(false);
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    m_screenTouches = listener;
+    listenToKeys();
 
     g_nScore = 0;
     g_curToolType = TOOL_NONE;
@@ -200,7 +202,7 @@ bool GameLayer::initWithLevel(int level) {
 
     OnChangeScreenSize(0.f);
     schedule([this](float dt) { OnChangeScreenSize(dt); }, 0.5f, "OnChangeScreenSize");
-    // Boosters chosen before the level come with the level start dialog.
+    processBooster();
     if (g_App) g_App->playBGM(BGM_PENGUIN, true);
     ZuBridge::sendUMEvent(level, 0);
     return true;
@@ -266,11 +268,13 @@ void GameLayer::OnChangeScreenSize(float) {
         targetCollected = savedCollected;
         targetRequired = savedRequired;
     }
+    updateToolInfo();
     initMsgSprites();
     initInterface();
     updateGameInfos();
     startUpdate();
     placeBoardContainer();
+    relayoutDialogs();
 }
 
 void GameLayer::loadHud(const std::string& layout) {
@@ -326,9 +330,9 @@ void GameLayer::coverScreenWithBackground() {
     back->setScale(std::max(cover, std::abs(back->getScale())));
 }
 
-// Looks up the nodes the counters write to. The tool and pause buttons stay
-// unwired until the tools and the pause dialog exist.
+// Looks up the nodes the counters write to and wires the buttons.
 void GameLayer::wireHudNodes() {
+    wireToolAndPauseButtons();
     Node* info = m_hud->getChildByName("imgGameInfo");
     scoreLabel = childOf(info, "txtScore");
     movesLabel = childOf(info, "txtMoveNum");
@@ -575,8 +579,3 @@ void GameLayer::targetCandyReached(CandyBlock* piece, Node* icon, Vec2 position)
     g_nScore += kArrivalPoints;
 }
 
-int GameLayer::processTool(int tool, CandyBlock*) {
-    // No tool takes the touch until the tools exist.
-    (void)tool;
-    return 0;
-}

@@ -28,6 +28,7 @@
 #include "engine/scene/Sprite.h"
 
 namespace engine {
+class EventListenerTouchOneByOne;
 class Scene;
 class ProgressTimer;
 namespace ui {
@@ -124,8 +125,41 @@ public:
     // A flying piece reached its target icon at `position` (board pixels):
     // +4000 points, at most once per 0.3 s of board time per piece type.
     void targetCandyReached(CandyBlock* piece, engine::Node* icon, engine::Vec2 position);
-    // Gives an armed tool the touched piece; 0 = no tool took the touch.
+
+    // ===================================================== tools and boosters
+
+    // Applies the boosters chosen for the level (g_curBoosterType), once, at
+    // creation; every slot ends BOOSTER_NONE. A slot paid neither from stock
+    // nor with coins is cleared without its effect (logged).
+    void processBooster();
+    // Handler of "btnBooster1".."4" (button k is tool k - 1): arms the tool,
+    // disarms it when it was armed, or opens the tool shop when none is owned.
+    void OnToolClick(engine::Node* button);
+    // Redraws the four tool buttons: the armed one ticked with two glows,
+    // the others their owned count or, with none owned, their price.
+    void updateToolInfo();
+    // The board gives every touch that begins inside its 9 x 9 square while
+    // the player may act, with the touched piece (or null). 0: no tool armed,
+    // the touch goes on as a selection; 2: the tool took the touch and the
+    // board runs its after-move step. A piece the tool cannot take counts as
+    // no piece: the tool stays armed and nothing is paid.
     int processTool(int tool, CandyBlock* piece);
+    // The last answer of processTool (the lab and tests reset it to -2).
+    int lastToolResult = -2;
+
+    // ========================================================= pause and keys
+
+    // The pause button and the back key: the board's ticks, actions and
+    // touches stop and the pause panel opens (tag and z 10005). Nothing while
+    // the level is ending or over, or a pause panel is open.
+    void OnPause();
+    // The pause panel resumes: exactly what OnPause stopped runs again. A
+    // second call does nothing.
+    void OnResumeClicked();
+    bool isPaused() const { return pauseDialog != nullptr; }
+    // Keys act on release: the back key closes the top dialog or pauses; N
+    // (only with g_DebugAll) opens the next level.
+    void onKeyReleased(int keyCode);
 
     // =============================================================== messages
 
@@ -174,6 +208,7 @@ public:
     std::array<engine::Node*, MAX_TARGETS> targetCountLabels{};  // null past the slots
     engine::ui::ScrollView* boardContainer = nullptr;         // child of the screen
     std::vector<engine::Ptr<CandyBlock>> wipeList;
+    engine::Ptr<engine::Node> pauseDialog;  // the open pause panel, or null
 
     // The level end: set when the end stand-in opens.
     bool endDialogOpen = false;
@@ -207,8 +242,31 @@ private:
     void showStep(engine::Node* node);
     void clearArrivalTimes();
     void openEndStandIn(bool won);
+    // Tools and boosters (Tools.cpp).
+    bool payForBooster(int booster);
+    void flyAdd3();
+    void rebuildTwoCandies(std::vector<engine::Ptr<CandyBlock>>& plain, int type);
+    void openToolShop(int tool);
+    void addToolGlows(engine::Node* button, engine::Node* check);
+    bool isToolTarget(const CandyBlock* piece) const;
+    int actOnTool(int tool, CandyBlock* piece);
+    void useHammer(CandyBlock* piece);
+    void useCrane(CandyBlock* piece);
+    void useBomb();
+    void useShuffle();
+    static void clearBoardByBomb(GameBoard& board);
+    // Pause, keys and the HUD buttons (Pause.cpp).
+    void listenToKeys();
+    void wireToolAndPauseButtons();
+    void relayoutDialogs();
+    void onBackKey();
+    void openNextLevelForDebug();
 
     engine::Ptr<engine::Node> m_hud;
+    engine::Ptr<engine::EventListenerTouchOneByOne> m_screenTouches;
+    // What OnPause stopped, for OnResumeClicked to start again.
+    std::vector<engine::Ptr<engine::Node>> m_pausedNodes;
+    bool m_boardActiveBeforePause = false;
     std::string m_hudLayout;
     engine::Size m_hudScreen;  // SCREEN_WIDTH and SCREEN_HEIGHT the HUD was fitted to
     std::map<int, engine::Ptr<engine::Sprite>> m_msgSprites;

@@ -9,19 +9,22 @@
 // by itself, so headless runs and tests keep the ended screen.
 
 #include "engine/base/Ref.h"
-#include "engine/scene/Layer.h"
+#include "game/play/DialogStandIns.h"
 
 namespace engine {
 class EventListenerTouchOneByOne;
 }
 
-class LevelEndStandIn : public engine::Layer {
+class LevelEndStandIn : public PlayDialog {
 public:
     static LevelEndStandIn* create(bool won);
     LevelEndStandIn() = default;  // use create()
     ~LevelEndStandIn() override;
 
     bool isWon() const { return m_won; }
+    // The back key on the out-of-moves stand-in declines: the level is left
+    // as lost. The complete stand-in leaves as its tap does.
+    void closeDlg() override { leave(); }
     // Seconds shown before a tap may leave (a tap meant for the board must not).
     static constexpr float TAP_AFTER = 1.f;
 

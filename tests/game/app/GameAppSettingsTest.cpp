@@ -317,19 +317,19 @@ TEST_F(SavedProgress, OwnedCountsChangeAndAreSaved) {
     app.changeBooster(BOOSTER_ADD3, -2);
     app.changeTool(TOOL_HAMMER, -1);
     app.changeTool(TOOL_SHUFFLE, 10);
-    app.changeGold(-80);  // no lower bound here
+    app.changeGold(-80);  // coins stop at 0, no debt
     app.changeGold(5);
     EXPECT_EQ(g_BoosterInfos[BOOSTER_DOUBLE_BOMB].count, 5);
     EXPECT_EQ(g_BoosterInfos[BOOSTER_ADD3].count, 0);
     EXPECT_EQ(g_ToolInfos[TOOL_HAMMER].count, 1);
     EXPECT_EQ(g_ToolInfos[TOOL_SHUFFLE].count, 12);
-    EXPECT_EQ(g_nCoin, -25);
+    EXPECT_EQ(g_nCoin, 5);
     reopen();
     EXPECT_EQ(store().getIntegerForKey("B2"), 5);
     EXPECT_EQ(store().getIntegerForKey("B0"), 0);
     EXPECT_EQ(store().getIntegerForKey("T2"), 1);
     EXPECT_EQ(store().getIntegerForKey("T3"), 12);
-    EXPECT_EQ(store().getIntegerForKey("Coins"), -25);
+    EXPECT_EQ(store().getIntegerForKey("Coins"), 5);
 }
 
 TEST_F(SavedProgress, UnknownBoosterOrToolIdsChangeNothing) {

@@ -1,0 +1,239 @@
+#include "game/play/DialogStandIns.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/Button.h"
+#include "game/catalogue/GameGlobals.h"
+#include "game/effects/UIUtils.h"
+#include "game/play/GameLayer.h"
+#include "game/play/Wallet.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kPanelWidth = 460.f;
+constexpr float kButtonWidth = 300.f;
+constexpr float kButtonHeight = 48.f;
+constexpr float kLineGap = 14.f;
+const Color4B kDim(20, 0, 30, 170);
+const Color4B kPanel(88, 30, 96, 235);
+const Color4B kButton(236, 120, 170, 255);
+
+template <class T>
+T* createAutoreleased() {
+    auto dialog = makeRef<T>();
+    if (!dialog->init()) return nullptr;
+    dialog->retain();
+    dialog->autorelease();
+    return dialog.get();
+}
+
+}  // namespace
+
+// ================================================================ the panel
+
+StandInPanel::~StandInPanel() {
+    if (m_listener) Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener.get());
+}
+
+bool StandInPanel::initPanel() {
+    m_listener = EventListenerTouchOneByOne::create();
+    m_listener->setSwallowTouches(true);
+    m_listener->onTouchBegan = [this](Touch*, Event*) { return isVisible(); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener.get(), this);
+    OnChangeScreenSize();
+    return true;
+}
+
+void StandInPanel::OnChangeScreenSize() {
+    // Only what the panel built goes: a dialog opened on this one stays.
+    for (const Ptr<Node>& node : m_built) node->removeFromParent();
+    m_built.clear();
+    m_titles.clear();
+    m_actions.clear();
+    const Size screen = Director::getInstance()->getWinSize();
+    LayerColor* dim = LayerColor::create(kDim, screen.width * 3.f, screen.height * 3.f);
+    dim->setPosition(Vec2(-screen.width, -screen.height));
+    addBuilt(dim, -2);
+    m_nextY = 0.f;
+    const std::size_t firstContent = m_built.size();
+    build();
+    // The panel behind what build() added, centred on the screen.
+    const float height = -m_nextY + kLineGap;
+    const Vec2 centre = getPostionWithAdmobWidth(this, Vec2(screen.width / 2, screen.height / 2));
+    const Vec2 top(centre.x, centre.y + height / 2);
+    LayerColor* panel = LayerColor::create(kPanel, kPanelWidth, height + kLineGap);
+    panel->setPosition(Vec2(top.x - kPanelWidth / 2, top.y - height - kLineGap / 2));
+    for (std::size_t i = firstContent; i < m_built.size(); ++i) m_built[i]->setPosition(m_built[i]->getPosition() + top);
+    addBuilt(panel, -1);
+}
+
+void StandInPanel::addBuilt(Node* node, int z) {
+    addChild(node, z);
+    m_built.emplace_back(node);
+}
+
+void StandInPanel::addTitle(const std::string& text) {
+    if (Label* label = Label::createWithSystemFont(text, "", 30.f)) {
+        m_nextY -= kLineGap + 20.f;
+        label->setPosition(Vec2(0.f, m_nextY));
+        addBuilt(label, 1);
+        m_nextY -= 20.f;
+    }
+}
+
+void StandInPanel::addText(const std::string& text) {
+    if (Label* label = Label::createWithSystemFont(text, "", 20.f)) {
+        m_nextY -= kLineGap + 12.f;
+        label->setPosition(Vec2(0.f, m_nextY));
+        addBuilt(label, 1);
+        m_nextY -= 12.f;
+    }
+}
+
+void StandInPanel::addButtons(std::vector<std::pair<std::string, std::function<void()>>> buttons) {
+    for (auto& [title, action] : buttons) {
+        m_nextY -= kLineGap + kButtonHeight / 2;
+        Node* holder = Node::create();
+        holder->setPosition(Vec2(0.f, m_nextY));
+        addBuilt(holder, 1);
+        LayerColor* back = LayerColor::create(kButton, kButtonWidth, kButtonHeight);
+        back->setPosition(Vec2(-kButtonWidth / 2, -kButtonHeight / 2));
+        holder->addChild(back);
+        ui::Button* button = ui::Button::create();
+        button->ignoreContentAdaptWithSize(false);
+        button->setContentSize(Size(kButtonWidth, kButtonHeight));
+        button->setTitleFontSize(22.f);
+        button->setTitleText(title);
+        button->setName(title);
+        const std::size_t index = m_actions.size();
+        button->addClickEventListener([this, index](Ref*) { m_actions[index](); });
+        holder->addChild(button);
+        m_titles.push_back(title);
+        m_actions.push_back(std::move(action));
+        m_nextY -= kButtonHeight / 2;
+    }
+}
+
+bool StandInPanel::press(const std::string& title) {
+    for (std::size_t i = 0; i < m_titles.size(); ++i) {
+        if (m_titles[i] != title) continue;
+        // The action may rebuild or remove the panel: keep it alive and the action whole.
+        Ptr<StandInPanel> keep(this);
+        std::function<void()> action = m_actions[i];
+        action();
+        return true;
+    }
+    return false;
+}
+
+// ==================================================================== pause
+
+PauseStandIn* PauseStandIn::create() {
+    PauseStandIn* dialog = createAutoreleased<PauseStandIn>();
+    return dialog && dialog->initPanel() ? dialog : nullptr;
+}
+
+void PauseStandIn::build() {
+    addTitle("Paused");
+    addButtons({{"Resume", [this] { closeDlg(); }},
+                {"Quit level", [] {
+                     GameLayer* screen = GameLayer::getInstance();
+                     if (!screen || screen->getChildByTag(QUIT_DIALOG_TAG)) return;
+                     if (QuitStandIn* quit = QuitStandIn::create()) screen->addChild(quit, QUIT_DIALOG_TAG, QUIT_DIALOG_TAG);
+                 }}});
+}
+
+void PauseStandIn::closeDlg() {
+    Ptr<PauseStandIn> keep(this);
+    if (GameLayer* screen = GameLayer::getInstance()) screen->OnResumeClicked();
+    removeFromParent();
+}
+
+// ===================================================================== quit
+
+QuitStandIn* QuitStandIn::create() {
+    QuitStandIn* dialog = createAutoreleased<QuitStandIn>();
+    return dialog && dialog->initPanel() ? dialog : nullptr;
+}
+
+void QuitStandIn::build() {
+    addTitle("Leave this level?");
+    addText("Leaving counts as failing it.");
+    addButtons({{"Leave", [this] {
+                     setVisible(false);
+                     GameLayer::leaveLevel(false);
+                 }},
+                {"Stay", [this] { closeDlg(); }}});
+}
+
+// ================================================================ tool shop
+
+ToolShopStandIn* ToolShopStandIn::create(int tool) {
+    if (tool < 0 || tool >= TOOL_COUNT) return nullptr;
+    auto dialog = makeRef<ToolShopStandIn>();
+    dialog->m_tool = tool;
+    if (!dialog->init() || !dialog->initPanel()) return nullptr;
+    dialog->retain();
+    dialog->autorelease();
+    return dialog.get();
+}
+
+int ToolShopStandIn::packSize(int pack) { return pack == 0 ? 1 : pack == 1 ? 3 : 6; }
+
+// Bigger packs are cheaper per tool; the prices are worked out in single
+// precision and cut to whole coins.
+int ToolShopStandIn::packPrice(int tool, int pack) {
+    const float price = float(g_ToolInfos[tool].price);
+    if (pack == 0) return g_ToolInfos[tool].price;
+    if (pack == 1) return static_cast<int>(price * 3.f * 0.86f);
+    return static_cast<int>(price * 6.f * 0.73f);
+}
+
+void ToolShopStandIn::build() {
+    addTitle(g_ToolInfos[m_tool].name);
+    char line[96];
+    std::snprintf(line, sizeof line, "Owned %d  -  coins %s", g_ToolInfos[m_tool].count, getCommaStr(g_nCoin).c_str());
+    addText(line);
+    std::vector<std::pair<std::string, std::function<void()>>> buttons;
+    for (int pack = 0; pack < 3; ++pack) {
+        std::snprintf(line, sizeof line, "Buy %d for %d coins", packSize(pack), packPrice(m_tool, pack));
+        buttons.emplace_back(line, [this, pack] { onBuy(pack); });
+    }
+    buttons.emplace_back("Close", [this] { closeDlg(); });
+    addButtons(std::move(buttons));
+}
+
+void ToolShopStandIn::onBuy(int pack) {
+    const int price = packPrice(m_tool, pack);
+    if (g_nCoin < price) {
+        if (!getChildByTag(COIN_SHOP_TAG))
+            if (CoinShopStandIn* coins = CoinShopStandIn::create()) addChild(coins, COIN_SHOP_TAG, COIN_SHOP_TAG);
+        return;
+    }
+    wallet::changeGold(-price);
+    wallet::changeTool(m_tool, packSize(pack));
+    g_curToolType = static_cast<TOOL_TYPE>(m_tool);
+    if (GameLayer* screen = GameLayer::getInstance()) screen->updateToolInfo();
+    closeDlg();
+}
+
+// ================================================================ coin shop
+
+CoinShopStandIn* CoinShopStandIn::create() {
+    CoinShopStandIn* dialog = createAutoreleased<CoinShopStandIn>();
+    return dialog && dialog->initPanel() ? dialog : nullptr;
+}
+
+void CoinShopStandIn::build() {
+    addTitle("Coin shop");
+    addText("Coins " + getCommaStr(g_nCoin));
+    addText("Coins for advertisements come in a later build.");
+    addButtons({{"Close", [this] { closeDlg(); }}});
+}
