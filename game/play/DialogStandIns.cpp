@@ -8,6 +8,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
+#include "game/app/GameApp.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
 #include "game/play/GameLayer.h"
@@ -113,7 +114,10 @@ void StandInPanel::addButtons(std::vector<std::pair<std::string, std::function<v
         button->setTitleText(title);
         button->setName(title);
         const std::size_t index = m_actions.size();
-        button->addClickEventListener([this, index](Ref*) { m_actions[index](); });
+        button->addClickEventListener([this, index](Ref*) {
+            if (g_App) g_App->playEff(EFF_BN_PRESSED, 0.f);
+            press(m_titles[index]);
+        });
         holder->addChild(button);
         m_titles.push_back(title);
         m_actions.push_back(std::move(action));

@@ -11,6 +11,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
+#include "game/app/GameApp.h"
 #include "game/board/GameBoard.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/level/LevelsData.h"
@@ -25,7 +26,6 @@ namespace {
 // meet it) and so hear a touch before it: a press on a button is never a
 // tap on the board.
 constexpr float kHudButtonGlobalZ = 1.f;
-constexpr int kSoundButton = 4;
 constexpr float kLevelFadeSeconds = 0.5f;
 constexpr const char* kToolButtons[TOOL_COUNT] = {"btnBooster1", "btnBooster2", "btnBooster3", "btnBooster4"};
 
@@ -77,7 +77,7 @@ void GameLayer::OnPause() {
     // A level that is ending keeps its end sequence: a resume would start the
     // board again behind the end dialog.
     if (pauseDialog || g_GameOver || m_winPending || bonusRunning || endDialogOpen || playState != STATE_PLAYING) return;
-    currentBoard->playEffect(kSoundButton);
+    if (g_App) g_App->playEff(EFF_BN_PRESSED, 0.f);
     g_GamePause = true;
 
     // Everything on the screen stands still but the HUD, the dialogs and the
@@ -107,7 +107,7 @@ void GameLayer::OnResumeClicked() {
     Director::getInstance()->getEventDispatcher()->resumeEventListenersForTarget(currentBoard, true);
     if (m_screenTouches) m_screenTouches->setEnabled(true);
     currentBoard->m_active = m_boardActiveBeforePause;
-    // The play music restarts with the audio player.
+    if (g_App) g_App->playBGM(BGM_PENGUIN, true);
     pauseDialog.reset();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "game/app/GameApp.h"
 #include "game/board/BoardMedia.h"
 #include "game/board/GameBoard.h"
 #include "game/board/PieceTypes.h"
@@ -40,8 +41,6 @@ constexpr float kBombWait = 3.f;
 constexpr float kShuffleWait = 1.4f;
 constexpr float kHammerHitDelay = 0.3f;
 
-constexpr int kSoundHammer = 16;
-constexpr int kSoundCrane = 2;
 
 // The glows of an armed button, as parts of the button's size, and the
 // second one's lag behind the first.
@@ -273,7 +272,7 @@ void GameLayer::useHammer(CandyBlock* piece) {
     hammer->runAction(Sequence::create(DelayTime::create(0.5f), FadeOut::create(1.f), RemoveSelf::create()));
     board->deleteCandy(piece, kHammerHitDelay, true);
     wallet::changeTool(TOOL_HAMMER, -1);
-    board->playEffect(kSoundHammer);
+    if (g_App) g_App->playEff(EFF_HAMMER, 0.f);
 }
 
 void GameLayer::useCrane(CandyBlock* piece) {
@@ -289,7 +288,7 @@ void GameLayer::useCrane(CandyBlock* piece) {
     board->processColCandy(pos, type, 0.f);
     board->processRowCandy(pos, type, 0.f);
     wallet::changeTool(TOOL_CRANE, -1);
-    board->playEffect(kSoundCrane);
+    if (g_App) g_App->playEff(EFF_BLAST_COL, 0.f);
 }
 
 void GameLayer::useBomb() {
