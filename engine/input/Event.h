@@ -3,6 +3,7 @@
 // the listeners after it.
 
 #include "engine/base/Ref.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 
@@ -10,7 +11,7 @@ class Node;
 
 class Event : public Ref {
 public:
-    enum class Type { TOUCH, KEYBOARD };
+    enum class Type { TOUCH, KEYBOARD, MOUSE };
     explicit Event(Type type) : m_type(type) {}
     Type getType() const { return m_type; }
     void stopPropagation() { m_stopped = true; }
@@ -63,6 +64,17 @@ public:
 private:
     KeyCode m_key;
     bool m_pressed;
+};
+
+// The pointer moved with no button held (a desktop mouse); touches carry
+// drags. Location in design units.
+class EventMouse : public Event {
+public:
+    explicit EventMouse(Vec2 location) : Event(Type::MOUSE), m_location(location) {}
+    Vec2 getLocation() const { return m_location; }
+
+private:
+    Vec2 m_location;
 };
 
 }  // namespace engine

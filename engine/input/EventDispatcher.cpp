@@ -23,6 +23,12 @@ EventListenerKeyboard* EventListenerKeyboard::create() {
     return l;
 }
 
+EventListenerMouse* EventListenerMouse::create() {
+    auto* l = new EventListenerMouse;
+    l->autorelease();
+    return l;
+}
+
 namespace {
 
 struct Ranked {
@@ -227,6 +233,22 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, int id, Vec2 fra
             if (code == EventTouch::EventCode::CANCELLED && l->onTouchCancelled) l->onTouchCancelled(touch.get(), &event);
             if (l->m_swallow) break;
         }
+        if (event.isStopped()) break;
+    }
+    if (--m_dispatching == 0) purgeRemoved();
+}
+
+void EventDispatcher::dispatchMouseMoved(Vec2 framePixels) {
+    if (!m_enabled) return;
+    ++m_dispatching;
+    std::vector<Ptr<EventListener>> listeners = listenersInOrder(EventListener::Type::MOUSE);
+    EventMouse event(Director::getInstance()->convertFramePixelsToDesign(framePixels));
+    for (const Ptr<EventListener>& base : listeners) {
+        auto* l = static_cast<EventListenerMouse*>(base.get());
+        if (l->m_removed || !l->m_enabled || l->m_paused) continue;
+        Ptr<Node> keepNode(l->m_node);
+        event.setCurrentTarget(l->m_node);
+        if (l->onMouseMove) l->onMouseMove(&event);
         if (event.isStopped()) break;
     }
     if (--m_dispatching == 0) purgeRemoved();

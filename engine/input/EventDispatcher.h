@@ -43,6 +43,8 @@ public:
     void dispatchTouchEnded(int id, Vec2 framePixels);
     void dispatchTouchCancelled(int id, Vec2 framePixels);
     void dispatchKey(EventKeyboard::KeyCode key, bool pressed);
+    // The pointer moved with no button held.
+    void dispatchMouseMoved(Vec2 framePixels);
 
 private:
     std::vector<Ptr<EventListener>> listenersInOrder(EventListener::Type type) const;

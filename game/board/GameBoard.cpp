@@ -95,6 +95,7 @@ bool GameBoard::init() {
     m_touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     m_touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_touchListener, this);
+    installKeyboardInput();
     return true;
 }
 
@@ -411,6 +412,7 @@ void GameBoard::createBackground() {
     m_selectLight->runAction(RepeatForever::create(Sequence::create(FadeOut::create(1.f), FadeIn::create(1.f))));
     clipToCells(m_selectLight);
     addChild(m_selectLight, 1000);
+    createKeyCursor();
 }
 
 void GameBoard::clipToCells(Node* piece, bool clipped) const {

@@ -10,7 +10,8 @@
 //
 // The operations are split by concern into one source each:
 //   GameBoard.cpp     data model, level set-up, background, waits
-//   SwapInput.cpp     touches, swap validation, what matches what
+//   SwapInput.cpp     touches (drag and tap-tap), swap validation, what matches what
+//   KeyboardInput.cpp the keyboard cursor: arrows, space or Return, the mouse putting it away
 //   MatchRemoval.cpp  match removal, deleteCandy, flying list
 //   Gravity.cpp       falls, refill, spawn types, walls and tunnels
 //   TurnLoop.cpp      the per-frame state machine and the after-move step
@@ -32,6 +33,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/input/Event.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameSound.h"
@@ -46,6 +48,8 @@ class ActionTimeline;
 class Touch;
 class Event;
 class EventListenerTouchOneByOne;
+class EventListenerKeyboard;
+class EventListenerMouse;
 }  // namespace engine
 class AnimationManager;
 class TutorialLayer;
@@ -98,6 +102,26 @@ public:
     bool touchBeganAt(engine::Vec2 boardPoint);
     int touchMovedAt(engine::Vec2 boardPoint);
     void touchEndedAt();
+    // Whether the board takes a move now (active, not busy or over, playing).
+    bool acceptsInput() const;
+    // The cell under a board point, -1 off the grid.
+    static int cellAt(engine::Vec2 boardPoint);
+    // Direction 1..4 that leads from `from` to the neighbouring `to`; 0 when they are no neighbours.
+    static int directionBetween(int from, int to);
+    // The candy a tap or the keyboard selected, still in its cell and lit: the
+    // next tap on a neighbour (or arrow key) swaps it.
+    bool isWaitingCandyInPlace() const;
+    CandyBlock* waitingCandy() const { return m_waitingCandy.get(); }
+    // Swaps the waiting candy towards direction through canSwapCandy, exactly
+    // as a drag would; returns the canSwapCandy code (-2 when nothing moved).
+    int swapWaitingCandy(int direction);
+    void clearSelection();
+    // Keyboard play. An arrow moves the cursor to the next board cell that
+    // way (the first key only shows it); space or Return takes the candy under
+    // it as a tap does (and puts a taken one down); an arrow then swaps.
+    void onBoardKey(engine::EventKeyboard::KeyCode key);
+    bool isKeyCursorShown() const;
+    int keyCursorPos() const { return m_keyCursorPos; }
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchMoved(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
@@ -283,6 +307,9 @@ public:
     engine::Ptr<CandyBlock> m_secondCandy;
     engine::Vec2 m_touchStart;
     engine::Ptr<engine::Sprite> m_selectLight;
+    engine::Ptr<engine::Sprite> m_keyCursor;  // hidden until a board key is pressed
+    int m_keyCursorPos = -1;
+    engine::Ptr<CandyBlock> m_waitingCandy;   // see isWaitingCandyInPlace
     // The board's cells as one clip: pieces (falling in, sliding past holes,
     // the selection light) are drawn only there; what flies to the HUD is not.
     engine::Ptr<engine::ClipRegion> m_cellClip;
@@ -313,6 +340,10 @@ private:
     void redrawYarn(CandyBlock* yarn, bool asStrand, float strandRotation);
     void cleanUpInitialMatches();
     void applySwapResult(int result, int direction);
+    int swapTowards(int direction);
+    void installKeyboardInput();
+    void createKeyCursor();
+    void placeKeyCursor(int pos);
     void runSpecialSwap(int direction);
     CandyBlock* pieceTouchedAt(engine::Vec2 p) const;
     void collectBreakableNeighbours(std::vector<engine::Ptr<CandyBlock>>& out);
@@ -340,6 +371,8 @@ private:
     // Yarn balls (by cell) whose unravelling is already scheduled.
     std::bitset<board::CELL_COUNT> m_yarnUnravelling;
     bool m_gestureDone = false;  // an accepted swap ended the current touch
+    bool m_swapTried = false;       // the current touch reached canSwapCandy
+    bool m_touchOnWaiting = false;  // the current touch began on the waiting candy
     uint64_t m_stateRevision = 0;
     // Revision at which the last scan found nothing to fill / no match; ~0 = none.
     uint64_t m_nothingToFillAt = ~uint64_t(0);
@@ -348,6 +381,8 @@ private:
     bool m_moveScanFoundMove = false;
     std::array<const CellInfo*, board::CELL_COUNT> m_cellInfo{};
     engine::Ptr<engine::EventListenerTouchOneByOne> m_touchListener;
+    engine::Ptr<engine::EventListenerKeyboard> m_keyListener;
+    engine::Ptr<engine::EventListenerMouse> m_mouseListener;
     // Scratch buffers reused by every tick so the quiet board allocates nothing.
     std::vector<int> m_pathScratch;
     std::vector<engine::Ptr<CandyBlock>> m_removedScratch;

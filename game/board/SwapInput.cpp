@@ -64,23 +64,46 @@ CandyBlock* GameBoard::pieceTouchedAt(Vec2 p) const {
     return nullptr;
 }
 
+bool GameBoard::acceptsInput() const {
+    if (g_GameOver || m_busy || isAnyCandyMoving() || isAnyMilkFlowing()) return false;
+    const GameLayer* screen = GameLayer::getInstance();
+    return m_touchDelay <= 0.f && m_active && !(screen && (screen->playState != STATE_PLAYING || screen->movesLeft < 1));
+}
+
+int GameBoard::cellAt(Vec2 p) {
+    if (p.x < 0.f || p.y < 0.f) return -1;
+    const int column = int(p.x / float(CELL_SIZE)), row = int(p.y / float(CELL_SIZE));
+    return column <= 8 && row <= 8 ? makePos(column, row) : -1;
+}
+
 bool GameBoard::touchBeganAt(Vec2 p) {
     stopHint();
     m_gestureDone = false;
-    if (g_GameOver || m_busy || isAnyCandyMoving() || isAnyMilkFlowing()) {
+    if (!acceptsInput()) {
         m_firstCandy.reset();
         m_secondCandy.reset();
         return false;
     }
     GameLayer* screen = GameLayer::getInstance();
-    if (m_touchDelay > 0.f || !m_active || (screen && (screen->playState != STATE_PLAYING || screen->movesLeft < 1))) {
-        m_firstCandy.reset();
-        m_secondCandy.reset();
-        return false;
-    }
     m_firstCandy.reset();
     m_secondCandy.reset();
     m_touchStart = p;
+
+    // A tap on a neighbour of the candy a tap selected swaps the two, as a drag
+    // would; a second tap on the selected candy puts it down again (when it
+    // ends without a drag: the candy may still be dragged).
+    m_swapTried = false;
+    m_touchOnWaiting = false;
+    if (isWaitingCandyInPlace() && (!screen || g_curToolType == TOOL_NONE)) {
+        const int waitingPos = m_waitingCandy->m_pos;
+        const int tapped = cellAt(p);
+        m_touchOnWaiting = tapped == waitingPos;
+        if (const int direction = directionBetween(waitingPos, tapped); direction != 0) {
+            m_lastSwapResult = swapWaitingCandy(direction);
+            return true;
+        }
+    }
+    m_waitingCandy.reset();
 
     CandyBlock* touched = pieceTouchedAt(p);
     if (touched && touched->kind() == KIND_CANDY && !hasKind(KIND_COVER, touched->m_pos) &&
@@ -123,6 +146,11 @@ int GameBoard::touchMovedAt(Vec2 p) {
         m_secondCandy.reset();
         return -2;
     }
+    return swapTowards(direction);
+}
+
+int GameBoard::swapTowards(int direction) {
+    m_swapTried = true;
     const int target = getPos(m_firstCandy->m_pos, direction);
     m_secondCandy = target >= 0 ? getObject(KIND_CANDY, target) : nullptr;
     if (m_secondCandy && m_secondCandy->m_moving) {
@@ -141,7 +169,50 @@ int GameBoard::touchMovedAt(Vec2 p) {
     return result;
 }
 
-void GameBoard::touchEndedAt() { m_touchStart = Vec2::ZERO; }
+void GameBoard::touchEndedAt() {
+    m_touchStart = Vec2::ZERO;
+    // A tap leaves its candy selected, waiting for a tap (or an arrow key) on a neighbour.
+    if (m_firstCandy && !m_gestureDone && m_selectLight && m_selectLight->isVisible()) {
+        if (m_touchOnWaiting && !m_swapTried) {
+            clearSelection();
+        } else {
+            m_waitingCandy = m_firstCandy;
+        }
+    }
+    m_touchOnWaiting = false;
+}
+
+int GameBoard::directionBetween(int from, int to) {
+    for (int direction = 1; direction <= 4; ++direction)
+        if (getPos(from, direction) == to && to >= 0) return direction;
+    return 0;
+}
+
+bool GameBoard::isWaitingCandyInPlace() const {
+    return m_waitingCandy && getObject(KIND_CANDY, m_waitingCandy->m_pos) == m_waitingCandy.get() &&
+           !m_waitingCandy->m_moving && m_selectLight && m_selectLight->isVisible();
+}
+
+int GameBoard::swapWaitingCandy(int direction) {
+    m_firstCandy = m_waitingCandy;
+    m_waitingCandy.reset();
+    m_removedThisMove.clear();
+    m_wipedCells.reset();
+    m_coverBrokenThisMove = false;
+    const int result = swapTowards(direction);
+    // A refused swap leaves no selection: the player picks again.
+    if (result < 0) m_firstCandy.reset();
+    if (m_selectLight) m_selectLight->setVisible(false);
+    m_gestureDone = true;
+    return result;
+}
+
+void GameBoard::clearSelection() {
+    m_waitingCandy.reset();
+    m_firstCandy.reset();
+    m_secondCandy.reset();
+    if (m_selectLight) m_selectLight->setVisible(false);
+}
 
 void GameBoard::applySwapResult(int result, int direction) {
     switch (result) {

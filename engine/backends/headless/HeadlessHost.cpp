@@ -90,6 +90,7 @@ void HeadlessHost::enterForeground() {
 void HeadlessHost::touchBegan(int id, Vec2 p) { input::touchBegan(id, p); }
 void HeadlessHost::touchMoved(int id, Vec2 p) { input::touchMoved(id, p); }
 void HeadlessHost::touchEnded(int id, Vec2 p) { input::touchEnded(id, p); }
+void HeadlessHost::mouseMoved(Vec2 p) { input::mouseMoved(p); }
 
 void HeadlessHost::keyPress(const std::string& sdlKeyName) {
     const SDL_Keycode code = SDL_GetKeyFromName(sdlKeyName.c_str());

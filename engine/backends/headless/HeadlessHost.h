@@ -62,6 +62,8 @@ public:
     void touchBegan(int id, Vec2 framePixels);
     void touchMoved(int id, Vec2 framePixels);
     void touchEnded(int id, Vec2 framePixels);
+    // The mouse moved with no button held.
+    void mouseMoved(Vec2 framePixels);
     // A key by its SDL name ("Escape", "Backspace", "A", "Space", "Return").
     void keyPress(const std::string& sdlKeyName);
 

@@ -34,6 +34,8 @@ void touchCancelled(int id, Vec2 p) {
     dispatcher()->dispatchTouchCancelled(id, p);
 }
 
+void mouseMoved(Vec2 p) { dispatcher()->dispatchMouseMoved(p); }
+
 Vec2 lastTouchPixels() { return g_lastTouch; }
 
 EventKeyboard::KeyCode keyCodeFromSdl(int32_t sdlKeycode) {

@@ -14,6 +14,8 @@ void touchBegan(int id, Vec2 framePixels);
 void touchMoved(int id, Vec2 framePixels);
 void touchEnded(int id, Vec2 framePixels);
 void touchCancelled(int id, Vec2 framePixels);
+// The pointer moved with no button held.
+void mouseMoved(Vec2 framePixels);
 // Where the last touch event was (for cancelling a touch when focus is lost).
 Vec2 lastTouchPixels();
 

@@ -189,6 +189,7 @@ void SdlWindowHost::handleEvent(const SDL_Event& event, Application& app) {
             break;
         case SDL_MOUSEMOTION:
             if (m_mouseDown) input::touchMoved(0, toPixels(event.motion.x, event.motion.y));
+            else input::mouseMoved(toPixels(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
@@ -198,12 +199,26 @@ void SdlWindowHost::handleEvent(const SDL_Event& event, Application& app) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            if (event.key.keysym.sym == SDLK_F11) {
+                if (event.type == SDL_KEYDOWN && !event.key.repeat) toggleFullscreen();
+                break;
+            }
             if (!event.key.repeat) input::key(event.key.keysym.sym, event.type == SDL_KEYDOWN);
             break;
         default:
             return;  // not input: no reason to wake the frame loop
     }
     m_inputThisTurn = true;
+}
+
+void SdlWindowHost::toggleFullscreen() {
+    // Desktop fullscreen: the window covers the screen at the desktop's own
+    // mode, so nothing switches video modes and other windows stay as they were.
+    const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        log::errorOnce("fullscreen", std::string("cannot switch fullscreen: ") + SDL_GetError());
+    }
+    m_needsPresent = true;
 }
 
 void SdlWindowHost::drawFrame() {

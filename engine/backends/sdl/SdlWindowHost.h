@@ -11,8 +11,9 @@
 // time and then steps the frames owed; a frame in which nothing changed is
 // neither drawn nor presented again.
 //
-// Input: the left mouse button is touch 0 (pixels, y down); Escape and
-// Backspace are KEY_BACK. Window size changes reach Director::setFrameSize
+// Input: the left mouse button is touch 0 (pixels, y down), a move with no
+// button a mouse move; Escape and Backspace are KEY_BACK; F11 toggles desktop
+// fullscreen in the host and does not reach the game. Window size changes reach Director::setFrameSize
 // and Application::applicationScreenSizeChanged; minimise and restore reach
 // applicationDidEnterBackground / applicationWillEnterForeground.
 
@@ -64,6 +65,8 @@ private:
     void handleWindowEvent(const SDL_Event& event, Application& app);
     void reportFrameSize(Application& app);
     void drawFrame();
+    // F11: desktop fullscreen on and off (the size change is reported as any other).
+    void toggleFullscreen();
     int waitMillis(double accumulator, double interval) const;
 
     WindowOptions m_options;
