@@ -9,6 +9,8 @@ PACKAGES=(
   libsqlite3-dev rapidjson-dev libtinyxml2-dev zlib1g-dev
   libcairo2-dev libpango1.0-dev libjpeg62-turbo-dev libfontconfig-dev
   fonts-dejavu-core
+  # the desktop bridge opens the rating page with xdg-open
+  xdg-utils
   # tests/host/manual_pages.sh renders the manual pages
   groff-base
   # tests/host/desktop_files.sh validates the desktop entry and the AppStream entry

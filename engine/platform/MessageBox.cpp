@@ -7,6 +7,7 @@ namespace {
 
 struct MessageBoxState {
     MessageBox::Presenter presenter;
+    MessageBox::QuestionPresenter questionPresenter;
     std::vector<MessageRecord> records;
 };
 
@@ -27,6 +28,19 @@ void MessageBox::show(const std::string& message, const std::string& title) {
 }
 
 void MessageBox::setPresenter(Presenter presenter) { state().presenter = std::move(presenter); }
+
+int MessageBox::ask(const std::string& question, const std::string& title, const std::vector<std::string>& buttons,
+                    int fallback) {
+    MessageBoxState& s = state();
+    int answer = s.questionPresenter ? s.questionPresenter(title, question, buttons, fallback) : fallback;
+    if (answer < 0 || answer >= static_cast<int>(buttons.size())) answer = fallback;
+    s.records.push_back({title, question, buttons, answer});
+    return answer;
+}
+
+void MessageBox::setQuestionPresenter(QuestionPresenter presenter) {
+    state().questionPresenter = std::move(presenter);
+}
 
 const std::vector<MessageRecord>& MessageBox::records() { return state().records; }
 

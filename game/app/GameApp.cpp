@@ -15,6 +15,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/app/ZuBridge.h"
 #include "game/level/JsonUtil.h"
 #include "game/play/GameLayer.h"
 
@@ -101,7 +102,7 @@ bool GameApp::applicationDidFinishLaunching() {
     initialize();
     std::srand(static_cast<unsigned>(engine::WallClock::seed()));
     if (g_DebugAll) {
-        g_nAvailableLevelIndex = LEVEL_COUNT;
+        storeAvailableLevelIndex(LEVEL_COUNT);
         g_nLevelIndex = 1505;
     }
     soundInit();
@@ -180,7 +181,7 @@ void GameApp::loadSetting() {
     m_bEffEnable = store().getBoolForKey("Effect", true);
 
     const int storedLevel = store().getIntegerForKey("AvailableLevelIndex", 1);
-    g_nAvailableLevelIndex = std::clamp(storedLevel, 1, LEVEL_COUNT);
+    storeAvailableLevelIndex(std::clamp(storedLevel, 1, LEVEL_COUNT));
     if (g_nAvailableLevelIndex != storedLevel) {
         engine::log::error("settings: AvailableLevelIndex %d is outside 1..%d, using %d", storedLevel,
                            LEVEL_COUNT, g_nAvailableLevelIndex);
@@ -199,7 +200,7 @@ void GameApp::loadSetting() {
         g_nHighScore[level] = store().getIntegerForKey(indexedKey("LH", level), 0);
     }
     // Level 1500 was once the last level; players who finished it were left on it.
-    if (g_nAvailableLevelIndex == 1500 && g_nLevelStars[1500] > 0) g_nAvailableLevelIndex = 1501;
+    if (g_nAvailableLevelIndex == 1500 && g_nLevelStars[1500] > 0) storeAvailableLevelIndex(1501);
     g_nLevelIndex = g_nAvailableLevelIndex;
 
     for (BoosterInfo& booster : g_BoosterInfos) {
@@ -233,7 +234,7 @@ void GameApp::passLevel(int level, int score, int stars) {
     }
     g_nHighScore[level] = std::max(g_nHighScore[level], score);
     g_nLevelStars[level] = std::max(g_nLevelStars[level], stars);
-    if (level == g_nAvailableLevelIndex) g_nAvailableLevelIndex = std::min(level + 1, LEVEL_COUNT);
+    if (level == g_nAvailableLevelIndex) storeAvailableLevelIndex(std::min(level + 1, LEVEL_COUNT));
 
     store().setIntegerForKey("AvailableLevelIndex", g_nAvailableLevelIndex);
     store().setIntegerForKey(indexedKey("LS", level), g_nLevelStars[level]);

@@ -22,7 +22,7 @@ constexpr int LEVEL_ARRAY_SIZE = LEVEL_COUNT + 1;
 // ---------------------------------------------------------------------------
 
 extern int g_nLevelIndex;           // level selected or in play, 1-based
-extern int g_nAvailableLevelIndex;  // highest unlocked level, 1..LEVEL_COUNT
+extern int g_nAvailableLevelIndex;  // highest unlocked level, 1..LEVEL_COUNT; a host thread reads it: write through storeAvailableLevelIndex (ZuBridge.h)
 extern int g_nCoin;                 // coins owned
 extern int g_nStarCount;            // kept in the saved progress only
 extern int g_nStarTargetCount;      // kept in the saved progress only

@@ -6,6 +6,9 @@
 #include <sstream>
 
 #include "DemoApp.h"
+#include "DesktopBridge.h"
+#include "engine/director/Director.h"
+#include "engine/scheduler/Scheduler.h"
 #include "game/app/GameApp.h"
 #include "game/app/ZuBridge.h"
 #include "game/level/JsonUtil.h"
@@ -26,14 +29,35 @@ std::optional<std::string> readFile(const std::string& path) {
     return text.str();
 }
 
-// There is no host side on the desktop: the bridge's calls are written to stderr.
-const ZuBridge::BridgeHost& loggingBridge() {
-    static const ZuBridge::BridgeHost host{
-        [](int level, int kind) { std::fprintf(stderr, "bridge: level %d event %d\n", level, kind); },
-        [](float delay, int kind) { std::fprintf(stderr, "bridge: interstitial in %.2f s (kind %d)\n", double(delay), kind); },
-    };
-    return host;
+// --bridge: the call waits for the end of the first frame (a function
+// queued while the queue runs waits for the next frame), so the screen is up.
+void queueBridgeCall(const std::string& call) {
+    if (call.empty()) return;
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    scheduler->runOnMainThread([scheduler, call] {
+        scheduler->runOnMainThread([call] {
+            if (call == "rate") ZuBridge::rateApp();
+            else if (call == "exit") ZuBridge::exitCP();
+            else if (call == "popup") ZuBridge::showPopWindow();
+        });
+    });
 }
+
+// The game, plus the --bridge call once it has launched (the hosts clear the
+// main-thread queue before they launch the application).
+class DesktopGameApp : public GameApp {
+public:
+    DesktopGameApp(GameApp::LaunchOptions launch, std::string bridgeCall)
+        : GameApp(std::move(launch)), m_bridgeCall(std::move(bridgeCall)) {}
+    bool applicationDidFinishLaunching() override {
+        const bool launched = GameApp::applicationDidFinishLaunching();
+        queueBridgeCall(m_bridgeCall);
+        return launched;
+    }
+
+private:
+    std::string m_bridgeCall;
+};
 
 }  // namespace
 
@@ -64,13 +88,13 @@ bool prepareGame(const Options& options, std::string& error) {
             return false;
         }
     }
-    ZuBridge::setHost(&loggingBridge());
+    ZuBridge::setHost(&DesktopBridge::instance());
     return true;
 }
 
 std::unique_ptr<engine::Application> makeApplication(const Options& options) {
     if (options.demo) return std::make_unique<DemoApp>();
-    return std::make_unique<GameApp>(g_launch);
+    return std::make_unique<DesktopGameApp>(g_launch, options.bridgeCall);
 }
 
 }  // namespace sugarlane

@@ -32,6 +32,7 @@ bool parseSize(std::string_view text, int& w, int& h) {
 
 const char* usage() {
     return "usage: sugarlane [--size WxH] [--seed N] [--level N] [--levels DIR] [--demo] "
+           "[--bridge rate|exit|popup] "
            "[--headless [--frames N] [--screenshot FILE.png]]";
 }
 
@@ -44,6 +45,8 @@ const char* helpText() {
            "  --level N            open the play screen of level N (default: the saved open level)\n"
            "  --levels DIR         read the levels from DIR/ld.json and DIR/md.json\n"
            "  --demo               run the engine demo instead of the game\n"
+           "  --bridge CALL        after the first frame make the host call CALL: rate (open the\n"
+           "                       rating page), exit (ask whether to leave), popup (cross-promotion)\n"
            "  --headless           no window and no sound: run a fixed number of frames and exit\n"
            "  --frames N           frames of 1/60 s to run (headless default 60; in a window,\n"
            "                       quit after N frames)\n"
@@ -101,6 +104,10 @@ ParseResult parseOptions(int argc, const char* const* argv) {
             if (!parseNumber(v, o.level) || o.level < 1) {
                 return fail("--level: \"" + std::string(v) + "\" is not a level number (1 or more)");
             }
+        } else if (arg == "--bridge") {
+            if (!value(v) || (v != "rate" && v != "exit" && v != "popup"))
+                return fail("--bridge needs rate, exit or popup");
+            o.bridgeCall = v;
         } else if (arg == "--levels") {
             if (!value(v) || v.empty()) return fail("--levels needs a folder holding ld.json and md.json");
             o.levelsDir = v;
@@ -115,6 +122,7 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     }
     if (!o.screenshot.empty() && !o.headless) return fail("--screenshot needs --headless");
     if (o.demo && (o.level > 0 || !o.levelsDir.empty())) return fail("--demo runs the engine demo; it takes no --level or --levels");
+    if (o.demo && !o.bridgeCall.empty()) return fail("--demo runs the engine demo; it takes no --bridge");
     if (!o.headless && !o.framesGiven) o.frames = 0;
     return r;
 }

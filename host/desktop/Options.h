@@ -19,6 +19,7 @@ struct Options {
     bool demo = false;              // run the engine demo instead of the game
     int level = 0;                  // play screen of this level at start; 0 = the saved open level
     std::string levelsDir;          // folder with ld.json and md.json replacing the shipped levels
+    std::string bridgeCall;         // "rate", "exit" or "popup": that host call after the first frame
     bool help = false;
     bool version = false;
 };

@@ -41,6 +41,21 @@ expect_status 0 "play screen of a level" --headless --frames 90 --level 3 --leve
 [ -s "$TMP/play.png" ] || { echo "FAIL: no play screen screenshot written"; fail=1; }
 expect_status 0 "engine demo" --demo --headless --frames 30
 
+# The host side: level events beside the saved progress, the exit question
+# (headless: answered "Stay", the run goes on), the rating page through the
+# desktop's opener (a recording stand-in on PATH).
+expect_status 2 "bridge without a call" --bridge
+expect_status 2 "bridge with an unknown call" --headless --bridge dance
+expect_status 0 "exit question, headless" --headless --frames 10 --level 1 --levels "$LEVELS" --bridge exit
+grep -q '"level":1,"kind":0}' "$XDG_DATA_HOME/sugarlane/events.jsonl" 2>/dev/null ||
+  { echo "FAIL: no level start event in events.jsonl"; fail=1; }
+mkdir -p "$TMP/bin"
+printf '#!/bin/sh\necho "$@" > "%s"\n' "$TMP/opened" > "$TMP/bin/xdg-open"
+chmod +x "$TMP/bin/xdg-open"
+PATH="$TMP/bin:$PATH" expect_status 0 "rating page" --headless --frames 10 --level 1 --levels "$LEVELS" --bridge rate
+for _ in $(seq 50); do [ -s "$TMP/opened" ] && break; sleep 0.1; done
+grep -q '^https\?://' "$TMP/opened" 2>/dev/null || { echo "FAIL: the opener was not started with the rating page"; fail=1; }
+
 expect_status 0 "headless screenshot" --headless --frames 120 --size 320x200 --seed 7 --screenshot "$TMP/demo.png"
 if [ ! -s "$TMP/demo.png" ]; then
   echo "FAIL: no screenshot written"; fail=1

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/backends/sdl/SdlFontRasterizer.h"
 #include "engine/backends/sdl/SdlImageDecoder.h"
@@ -20,6 +22,25 @@
 
 namespace engine {
 namespace {
+
+// SDL's message box with one button per answer; the fallback is both the
+// Return and the Escape key. A box that cannot be shown gives the fallback.
+int askInWindow(SDL_Window* window, const std::string& title, const std::string& question,
+                const std::vector<std::string>& buttons, int fallback) {
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        Uint32 flags = 0;
+        if (static_cast<int>(i) == fallback) {
+            flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        }
+        data.push_back({flags, static_cast<int>(i), buttons[i].c_str()});
+    }
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window, title.c_str(), question.c_str(),
+                                 static_cast<int>(data.size()), data.data(), nullptr};
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return fallback;
+    return pressed < 0 ? fallback : pressed;
+}
 
 // A stall longer than this (a debugger, a dragged window) is not caught up:
 // the game slows down instead of running a burst of frames.
@@ -38,6 +59,7 @@ SdlWindowHost::SdlWindowHost(WindowOptions options) : m_options(std::move(option
 
 SdlWindowHost::~SdlWindowHost() {
     MessageBox::setPresenter(nullptr);
+    MessageBox::setQuestionPresenter(nullptr);
     Director* director = Director::getInstance();
     if (director->getRenderer() == m_renderer.get()) director->setRenderer(nullptr);
     if (director->getImageDecoder() == m_decoder.get()) director->setImageDecoder(nullptr);
@@ -105,6 +127,10 @@ bool SdlWindowHost::open() {
     director->setFontRasterizer(m_fonts.get());
     MessageBox::setPresenter([this](const std::string& title, const std::string& message) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), message.c_str(), m_window);
+    });
+    MessageBox::setQuestionPresenter([this](const std::string& title, const std::string& question,
+                                            const std::vector<std::string>& buttons, int fallback) {
+        return askInWindow(m_window, title, question, buttons, fallback);
     });
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_sdlRenderer, &w, &h);

@@ -67,7 +67,7 @@ void PlayTest::SetUp() {
     g_GamePause = false;
     g_bInit = false;
     g_nScore = 0;
-    m_host.sendLevelLog = [this](int level, int kind) { m_events.push_back({level, kind}); };
+    m_host.clear();
     ZuBridge::setHost(&m_host);
     GameLayer::setLeaveHandler([this](bool won) { m_leaves.push_back(won); });
     std::remove(storeFile().c_str());

@@ -15,7 +15,7 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
-#include "game/app/ZuBridge.h"
+#include "game/app/RecordingBridgeHost.h"
 #include "game/board/GameBoard.h"
 #include "game/play/GameLayer.h"
 
@@ -45,6 +45,19 @@ struct BridgeEvent {
     int level;
     int kind;
     bool operator==(const BridgeEvent&) const = default;
+};
+
+// Records the level events among the bridge's calls.
+class LevelEventHost : public RecordingBridgeHost {
+public:
+    explicit LevelEventHost(std::vector<BridgeEvent>& events) : m_events(events) {}
+    void sendLevelLog(int level, int kind) override {
+        RecordingBridgeHost::sendLevelLog(level, kind);
+        m_events.push_back({level, kind});
+    }
+
+private:
+    std::vector<BridgeEvent>& m_events;
 };
 
 class PlayTest : public ::testing::Test {
@@ -87,7 +100,7 @@ protected:
     std::vector<bool> m_leaves;  // won flag of every leaveLevel
 
 private:
-    ZuBridge::BridgeHost m_host;
+    LevelEventHost m_host{m_events};
     engine::SdlImageDecoder m_decoder;  // the HUD's pictures load as in the game
     std::vector<std::string> m_savedSearchPaths;
 };

@@ -1,0 +1,53 @@
+#pragma once
+// The host side of the desktop program. There is no advertising here:
+// nothing is ever ready and there is no banner; requests for adverts are
+// logged. Level events are appended to events.jsonl beside the saved
+// progress, one JSON object per line. Rating opens the rating page with the
+// desktop's opener; the exit question is a real two-button dialog ("Stay"
+// when no window can show it), and leaving ends the frame loop so that
+// shutdown saves the progress. Main thread only.
+
+#include <string>
+#include <vector>
+
+#include "game/app/ZuBridge.h"
+
+namespace sugarlane {
+
+class DesktopBridge : public BridgeHost {
+public:
+    // `opener` is the program that opens `rateUrl` (found on PATH when it has
+    // no slash); `eventsFile` the file level events are appended to.
+    DesktopBridge(std::string opener, std::string rateUrl, std::string eventsFile);
+    // The desktop's own: xdg-open, the build's rating page, events.jsonl in
+    // the folder of settings.db.
+    static DesktopBridge& instance();
+
+    std::optional<int> hasInterstitial() override { return 0; }
+    std::optional<int> hasRewardVideoAds() override { return 0; }
+    std::optional<float> getBannerInScreenRate() override { return 0.f; }
+    void showRewardVideoAds(int code) override;
+    void delayShowInterstitial(float delaySeconds, int kind) override;
+    // One line {"time":"<UTC ISO 8601>","level":N,"kind":K} in one append
+    // write; a file that cannot be written is logged once and skipped.
+    void sendLevelLog(int level, int kind) override;
+    // Starts the opener on the rating page without a shell and without
+    // waiting for it; an opener that cannot start is logged.
+    void rateApp() override;
+    // "Leave Sugar Lane?" with "Stay" and "Leave".
+    void exitAlert() override;
+    void showPopWindow() override {}
+
+    // The line sendLevelLog writes for a time in seconds since 1970.
+    static std::string eventLine(long long unixSeconds, int level, int kind);
+
+private:
+    std::string m_opener;
+    std::string m_rateUrl;
+    std::string m_eventsFile;
+};
+
+// The exit question's answers, in the order of its buttons.
+enum EXIT_ANSWER { EXIT_STAY = 0, EXIT_LEAVE = 1 };
+
+}  // namespace sugarlane
