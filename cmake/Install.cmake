@@ -49,3 +49,4 @@ install(FILES "${CMAKE_SOURCE_DIR}/docs/desktop/sugarlane.desktop" DESTINATION "
 install(FILES "${CMAKE_BINARY_DIR}/desktop/sugarlane.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo"
         RENAME io.sugarlane.SugarLane.metainfo.xml)
 install(DIRECTORY "${SUGARLANE_GENERATED_ASSETS}/icons/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
+include(cmake/Package.cmake)

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the Debian package of Sugar Lane and checks it:
+#   bash scripts/package.sh        -> build-package/sugarlane_VERSION_ARCH.deb
+# The build uses Debian's compiler and linker flags (dpkg-buildflags), CPack's
+# DEB generator computes the dependencies with dpkg-shlibdeps, and lintian
+# must find no error. Then scripts/install-check.sh installs the package into
+# a fresh root and plays it from there, headless and in a window on a virtual
+# X server (DISPLAY_NUM, default :99), beside the build tree's game in build/
+# (SKIP_INSTALL_CHECK=1 skips that).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+# Tools only a packager runs; the build and the tests do without them.
+# The last five show the manual pages and start the installed game in a window for its picture.
+PACKAGE_TOOLS=(dpkg-dev fakeroot lintian file man-db xvfb xdotool x11-apps python3)
+missing=()
+for p in "${PACKAGE_TOOLS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "package: installing ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+BUILD_DIR="${BUILD_DIR:-build-package}"
+JOBS="${JOBS:-$(nproc)}"
+export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  -DSUGARLANE_WERROR=OFF -DSUGARLANE_BUILD_TESTS=OFF -DSUGARLANE_BUILD_BENCH=OFF "$@"
+# The assets are drawn afresh, so no file the generator no longer writes is shipped.
+rm -rf "$BUILD_DIR/assets" "$BUILD_DIR/tools/artgen/assets.stamp"
+cmake --build "$BUILD_DIR" -j "$JOBS"
+rm -f "$BUILD_DIR"/sugarlane_*.deb
+(cd "$BUILD_DIR" && fakeroot cpack -G DEB >cpack.log) || { cat "$BUILD_DIR/cpack.log"; exit 1; }
+deb=$(ls "$BUILD_DIR"/sugarlane_*.deb)
+echo "package: $deb"
+dpkg-deb --field "$deb"
+echo "package: lintian"
+lintian --fail-on error --info "$deb"
+
+if [ "${SKIP_INSTALL_CHECK:-0}" != 1 ]; then
+  # The build tree whose screenshot the installed game must match.
+  [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "$JOBS" --target sugarlane_desktop sugarlane-lab sugarlane_assets >/dev/null
+  WINDOW_CHECK=1 WINDOW_SHOT="${WINDOW_SHOT:-$PWD/$BUILD_DIR/installed-window.png}" bash scripts/install-check.sh build "$deb"
+fi
