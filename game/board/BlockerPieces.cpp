@@ -9,7 +9,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/board/BoardMedia.h"
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/board/RefUtil.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"

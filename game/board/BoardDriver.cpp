@@ -9,7 +9,7 @@ namespace BoardDriver {
 
 int swap(GameBoard& board, int column, int row, int direction) {
     static constexpr float kStep[5][2] = {{0, 0}, {0, 1}, {0, -1}, {-1, 0}, {1, 0}};
-    const engine::Vec2 start(column * float(board::CELL_SIZE) + 64.f, row * float(board::CELL_SIZE) + 64.f);
+    const engine::Vec2 start = board::cellCentre(board::makePos(column, row));
     const int d = direction >= 1 && direction <= 4 ? direction : 0;
     const engine::Vec2 end = start + engine::Vec2(kStep[d][0], kStep[d][1]) * kDragDistance;
     board.m_lastSwapResult = -2;

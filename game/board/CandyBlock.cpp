@@ -9,12 +9,13 @@
 #include "engine/render/TextureCache.h"
 #include "game/board/BoardMedia.h"
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/board/RefUtil.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/AnimationManager.h"
 #include "game/effects/UIUtils.h"
 #include "game/play/GameLayer.h"
+#include "game/catalogue/ZLayers.h"
 
 using namespace engine;
 using board::CELL_SIZE;
@@ -52,7 +53,7 @@ bool CandyBlock::init() {
     m_moving = m_spreadJelly = m_snowFlag = m_armed = false;
     m_type = 0;
     m_pos = 0;
-    m_action = 0;
+    m_action = ACTION_NONE;
     m_width = m_height = 1;
     m_shots = 3;
     setContentSize(Size(CELL_SIZE, CELL_SIZE));
@@ -67,7 +68,7 @@ void CandyBlock::initWithIndex(GameBoard* boardOwner, int type, int pos, float d
     setScale(1.f);
     setOpacity(255);
     setVisible(true);
-    m_action = 0;
+    m_action = ACTION_NONE;
     Director::getInstance()->getTextureCache()->addImage(picturePath(type));
     setAnchorPoint(Vec2::ZERO);
     go(pos, duration, true, nullptr);
@@ -82,7 +83,7 @@ Vec2 CandyBlock::cellOrigin(int pos) const {
 }
 
 Vec2 CandyBlock::getRealPosition() const {
-    return {posColumn(m_pos) * float(CELL_SIZE) + kHalfCell, posRow(m_pos) * float(CELL_SIZE) + kHalfCell};
+    return board::cellCentre(m_pos);
 }
 
 void CandyBlock::enterLayer() {
@@ -156,7 +157,7 @@ void CandyBlock::goResult(bool bounce) {
     setMoving(false);
     setAnchorPoint(Vec2::ZERO);
     setPosition(cellOrigin(m_pos));
-    setLocalZOrder(kind() * 10 + 10 - posRow(m_pos));
+    setLocalZOrder(zorder::pieceZ(kind(), posRow(m_pos)));
     if (!bounce) return;
     if (m_board) m_board->delay(0.1f);
     if (Node* image = getChildByName("image")) {
@@ -184,12 +185,12 @@ void CandyBlock::swapAndSwap(CandyBlock* other) {
     other->runAction(Sequence::create(MoveTo::create(0.15f, mine), MoveTo::create(0.15f, theirs)));
 }
 
-void CandyBlock::runCandyAction(int action) {
+void CandyBlock::runCandyAction(CandyAction action) {
     m_action = action;
     if (m_board) m_board->noteStateChange();
     if (!pt::isPlainOrStriped(m_type)) return;
-    if (action == 6) initWithIndex(m_board, pt::N0L, m_pos, 0.f);
-    else if (action == 5) initWithIndex(m_board, pt::N0W, m_pos, 0.f);
+    if (action == ACTION_SNOW) initWithIndex(m_board, pt::N0L, m_pos, 0.f);
+    else if (action == ACTION_WIPE) initWithIndex(m_board, pt::N0W, m_pos, 0.f);
 }
 
 void CandyBlock::goFromOutToInOfConveyor(float duration, int fromPos, int toPos) {
@@ -291,7 +292,7 @@ void CandyBlock::destroy(float delay, int score) {
     }
     hitFloorUnder();
     m_type = pt::baseColour(m_type);
-    setLocalZOrder(141);
+    setLocalZOrder(zorder::PIECE_LEAVING);
     if (!flyToTarget()) destroySelf();
 }
 
@@ -329,7 +330,7 @@ void CandyBlock::showScoreNumber(int score) {
     label->setPosition(getRealPosition());
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
     label->setScale(1.5f, 2.0f);
-    m_board->addChild(label, 10000);
+    m_board->addChild(label, zorder::BOARD_FLOAT);
     label->runAction(MoveBy::create(1.f, Vec2(0, 150)));
     label->runAction(Sequence::create(DelayTime::create(0.6f), FadeOut::create(0.4f), DelayTime::create(0.3f), RemoveSelf::create()));
 }
@@ -390,7 +391,7 @@ bool CandyBlock::flyToTarget() {
         if (Sprite* halo = Sprite::create(getResPath("pic/effect/guanghuan.png"))) {
             halo->setPosition(getRealPosition());
             halo->setScale(0.f);
-            b->addChild(halo, 1000);
+            b->addChild(halo, zorder::BOARD_LIGHT);
             halo->runAction(Sequence::create(DelayTime::create(0.3f), ScaleTo::create(2.f, 5.f), DelayTime::create(1.f),
                                              FadeOut::create(0.3f), RemoveSelf::create()));
         }
@@ -478,7 +479,7 @@ void CandyBlock::initTextureOfCandy() {
         image = Sprite::create();
         image->setPosition(kHalfCell, kHalfCell);
     }
-    addChild(image, 0, "image");
+    addChild(image, zorder::PIECE_IMAGE, "image");
 
     switch (m_type) {
         case pt::N0L: {
@@ -489,13 +490,13 @@ void CandyBlock::initTextureOfCandy() {
             Node* roll = BoardMedia::loadLayout("animations/snowblock.csb");
             roll->setName("animSp");  // the rolling picture a run turns and plays
             snow->addChild(roll);
-            addChild(snow, 1, "snow_anim");
+            addChild(snow, zorder::PIECE_ANIMATION, "snow_anim");
             break;
         }
         case pt::CANDLE1: {
             Node* candle = BoardMedia::loadLayout("animations/candle.csb");
             candle->setPosition(kHalfCell, kHalfCell);
-            addChild(candle, 0, "candle_effect");
+            addChild(candle, zorder::PIECE_IMAGE, "candle_effect");
             Ptr<Node> keepCandle(candle);
             BoardMedia::playLayout(candle, "animations/candle.csb", "fire_start", false, 1.f, [keepCandle] {
                 BoardMedia::playLayout(keepCandle, "animations/candle.csb", "fire_repeat", true);
@@ -507,12 +508,12 @@ void CandyBlock::initTextureOfCandy() {
             if (Sprite* back = Sprite::create(getResPath("pic/jewels_common/gingerman2_back.png"))) {
                 back->setAnchorPoint(Vec2(0.5f, 0.f));
                 back->setPosition(kHalfCell, 0.f);
-                addChild(back, 0, "gingerman_back");
+                addChild(back, zorder::PIECE_IMAGE, "gingerman_back");
             }
             if (Sprite* man = Sprite::create(getResPath("pic/jewels_common/gingerman2.png"))) {
                 man->setPosition(kHalfCell, kHalfCell);
                 man->setScale(1.7f);
-                addChild(man, 0, "gingerman");
+                addChild(man, zorder::PIECE_IMAGE, "gingerman");
                 man->runAction(RepeatForever::create(Sequence::create(
                     DelayTime::create(5.f), EaseIn::create(RotateTo::create(0.1f, -20.f), 2.f), RotateTo::create(0.2f, 20.f),
                     RotateTo::create(0.2f, -20.f), RotateTo::create(0.2f, 20.f), EaseOut::create(RotateTo::create(0.1f, 0.f), 2.f))));
@@ -523,7 +524,7 @@ void CandyBlock::initTextureOfCandy() {
             Node* maker = BoardMedia::loadLayout("animations/choco_maker.csb");
             maker->setPosition(kHalfCell, 74.f);
             maker->setScale(2.f);
-            addChild(maker, 0, "choco_effect");
+            addChild(maker, zorder::PIECE_IMAGE, "choco_effect");
             break;
         }
         default: break;
@@ -549,24 +550,24 @@ void CandyBlock::initAnimationOfCandy() {
         if (image) image->setOpacity(0);
         char path[64];
         std::snprintf(path, sizeof path, "animations/box_%s.csb", g_strColorName[(m_type - pt::O3_FIRST) / 3]);
-        Node* box = addLayout(path, 2.1f, 1);
+        Node* box = addLayout(path, 2.1f, zorder::PIECE_ANIMATION);
         box->setName("anim");
         BoardMedia::playLayout(box, path, kStages[(m_type - pt::O3_FIRST) % 3], false);
         return;
     }
     switch (m_type) {
         case pt::N0L: {
-            Node* node = addLayout("animations/snow_create.csb", 1.7f, 2);
+            Node* node = addLayout("animations/snow_create.csb", 1.7f, zorder::PIECE_ANIMATION_TOP);
             BoardMedia::playLayout(node, "animations/snow_create.csb", "", false, 1.f);
-            m_action = 6;
+            m_action = ACTION_SNOW;
             break;
         }
         case pt::N0W: {
             if (image) image->setOpacity(0);
-            Node* node = addLayout("animations/shine.csb", 2.f, 1);
+            Node* node = addLayout("animations/shine.csb", 2.f, zorder::PIECE_ANIMATION);
             node->setName("animSp");
             BoardMedia::playLayout(node, "animations/shine.csb", "", true, 0.5f);
-            m_action = 5;
+            m_action = ACTION_WIPE;
             break;
         }
         case pt::SAFE0:
@@ -574,7 +575,7 @@ void CandyBlock::initAnimationOfCandy() {
             if (image) image->setOpacity(0);
             Node* safe = getChildByName("safe_anim");
             if (!safe) {
-                safe = addLayout("animations/safe.csb", 1.f, 1);
+                safe = addLayout("animations/safe.csb", 1.f, zorder::PIECE_ANIMATION);
                 safe->setName("safe_anim");
             }
             safe->stopAllActions();
@@ -582,7 +583,7 @@ void CandyBlock::initAnimationOfCandy() {
             break;
         }
         case pt::J: {
-            Node* node = addLayout("animations/create_jelly.csb", 1.5f, 1);
+            Node* node = addLayout("animations/create_jelly.csb", 1.5f, zorder::PIECE_ANIMATION);
             Ptr<Node> keepNode(node);
             BoardMedia::playLayout(node, "animations/create_jelly.csb", "", false, 1.f, [keepNode] {
                 keepNode->stopAllActions();
@@ -598,7 +599,7 @@ void CandyBlock::initAnimationOfCandy() {
             if (image) {
                 image->setAnchorPoint(Vec2(0.5f, 0.5f));
                 image->setPosition(kHalfCell, kHalfCell);
-                image->setLocalZOrder(10);
+                image->setLocalZOrder(zorder::PIECE_RAISED);
                 image->runAction(RepeatForever::create(Sequence::create(
                     MoveBy::create(0.15f, Vec2(0, 20)), MoveBy::create(0.15f, Vec2(0, -20)), MoveBy::create(0.15f, Vec2(0, 20)),
                     MoveBy::create(0.15f, Vec2(0, -20)), DelayTime::create(2.f), RotateBy::create(0.15f, -10.f),
@@ -606,7 +607,7 @@ void CandyBlock::initAnimationOfCandy() {
             }
             if (Sprite* sparkle = Sprite::create(getResPath("pic/effect/row_col_effect_piece.png"))) {
                 sparkle->setPosition(kHalfCell + 20.f, kHalfCell + 20.f);
-                addChild(sparkle, 11);
+                addChild(sparkle, zorder::PIECE_TWINKLE);
                 sparkle->runAction(RepeatForever::create(Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f))));
             }
             break;
@@ -614,14 +615,14 @@ void CandyBlock::initAnimationOfCandy() {
         case pt::O4:
         case pt::O7: {
             Node* crow = BoardMedia::loadLayout("animations/crow.csb");
-            addChild(crow, 1, "anim");
+            addChild(crow, zorder::PIECE_ANIMATION, "anim");
             crow->setPosition(kHalfCell, kHalfCell);
             BoardMedia::playLayout(crow, "animations/crow.csb", m_type == pt::O4 ? "crow_idle" : "crow_cap_idle", true);
             break;
         }
         case pt::ROUTE: {
             static constexpr float kAngles[9] = {180, 0, 90, -90, 180, 180, 0, 0, 90};
-            Node* node = addLayout("animations/route.csb", 1.f, 1);
+            Node* node = addLayout("animations/route.csb", 1.f, zorder::PIECE_ANIMATION);
             const CellInfo* info = m_board ? m_board->cellInfo(m_pos) : nullptr;
             const int dir = info ? info->fallDirection : 2;
             node->setRotation(dir >= 1 && dir <= 9 ? kAngles[dir - 1] : 0.f);
@@ -631,7 +632,7 @@ void CandyBlock::initAnimationOfCandy() {
         default:
             if (m_type >= pt::BK1 && m_type <= pt::BK6) {
                 if (image) image->setOpacity(0);
-                Node* node = addLayout("animations/destroy_book_1.csb", 1.f, 1);
+                Node* node = addLayout("animations/destroy_book_1.csb", 1.f, zorder::PIECE_ANIMATION);
                 BoardMedia::playLayout(node, "animations/destroy_book_1.csb", "create", false);
             }
             break;
@@ -640,7 +641,7 @@ void CandyBlock::initAnimationOfCandy() {
 
 void CandyBlock::addAnimationRowCol(int variant) {
     if (variant < 0 || variant > 2) return;
-    m_action = variant + 2;
+    m_action = static_cast<CandyAction>(ACTION_ROW_STRIPE + variant);
     Node* image = getChildByName("image");
     if (!image) return;
     Node* layout = BoardMedia::loadLayout("animations/create_plus_candy.csb");

@@ -19,6 +19,20 @@
 
 class GameBoard;
 
+// The special form of a piece (CandyBlock::m_action). The same codes name the
+// special a match shape makes (GameBoard::shapeCodeOf) and what a colour wipe
+// turns the candies of its colour into.
+enum CandyAction : int {
+    ACTION_NONE = 0,
+    ACTION_ROW_STRIPE = 2,     // H types: the blast clears the piece's row
+    ACTION_COLUMN_STRIPE = 3,  // V types: the blast clears its column
+    ACTION_BOMB = 4,           // B types: the blast clears the cells around it
+    ACTION_WIPE = 5,           // N0W: removes every candy of one colour
+    ACTION_SNOW = 6,           // N0L: rolls when pushed
+};
+constexpr bool isStripeAction(int action) { return action == ACTION_ROW_STRIPE || action == ACTION_COLUMN_STRIPE; }
+constexpr bool isStripeOrBombAction(int action) { return action >= ACTION_ROW_STRIPE && action <= ACTION_BOMB; }
+
 class CandyBlock : public engine::Sprite {
 public:
     // ---------------------------------------------------------------- fields
@@ -28,7 +42,7 @@ public:
     bool m_snowFlag = false;       // swallowed flag of running snow blocks
     int m_type = 0;                // CANDY_TYPE (catalogue row)
     int m_pos = 0;                 // cell position of the anchor cell
-    int m_action = 0;              // 0 none, 2 row stripe, 3 column stripe, 4 bomb, 5 wipe, 6 snow
+    CandyAction m_action = ACTION_NONE;  // the special form
     int m_width = 1;               // size in cells
     int m_height = 1;
     int m_shots = 3;               // pinata shot count
@@ -53,8 +67,8 @@ public:
     void swap(CandyBlock* other);
     // The there-and-back animation of a refused swap; cells unchanged.
     void swapAndSwap(CandyBlock* other);
-    // Sets m_action; action 6 / 5 rebuild a plain or striped candy as N0L / N0W.
-    void runCandyAction(int action);
+    // Sets m_action; ACTION_SNOW / ACTION_WIPE rebuild a plain or striped candy as N0L / N0W.
+    void runCandyAction(CandyAction action);
     // The wrap-around animation of a conveyor from an exit cell to an entry cell.
     void goFromOutToInOfConveyor(float duration, int fromPos, int toPos);
     // Milk flood step: grows milk in from fromPos (-1: the road's first cell).

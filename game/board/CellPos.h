@@ -4,6 +4,8 @@
 // the bottom row on screen, column 0 the leftmost. One cell is CELL_SIZE
 // board pixels square.
 
+#include "engine/base/Types.h"
+
 namespace board {
 
 constexpr int CELL_SIZE = 128;   // board pixels per cell side
@@ -22,6 +24,10 @@ constexpr bool isOnGrid(int pos) { return pos >= 0 && isOnGrid(posColumn(pos), p
 // Index 0..80 in cell-index order (row 0 first, column 0 first); only for on-grid positions.
 constexpr int cellIndex(int pos) { return posRow(pos) * GRID_SIZE + posColumn(pos); }
 constexpr int posOfIndex(int index) { return makePos(index % GRID_SIZE, index / GRID_SIZE); }
+// Centre of the cell at pos in board pixels: (128 column + 64, 128 row + 64).
+constexpr engine::Vec2 cellCentre(int pos) {
+    return {posColumn(pos) * float(CELL_SIZE) + CELL_SIZE / 2.f, posRow(pos) * float(CELL_SIZE) + CELL_SIZE / 2.f};
+}
 
 // Directions of swaps and neighbours: 1 up (row + 1), 2 down, 3 left, 4 right.
 enum Direction : int { DIR_UP = 1, DIR_DOWN = 2, DIR_LEFT = 3, DIR_RIGHT = 4 };

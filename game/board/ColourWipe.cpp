@@ -11,12 +11,13 @@
 #include "engine/actions/Actions.h"
 #include "game/board/BoardMedia.h"
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/AnimationManager.h"
 #include "game/effects/Smoke.h"
 #include "game/effects/UIUtils.h"
 #include "game/play/GameLayer.h"
+#include "game/catalogue/ZLayers.h"
 
 using namespace engine;
 using board::posColumn;
@@ -35,7 +36,7 @@ bool inList(const std::vector<Ptr<CandyBlock>>& list, const CandyBlock* p) {
 
 // The wipe's shine turns faster and a glow spins behind it while its trails fly.
 void showWipeFiring(CandyBlock* wipe) {
-    wipe->setLocalZOrder(10001);
+    wipe->setLocalZOrder(zorder::WIPE_FIRING);
     if (Node* shine = wipe->getChildByName("animSp")) {
         shine->setScale(2.5f);
         shine->stopAllActions();
@@ -45,14 +46,14 @@ void showWipeFiring(CandyBlock* wipe) {
         glow->setScale(5.f);
         glow->setPosition(64.f, 64.f);
         glow->setBlendFunc(BlendFunc{BlendFunc::SRC_COLOR, BlendFunc::SRC_ALPHA});
-        wipe->addChild(glow, -1);
+        wipe->addChild(glow, zorder::PIECE_BEHIND);
         glow->runAction(RepeatForever::create(RotateBy::create(0.2f, 50.f)));
     }
 }
 
 }  // namespace
 
-void GameBoard::processFiveCandy(CandyBlock* wipeArg, int colour, int action, int otherPos) {
+void GameBoard::processFiveCandy(CandyBlock* wipeArg, int colour, CandyAction action, int otherPos) {
     if (!wipeArg || m_objects[KIND_CANDY].get(wipeArg->m_pos) != wipeArg) return;
     Ptr<CandyBlock> wipe(wipeArg);
     const int wipePos = wipe->m_pos;
@@ -64,7 +65,7 @@ void GameBoard::processFiveCandy(CandyBlock* wipeArg, int colour, int action, in
     playEffect(EFF_COLOR_WIPE, -1.f);
 
     int c = pt::matchColour(colour);
-    if (pt::isPlain(colour)) action = 0;
+    if (pt::isPlain(colour)) action = ACTION_NONE;
     const bool snowCase = c == pt::N0L;
 
     GameLayer* screen = GameLayer::getInstance();
@@ -90,7 +91,7 @@ void GameBoard::processFiveCandy(CandyBlock* wipeArg, int colour, int action, in
         Smoke* trail = Smoke::create();
         trail->setSmokeType(!snowCase && c >= pt::N1 && c <= pt::N6 ? c - 1 : std::rand() % 6);
         trail->setPosition(wipe->getRealPosition());
-        addChild(trail, 114);
+        addChild(trail, zorder::WIPE_TRAIL);
         Ptr<Smoke> keepTrail(trail);
         trail->runAction(Sequence::create(DelayTime::create((i + 1) * kTrailSpacing), CallFunc::create([keepTrail] { keepTrail->smokeStart(); }),
                                           MoveTo::create(EFFECT_TIME_RAINBOW_FLY, target->getRealPosition()),
@@ -105,13 +106,13 @@ void GameBoard::processFiveCandy(CandyBlock* wipeArg, int colour, int action, in
         if (CandyBlock* other = getObject(KIND_CANDY, otherPos); other && !inList(screen->wipeList, other))
             screen->wipeList.emplace_back(other);
     }
-    if (action == 6) runAfterDelay(flight + 0.6f, [this] { processSnowBlockCandiesAuto(); });
-    else if (action == 2 || action == 3) runAfterDelay(flight + 0.6f, [this] { explodeRowColCandies(); });
-    else if (action == 4) runAfterDelay(flight + 0.6f, [this] { explodeBombCandies(); });
+    if (action == ACTION_SNOW) runAfterDelay(flight + 0.6f, [this] { processSnowBlockCandiesAuto(); });
+    else if (isStripeAction(action)) runAfterDelay(flight + 0.6f, [this] { explodeRowColCandies(); });
+    else if (action == ACTION_BOMB) runAfterDelay(flight + 0.6f, [this] { explodeBombCandies(); });
     delay(flight + 1.f);
 }
 
-void GameBoard::processCandiesByFiveCandy(CandyBlock* targetArg, CandyBlock* wipe, int action) {
+void GameBoard::processCandiesByFiveCandy(CandyBlock* targetArg, CandyBlock* wipe, CandyAction action) {
     if (!isExistsObject(KIND_CANDY, targetArg)) return;
     Ptr<CandyBlock> target(targetArg);
     const int pos = target->m_pos;
@@ -119,14 +120,14 @@ void GameBoard::processCandiesByFiveCandy(CandyBlock* targetArg, CandyBlock* wip
     if (board::isOnGrid(pos)) m_wipedCells.reset(board::cellIndex(pos));
     const int type = target->m_type;
     switch (action) {
-        case 2:
-        case 3:
+        case ACTION_ROW_STRIPE:
+        case ACTION_COLUMN_STRIPE:
             if (pt::isPlain(type)) target->initWithIndex(this, 3 * type + 4 + std::rand() % 2, pos, 0.f);
             return;
-        case 6:
-            target->runCandyAction(6);
+        case ACTION_SNOW:
+            target->runCandyAction(ACTION_SNOW);
             return;
-        case 4:
+        case ACTION_BOMB:
             if (pt::isPlain(type)) target->initWithIndex(this, 3 * type + 6, pos, 0.f);
             return;
         default: break;
@@ -192,17 +193,18 @@ void GameBoard::explodeRowColCandies() {
     for (const Ptr<CandyBlock>& piece : list) {
         if (!board::isOnGrid(piece->m_pos)) continue;
         const int column = posColumn(piece->m_pos), row = posRow(piece->m_pos);
-        if ((piece->m_action == 3 || piece->m_action == 4) && !columnClaimed.test(column)) {
+        const CandyAction action = piece->m_action;
+        if ((action == ACTION_COLUMN_STRIPE || action == ACTION_BOMB) && !columnClaimed.test(column)) {
             columnClaimed.set(column);
             claim(piece, true);
         }
-        if ((piece->m_action == 2 || piece->m_action == 4) && !rowClaimed.test(row)) {
+        if ((action == ACTION_ROW_STRIPE || action == ACTION_BOMB) && !rowClaimed.test(row)) {
             rowClaimed.set(row);
             claim(piece, false);
         }
     }
     for (const Ptr<CandyBlock>& piece : hit) deleteCandy(piece, 0.1f, false);
-    for (const auto& [wipe, type] : wipes) processFiveCandy(wipe, type, 0, board::NO_CELL);
+    for (const auto& [wipe, type] : wipes) processFiveCandy(wipe, type, ACTION_NONE, board::NO_CELL);
     if (beams.empty()) return;
     playEffect(EFF_BLAST_COL, m_clock);
     if (m_animManager)
@@ -229,7 +231,7 @@ void GameBoard::processFiveCandyWhenGettingBonus() {
             const int n = getPos(wipe->m_pos, direction);
             const CandyBlock* neighbour = n >= 0 ? getObject(KIND_CANDY, n) : nullptr;
             if (neighbour && pt::isPlain(neighbour->m_type)) {
-                processFiveCandy(wipe, neighbour->m_type, 0, board::NO_CELL);
+                processFiveCandy(wipe, neighbour->m_type, ACTION_NONE, board::NO_CELL);
                 break;
             }
         }

@@ -12,13 +12,14 @@
 #include "engine/input/Touch.h"
 #include "engine/director/Director.h"
 #include "game/app/GameApp.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/board/RefUtil.h"
 #include "game/board/SubBoard.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/AnimationManager.h"
 #include "game/effects/UIUtils.h"
 #include "game/screens/TutorialLayer.h"
+#include "game/catalogue/ZLayers.h"
 
 using namespace engine;
 using board::CELL_COUNT;
@@ -88,7 +89,7 @@ bool GameBoard::init() {
     if (!Layer::init()) return false;
     m_busy = m_active = m_witchAttacked = false;
     m_firstCandy.reset();
-    m_turnState = 0;
+    m_turnState = TURN_IDLE;
     m_tutorial.reset();
     m_touchListener = EventListenerTouchOneByOne::create();
     m_touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
@@ -171,15 +172,15 @@ int GameBoard::loadLevel(int level, int boardNumber) {
     }));
 
     m_animManager = AnimationManager::create();
-    if (m_animManager) addChild(m_animManager, 100000);
+    if (m_animManager) addChild(m_animManager, zorder::BOARD_EFFECTS);
 
     createSubBoards();
     createBackground();
 
     for (int i = 0; i < cellCount(); ++i) {
         const int pos = board::posOfIndex(i);
-        if (CandyBlock* p = getObject(KIND_CANDY, pos)) p->runCandyAction(0);
-        else if (CandyBlock* q = getObject(KIND_BLOCKER, pos)) q->runCandyAction(0);
+        if (CandyBlock* p = getObject(KIND_CANDY, pos)) p->runCandyAction(ACTION_NONE);
+        else if (CandyBlock* q = getObject(KIND_BLOCKER, pos)) q->runCandyAction(ACTION_NONE);
     }
     schedule([this](float dt) { onTick(dt); }, 0.f, "onTick");
 
@@ -207,9 +208,8 @@ void GameBoard::placeInitialPieces() {
         if (it != layer.end() && it->second.type != 0) createObject(kind, it->second.type, pos);
     };
     for (int i = 0; i < cellCount(); ++i) {
-        const int column = i % 9;
-        const int row = i / 9;
-        const int pos = makePos(column, row);
+        const int pos = board::posOfIndex(i);
+        const int column = posColumn(pos), row = posRow(pos);
         if (isBoardCell(pos)) {
             m_minCol = std::min(m_minCol, column);
             m_minRow = std::min(m_minRow, row);
@@ -222,9 +222,9 @@ void GameBoard::placeInitialPieces() {
             const int kind = candyInfo(type).kind == KIND_CANDY ? KIND_CANDY : KIND_BLOCKER;
             CandyBlock* piece = createObject(kind, type, pos);
             if (type == pt::N0W) {
-                piece->m_action = 5;
-                piece->runCandyAction(5);
-            } else if (piece->m_action > 0) {
+                piece->m_action = ACTION_WIPE;
+                piece->runCandyAction(ACTION_WIPE);
+            } else if (piece->m_action != ACTION_NONE) {
                 piece->runCandyAction(piece->m_action);
             }
         }
@@ -328,15 +328,14 @@ void GameBoard::createBackground() {
     auto present = [&](int column, int row) {
         const int pos = makePos(column, row);
         if ((hasStartMark && pos == startMark) || (hasEndMark && pos == endMark)) return true;
-        return column >= 0 && column <= 8 && !insideSubBoard(column, row) && isBoardCell(pos);
+        return column >= 0 && column < board::GRID_SIZE && !insideSubBoard(column, row) && isBoardCell(pos);
     };
 
     for (int i = 0; i < cellCount(); ++i) {
-        const int column = i % 9;
-        const int row = i / 9;
-        const int pos = makePos(column, row);
+        const int pos = board::posOfIndex(i);
+        const int column = posColumn(pos), row = posRow(pos);
         if (!isBoardCell(pos) || insideSubBoard(column, row)) continue;
-        const Vec2 centre(column * float(CELL_SIZE) + 64.f, row * float(CELL_SIZE) + 64.f);
+        const Vec2 centre = board::cellCentre(pos);
         const int parity = (row + column) % 2;
         const Rect outer = parity ? Rect(0, 0, 34, 34) : Rect(0, 238, 34, 34);
         const Rect inner = parity ? Rect(68, 68, 34, 34) : Rect(136, 68, 34, 34);
@@ -352,12 +351,13 @@ void GameBoard::createBackground() {
                 addChild(s, z);
             };
             if (a || b) {
-                place(tile(back, inner), Vec2(1, 0), 90.f - 90.f * j, kBoardTileScale, -1);
-                if (!a) place(tile(border, Rect(68, 0, 34, 34)), Vec2(1, 0), 90.f - 90.f * j, kBorderTileScale, 4);
-                if (!b) place(tile(border, Rect(68, 0, 34, 34)), Vec2(0, 0), -90.f * j, kBorderTileScale, 4);
+                place(tile(back, inner), Vec2(1, 0), 90.f - 90.f * j, kBoardTileScale, zorder::BOARD_BACK);
+                if (!a) place(tile(border, Rect(68, 0, 34, 34)), Vec2(1, 0), 90.f - 90.f * j, kBorderTileScale, zorder::BOARD_BORDER);
+                if (!b) place(tile(border, Rect(68, 0, 34, 34)), Vec2(0, 0), -90.f * j, kBorderTileScale, zorder::BOARD_BORDER);
             } else {
-                place(tile(back, outer), parity ? Vec2(1, 0) : Vec2(1, 1), 180.f - 90.f * parity - 90.f * j, kBoardTileScale, -1);
-                place(tile(border, Rect(0, 0, 34, 34)), Vec2(1, 0), 90.f - 90.f * j, kBorderTileScale, 4);
+                place(tile(back, outer), parity ? Vec2(1, 0) : Vec2(1, 1), 180.f - 90.f * parity - 90.f * j, kBoardTileScale,
+                      zorder::BOARD_BACK);
+                place(tile(border, Rect(0, 0, 34, 34)), Vec2(1, 0), 90.f - 90.f * j, kBorderTileScale, zorder::BOARD_BORDER);
             }
         }
         const CellInfo* info = cellInfo(pos);
@@ -374,7 +374,7 @@ void GameBoard::createBackground() {
                     if (!info->exitMarker) arrow->setScale(-1.f);
                     mark->addChild(arrow);
                 }
-                addChild(mark);
+                addChild(mark, zorder::BOARD_MARKS);
             }
         }
     }
@@ -388,18 +388,18 @@ void GameBoard::createBackground() {
         const int index = ((code - 1) % 100) % 12;
         if (index < 0) continue;
         if (Sprite* belt = Sprite::create(getResPath(std::string("pic/jewels_common/") + kBelts[index]))) {
-            belt->setPosition(posColumn(pos) * float(CELL_SIZE) + 64.f, posRow(pos) * float(CELL_SIZE) + 64.f);
-            addChild(belt, -1);
+            belt->setPosition(board::cellCentre(pos));
+            addChild(belt, zorder::BOARD_BACK);
         }
     }
 
     auto milkMark = [this](bool shown, int pos, float rotation) {
         if (!shown) return;
         if (Sprite* mark = Sprite::create(getResPath("pic/jewels_common/milk_start.png"))) {
-            mark->setPosition(posColumn(pos) * float(CELL_SIZE) + 64.f, posRow(pos) * float(CELL_SIZE) + 64.f);
+            mark->setPosition(board::cellCentre(pos));
             mark->setRotation(rotation);
             mark->setScale(1.1f);
-            addChild(mark, -1);
+            addChild(mark, zorder::BOARD_BACK);
         }
     };
     milkMark(hasStartMark, startMark, 90.f - 90.f * rec.roadStartSide);
@@ -411,7 +411,7 @@ void GameBoard::createBackground() {
     m_selectLight->setVisible(false);
     m_selectLight->runAction(RepeatForever::create(Sequence::create(FadeOut::create(1.f), FadeIn::create(1.f))));
     clipToCells(m_selectLight);
-    addChild(m_selectLight, 1000);
+    addChild(m_selectLight, zorder::BOARD_LIGHT);
     createKeyCursor();
 }
 

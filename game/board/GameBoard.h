@@ -59,6 +59,14 @@ struct FillBookkeeping;
 // Number of layers (CANDY_KIND values 0..13).
 constexpr int BOARD_LAYER_COUNT = 14;
 
+// What the turn loop still owes once the board is quiet (m_turnState).
+enum TurnState : int {
+    TURN_IDLE = 0,        // nothing pending
+    TURN_TOOL_USED = 1,   // a tool was used
+    TURN_AFTER_MOVE = 2,  // a move awaits its after-move step
+    TURN_LEVEL_END = 3,   // the play screen has a level end to run
+};
+
 class GameBoard : public engine::Layer {
 public:
     static GameBoard* create();
@@ -150,10 +158,12 @@ public:
     void removeInFlyingCandyToTarget(CandyBlock* piece);
     bool isFlyingCandyToTarget(CandyBlock* piece) const;
     bool isExitsFlyingCandyToTarget() const { return !m_flyingToTarget.empty(); }
-    // Shape code of a packed result: 5 wipe, 4 bomb, 3 V stripe, 2 H stripe, 6 snow, 0 none.
-    static int shapeCodeOf(int packed);
+    // The special a packed result's shape makes: five in a line a wipe, a
+    // cross a bomb, four across a column stripe, four up a row stripe, a
+    // square a snow block; ACTION_NONE for a plain run of three.
+    static CandyAction shapeCodeOf(int packed);
     // Special type made by shape `code` at a centre of type `centreType`; 0 for none.
-    static int specialTypeFor(int code, int centreType);
+    static int specialTypeFor(CandyAction code, int centreType);
 
     // ================================================= gravity and refill
     int fillBoard(bool initial);
@@ -178,9 +188,9 @@ public:
 
     // ====================================== special candies (later rules)
     // What a colour wipe's trail does to the candy it reaches: converts it
-    // (action 2, 3 stripe; 4 bomb; 6 snow) or removes it with its neighbours'
-    // blockers. Nothing when the target has left the candy layer.
-    void processCandiesByFiveCandy(CandyBlock* target, CandyBlock* wipe, int action);
+    // (a stripe, a bomb or a snow block) or, for ACTION_NONE, removes it with
+    // its neighbours' blockers. Nothing when the target has left the candy layer.
+    void processCandiesByFiveCandy(CandyBlock* target, CandyBlock* wipe, CandyAction action);
     // Where the two beams of a line blast through pos end: the last board cell
     // on the lower side and on the upper side of pos (pos itself when that
     // side has none). alongRow: the blast clears pos's row.
@@ -188,7 +198,7 @@ public:
     void processColCandy(int pos, int colour, float delay);
     void processRowCandy(int pos, int colour, float delay);
     void processPlusCandy(int pos, int colour, float delay, bool spreadJelly, int radius);
-    void processFiveCandy(CandyBlock* wipe, int colour, int action, int otherPos);
+    void processFiveCandy(CandyBlock* wipe, int colour, CandyAction action, int otherPos);
     void processSpecialCandy(CandyBlock* a, CandyBlock* b);
     void processSwapColorWipeAndColorWipe(CandyBlock* a, CandyBlock* b);
     void processFiveCandyWhenGettingBonus();
@@ -318,7 +328,7 @@ public:
     std::vector<int> m_removedThisMove;
     std::vector<engine::Ptr<CandyLockGroup>> m_lockGroups;  // in creation order
     std::vector<engine::Ptr<CandyBlock>> m_hintSprites;
-    int m_turnState = 0;
+    TurnState m_turnState = TURN_IDLE;
     std::vector<engine::Ptr<CandyBlock>> m_flyingToTarget;
     std::vector<engine::Ptr<SubBoard>> m_subBoards;
     bool m_witchAttacked = false;

@@ -9,10 +9,11 @@
 #include "engine/actions/Actions.h"
 #include "engine/particles/ParticleSystemQuad.h"
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
 #include "game/play/GameLayer.h"
+#include "game/catalogue/ZLayers.h"
 
 using namespace engine;
 
@@ -103,7 +104,7 @@ void GameBoard::showMsgHint(int pos) {
     flake->setPosition(64.f, 64.f);
     if (ParticleSystemQuad* sparkle = ParticleSystemQuad::create(getResPath("pic/particle/Tail_particle.plist")))
         flake->addChild(sparkle);
-    p->addChild(flake, 10, "hintFlake");
+    p->addChild(flake, zorder::PIECE_RAISED, "hintFlake");
 }
 
 void GameBoard::stopHint() {
@@ -158,7 +159,7 @@ void GameBoard::replaceCandiesInNoMatch() {
         const std::size_t k = std::rand() % cells.size();
         const int cell = cells[k];
         cells.erase(cells.begin() + k);
-        const Vec2 to(board::posColumn(cell) * float(board::CELL_SIZE) + 64.f, board::posRow(cell) * float(board::CELL_SIZE) + 64.f);
+        const Vec2 to = board::cellCentre(cell);
         const float duration = g_bInit ? 0.f : candidate->getRealPosition().distance(to) / kShuffleSpeed;
         // Its old cell's entry now belongs to whichever candidate takes that cell.
         candidate->m_pos = board::NO_CELL;

@@ -11,6 +11,7 @@
 #include "game/board/GameBoard.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
+#include "game/catalogue/ZLayers.h"
 
 using namespace engine;
 using board::CELL_SIZE;
@@ -52,7 +53,7 @@ void GameBoard::createKeyCursor() {
     if (!m_keyCursor) m_keyCursor = Sprite::create();
     m_keyCursor->setVisible(false);
     clipToCells(m_keyCursor);
-    addChild(m_keyCursor, 1001);  // above the selection light, which it may stand on
+    addChild(m_keyCursor, zorder::KEY_CURSOR);
     // The board cell nearest the middle of the grid.
     m_keyCursorPos = -1;
     int best = 1 << 30;

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/effects/AnimationManager.h"
 
 using engine::Ptr;
 using engine::Vec2;
+using board::cellCentre;
 using board::makePos;
 using board::posColumn;
 using board::posRow;
@@ -19,10 +20,6 @@ namespace {
 
 // A blast keeps its targets on the board for this long (seconds).
 constexpr float kBlastWait = 0.2f;
-
-Vec2 cellCentre(int pos) {
-    return {posColumn(pos) * float(board::CELL_SIZE) + 64.f, posRow(pos) * float(board::CELL_SIZE) + 64.f};
-}
 
 // What a blast hits in a cell: a lock before the candy it holds, a candy
 // before a blocker. Covers and floors are reached through deleteCandyOfPos.
@@ -76,8 +73,9 @@ void GameBoard::runLineBlast(int pos, int colour, float delaySeconds, bool along
             if (hasJellyFloor(t)) jelly = true;
             target->m_spreadJelly = jelly;
             // A stripe lying along the blast turns across it, so that it clears new ground.
-            const int sameWay = alongRow ? 2 : 3;
-            if (!hasKind(KIND_COVER, t) && target->m_action == sameWay) target->runCandyAction(alongRow ? 3 : 2);
+            const CandyAction sameWay = alongRow ? ACTION_ROW_STRIPE : ACTION_COLUMN_STRIPE;
+            const CandyAction across = alongRow ? ACTION_COLUMN_STRIPE : ACTION_ROW_STRIPE;
+            if (!hasKind(KIND_COVER, t) && target->m_action == sameWay) target->runCandyAction(across);
             hitOrHoldForBlast(target, t, delaySeconds, wipes, snows);
         }
     }
@@ -117,7 +115,7 @@ void GameBoard::fireWipesAndSnowMetByBlast(const std::vector<Ptr<CandyBlock>>& w
                                            int colour, std::initializer_list<int> directions) {
     auto wiped = [this](const CandyBlock* p) { return board::isOnGrid(p->m_pos) && m_wipedCells.test(board::cellIndex(p->m_pos)); };
     for (const Ptr<CandyBlock>& wipe : wipes)
-        if (!wiped(wipe)) processFiveCandy(wipe, colour, 0, board::NO_CELL);
+        if (!wiped(wipe)) processFiveCandy(wipe, colour, ACTION_NONE, board::NO_CELL);
     for (const Ptr<CandyBlock>& snow : snows) {
         if (wiped(snow) || snow->m_moving) continue;
         std::vector<int> open;

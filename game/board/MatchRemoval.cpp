@@ -5,7 +5,7 @@
 
 #include "engine/actions/Actions.h"
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/board/SubBoard.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/play/GameLayer.h"
@@ -23,24 +23,24 @@ constexpr int kMaxGroupsPerCall = 4 * board::CELL_COUNT;
 
 }  // namespace
 
-int GameBoard::shapeCodeOf(int packed) {
+CandyAction GameBoard::shapeCodeOf(int packed) {
     const int h = packed >> 16;
     const int v = packed & 0xFFFF;
-    if (h >= 4 || v >= 4) return 5;
-    if (h >= 2 && v >= 2) return 4;
-    if (h == 3) return 3;
-    if (v == 3) return 2;
-    if (h >= 1 && v >= 1) return 6;
-    return 0;
+    if (h >= 4 || v >= 4) return ACTION_WIPE;
+    if (h >= 2 && v >= 2) return ACTION_BOMB;
+    if (h == 3) return ACTION_COLUMN_STRIPE;
+    if (v == 3) return ACTION_ROW_STRIPE;
+    if (h >= 1 && v >= 1) return ACTION_SNOW;
+    return ACTION_NONE;
 }
 
-int GameBoard::specialTypeFor(int code, int centreType) {
+int GameBoard::specialTypeFor(CandyAction code, int centreType) {
     switch (code) {
-        case 5: return pt::N0W;
-        case 6: return pt::N0L;
-        case 2:
-        case 3:
-        case 4: return pt::isPlain(centreType) ? code + 5 + 3 * (centreType - 1) : centreType;
+        case ACTION_WIPE: return pt::N0W;
+        case ACTION_SNOW: return pt::N0L;
+        case ACTION_ROW_STRIPE:
+        case ACTION_COLUMN_STRIPE:
+        case ACTION_BOMB: return pt::isPlain(centreType) ? code + 5 + 3 * (centreType - 1) : centreType;
         default: return 0;
     }
 }
@@ -119,15 +119,15 @@ bool GameBoard::deleteEquals() {
         if (!findMatchCentre(found, playerMade)) break;
         Ptr<CandyBlock> centre(found);
         const int packed = getCanBeBrokenCandys(centre);
-        const int code = shapeCodeOf(packed);
+        const CandyAction code = shapeCodeOf(packed);
         if (m_matchGroup.empty()) break;
 
-        if (code != 0 && hasKind(KIND_COVER, centre->m_pos)) {
+        if (code != ACTION_NONE && hasKind(KIND_COVER, centre->m_pos)) {
             auto uncovered = std::find_if(m_matchGroup.begin(), m_matchGroup.end(),
                                           [this](CandyBlock* m) { return !hasKind(KIND_COVER, m->m_pos); });
             centre = uncovered != m_matchGroup.end() ? *uncovered : m_matchGroup.back();
         }
-        if (code != 0 && m_level->gameMode == 3 && playerMade) {
+        if (code != ACTION_NONE && m_level->gameMode == 3 && playerMade) {
             m_witchAttacked = true;
             processAttackToWitch(centre->getRealPosition());
             playerMade = false;
@@ -152,10 +152,10 @@ bool GameBoard::deleteEquals() {
         const int centrePos = centre->m_pos;
         if (centre->m_type == pt::BG1 && removed.size() >= 4) {
             for (const Ptr<CandyBlock>& r : removed) {
-                if (code != 3) processColCandy(r->m_pos, pt::N1, 0.f);
-                if (code != 2) processRowCandy(r->m_pos, pt::N1, 0.f);
+                if (code != ACTION_COLUMN_STRIPE) processColCandy(r->m_pos, pt::N1, 0.f);
+                if (code != ACTION_ROW_STRIPE) processRowCandy(r->m_pos, pt::N1, 0.f);
             }
-        } else if (code != 0) {
+        } else if (code != ACTION_NONE) {
             const int type = specialTypeFor(code, centre->m_type);
             if (type != 0 && !pt::isItem(type)) {
                 CandyBlock* special = createObject(KIND_CANDY, type, centrePos);
@@ -228,20 +228,20 @@ void GameBoard::deleteCandy(CandyBlock* target, float delaySeconds, bool fireSpe
 
     // The special fires with the form the piece had when it was hit: a next
     // stage may have rebuilt it into a special that fires on its own.
-    const int actionBeforeHit = piece->m_action;
+    const CandyAction actionBeforeHit = piece->m_action;
     const int score = candyInfo(type).score * (g_GameOver ? 1 : int(m_comboCount + 1));
     g_nScore += score;
     piece->destroy(0.f, score);
     if (GameLayer* screen = GameLayer::getInstance()) screen->startUpdate();
-    if (m_turnState >= 1) m_removedThisMove.push_back(pos);
+    if (m_turnState != TURN_IDLE) m_removedThisMove.push_back(pos);
     if (cover) return;
 
     if (fireSpecial) {
         const int colour = piece->m_type;
-        if (actionBeforeHit >= 2 && actionBeforeHit <= 4) ++m_specialsFired;
-        if (actionBeforeHit == 2) processColCandy(pos, colour, 0.f);
-        else if (actionBeforeHit == 3) processRowCandy(pos, colour, 0.f);
-        else if (actionBeforeHit == 4) processPlusCandy(pos, colour, 0.f, piece->m_spreadJelly, 2);
+        if (isStripeOrBombAction(actionBeforeHit)) ++m_specialsFired;
+        if (actionBeforeHit == ACTION_ROW_STRIPE) processColCandy(pos, colour, 0.f);
+        else if (actionBeforeHit == ACTION_COLUMN_STRIPE) processRowCandy(pos, colour, 0.f);
+        else if (actionBeforeHit == ACTION_BOMB) processPlusCandy(pos, colour, 0.f, piece->m_spreadJelly, 2);
     }
     processGingerMans();
     processMilkCandyToMe(pos);

@@ -16,8 +16,9 @@
 #include "engine/layout/ActionTimeline.h"
 #include "engine/layout/CSLoader.h"
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
+#include "game/catalogue/ZLayers.h"
 
 using namespace engine;
 using board::makePos;
@@ -178,7 +179,7 @@ void GameBoard::processSnowBlock(CandyBlock* blockArg, int direction) {
     Node* holder = block->getChildByName("snow_anim");
     if (holder) holder->setVisible(true);
     m_wipedCells.set(board::cellIndex(start));
-    block->setLocalZOrder(1000);
+    block->setLocalZOrder(zorder::BOARD_LIGHT);
     block->m_moving = true;
     CandyBlock* raw = block.get();
     block->schedule([raw](float dt) { raw->createPath(dt); }, kTrailInterval, kTrailKey);
@@ -245,7 +246,7 @@ void GameBoard::snowHitNarrow(CandyBlock* block, int cell, float at, bool jelly)
     } else if (p && p->m_type == pt::N0W) {
         Ptr<CandyBlock> wipe(p);
         const int colour = colourForWipeHitBySnow(*this, cell);
-        hit = [this, wipe, colour] { processFiveCandy(wipe, colour, 0, board::NO_CELL); };
+        hit = [this, wipe, colour] { processFiveCandy(wipe, colour, ACTION_NONE, board::NO_CELL); };
     } else {
         hit = [this, cell] { deleteCandyOfPos(cell, 0.f, true); };
     }
@@ -283,7 +284,7 @@ void GameBoard::snowHitWide(int pathCell, int direction, float at, bool jelly, C
         } else if (p->m_type == pt::N0W) {
             Ptr<CandyBlock> wipe(p);
             const int colour = colourForWipeHitBySnow(*this, cell);
-            runOnBoardAfter(*this, at, [this, wipe, colour] { processFiveCandy(wipe, colour, 0, board::NO_CELL); });
+            runOnBoardAfter(*this, at, [this, wipe, colour] { processFiveCandy(wipe, colour, ACTION_NONE, board::NO_CELL); });
         } else {
             deleteCandyOfPos(cell, at, true);
         }

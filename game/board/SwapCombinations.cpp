@@ -5,8 +5,9 @@
 
 #include "engine/actions/Actions.h"
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/effects/UIUtils.h"
+#include "game/catalogue/ZLayers.h"
 
 using namespace engine;
 using board::makePos;
@@ -15,7 +16,6 @@ using board::posRow;
 
 namespace {
 
-bool isStripe(int action) { return action == 2 || action == 3; }
 
 // A piece a colour wipe can take its colour from.
 bool givesWipeColour(const CandyBlock* p) { return pt::isPlainOrStriped(p->m_type) || pt::isKey(p->m_type); }
@@ -36,24 +36,24 @@ int shifted(int pos, int dc, int dr) { return makePos(posColumn(pos) + dc, posRo
 void GameBoard::processSpecialCandy(CandyBlock* aArg, CandyBlock* bArg) {
     if (!isExistsObject(KIND_CANDY, aArg) || !isExistsObject(KIND_CANDY, bArg)) return;
     Ptr<CandyBlock> a(aArg), b(bArg);
-    const int ca = a->m_action, cb = b->m_action;
+    const CandyAction ca = a->m_action, cb = b->m_action;
     const int aPos = a->m_pos, bPos = b->m_pos;
 
-    if (ca >= 2 && ca <= 4 && cb >= 2 && cb <= 4) {
+    if (isStripeOrBombAction(ca) && isStripeOrBombAction(cb)) {
         const int aColour = pt::baseColour(a->m_type);
         const int bColour = pt::baseColour(b->m_type);
         const bool jelly = a->m_spreadJelly || b->m_spreadJelly;
         deleteCandy(a, 0.f, false);
         deleteCandy(b, 0.f, false);
-        if (isStripe(ca) && isStripe(cb)) {
+        if (isStripeAction(ca) && isStripeAction(cb)) {
             processColCandy(aPos, aColour, 0.f);
             processRowCandy(aPos, aColour, 0.f);
-        } else if (ca == 4 && cb == 4) {
+        } else if (ca == ACTION_BOMB && cb == ACTION_BOMB) {
             processPlusCandy(aPos, aColour, 0.f, jelly, 4);
         } else {
             // A bomb with a stripe: three lines along the stripe and one across.
-            const int e = ca == 4 ? aPos : bPos;
-            if ((ca == 4 ? cb : ca) == 2) {
+            const int e = ca == ACTION_BOMB ? aPos : bPos;
+            if ((ca == ACTION_BOMB ? cb : ca) == ACTION_ROW_STRIPE) {
                 processColCandy(shifted(e, 0, -1), bColour, 0.f);
                 processColCandy(shifted(e, 0, 1), bColour, 0.f);
                 processColCandy(e, bColour, 0.f);
@@ -92,9 +92,9 @@ void GameBoard::processSpecialCandy(CandyBlock* aArg, CandyBlock* bArg) {
     } else if (aWipe && givesWipeColour(b)) {
         processFiveCandy(a, b->m_type, cb, bPos);
     } else if (aWipe && bSnow) {
-        processFiveCandy(a, pt::N0L, 6, aPos);
+        processFiveCandy(a, pt::N0L, ACTION_SNOW, aPos);
     } else if (aSnow && bWipe) {
-        processFiveCandy(b, pt::N0L, 6, bPos);
+        processFiveCandy(b, pt::N0L, ACTION_SNOW, bPos);
     } else if (aSnow || bSnow) {
         CandyBlock* other = aSnow ? b.get() : a.get();
         if (pt::isStriped(other->m_type)) absorbSpecialIntoSnow(a, b);
@@ -112,10 +112,10 @@ void GameBoard::absorbSpecialIntoSnow(CandyBlock* aArg, CandyBlock* bArg) {
     if (!holder) {
         holder = Node::create();
         holder->setPosition(64.f, 64.f);
-        snow->addChild(holder, 1, "snow_anim");
+        snow->addChild(holder, zorder::PIECE_ANIMATION, "snow_anim");
     }
     holder->setVisible(true);
-    const bool bomb = special->m_action == 4;
+    const bool bomb = special->m_action == ACTION_BOMB;
     char path[80];
     std::snprintf(path, sizeof path, bomb ? "pic/jewels_common/bomb_%s.png" : "pic/jewels_common/plus_%s.png",
                   g_strColorName[(pt::baseColour(special->m_type) - 1) % 6]);
@@ -140,7 +140,7 @@ void GameBoard::processSwapColorWipeAndColorWipe(CandyBlock* a, CandyBlock* b) {
     if (a->m_type != pt::UM) {
         centre = (a->getRealPosition() + b->getRealPosition()) * 0.5f;
         for (CandyBlock* p : {a, b}) {
-            p->setLocalZOrder(10000);
+            p->setLocalZOrder(zorder::BOARD_FLOAT);
             p->setAnchorPoint(Vec2(0.5f, 0.5f));
             p->setPosition(p->getRealPosition());
             p->runAction(Spawn::create(MoveTo::create(1.f, centre), ScaleTo::create(1.f, 2.f)));
@@ -153,7 +153,7 @@ void GameBoard::processSwapColorWipeAndColorWipe(CandyBlock* a, CandyBlock* b) {
         ring->setBlendFunc(glow);
         ring->setPosition(centre);
         ring->setScale(0.f);
-        addChild(ring, 10000);
+        addChild(ring, zorder::BOARD_FLOAT);
         ring->runAction(Sequence::create(DelayTime::create(1.3f + 0.2f * i), ScaleTo::create(0.5f, 3.f), RemoveSelf::create()));
     }
 }

@@ -6,7 +6,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/input/Touch.h"
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/board/SubBoard.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/play/GameLayer.h"
@@ -124,7 +124,7 @@ bool GameBoard::touchBeganAt(Vec2 p) {
             m_firstCandy.reset();
             if (m_selectLight) m_selectLight->setVisible(false);
             if (used == 2) {
-                m_turnState = 2;
+                m_turnState = TURN_AFTER_MOVE;
                 m_comboCount = 0;
             }
         }
@@ -241,7 +241,7 @@ void GameBoard::applySwapResult(int result, int direction) {
     // until they start their own run.
     m_gestureDone = true;
     if (GameLayer* screen = GameLayer::getInstance()) screen->decreaseMoves();
-    m_turnState = 2;
+    m_turnState = TURN_AFTER_MOVE;
     m_comboCount = 0;
     // On witch levels the character's idle animation comes with the play screen.
     if (m_tutorial) {
@@ -305,19 +305,18 @@ int GameBoard::canSwapCandy(int pos, int direction) {
     if (a->kind() == KIND_BLOCKER || b->kind() == KIND_BLOCKER) return -1;
 
     m_matchGroup.assign({a, b});
-    const int ca = a->m_action;
-    const int cb = b->m_action;
-    auto isStripeOrBomb = [](int action) { return action >= 2 && action <= 4; };
-    if (isStripeOrBomb(ca) && isStripeOrBomb(cb)) return 3;
+    const CandyAction ca = a->m_action;
+    const CandyAction cb = b->m_action;
+    if (isStripeOrBombAction(ca) && isStripeOrBombAction(cb)) return 3;
     bool matchTest = false;
-    if (cb == 6) {
+    if (cb == ACTION_SNOW) {
         if (pt::isPlain(a->m_type)) matchTest = true;
         else if (!pt::isItem(a->m_type)) return 3;
     }
     if (!matchTest) {
         if (a->m_type != pt::N0W) {
-            if (cb == 5 && (pt::isPlain(a->m_type) || (ca >= 2 && ca <= 5) || pt::isKey(a->m_type))) return 3;
-        } else if (pt::isPlain(b->m_type) || (cb >= 2 && cb <= 5) || pt::isKey(b->m_type)) {
+            if (cb == ACTION_WIPE && (pt::isPlain(a->m_type) || isStripeOrBombAction(ca) || ca == ACTION_WIPE || pt::isKey(a->m_type))) return 3;
+        } else if (pt::isPlain(b->m_type) || isStripeOrBombAction(cb) || cb == ACTION_WIPE || pt::isKey(b->m_type)) {
             return 3;
         }
     }
@@ -332,7 +331,7 @@ int GameBoard::canSwapCandy(int pos, int direction) {
 }
 
 bool GameBoard::canBeBroken(CandyBlock* a, CandyBlock* b) {
-    if (a->m_action == 5 || b->m_action == 5) return false;
+    if (a->m_action == ACTION_WIPE || b->m_action == ACTION_WIPE) return false;
     if (hasKind(KIND_CHAIN, a->m_pos) || hasKind(KIND_CHAIN, b->m_pos)) return false;
     if (pt::isItem(a->m_type) || pt::isItem(b->m_type)) return false;
     if (!m_newSpecials.empty() && (contains(m_newSpecials, a) || contains(m_newSpecials, b))) return false;
@@ -360,7 +359,7 @@ int GameBoard::getCanBeBrokenCandys(CandyBlock* c) {
         if (!p) break;
         horizontal[i++] = p;
     }
-    for (int col = column + 1; col <= 8; ++col) {
+    for (int col = column + 1; col < board::GRID_SIZE; ++col) {
         CandyBlock* p = accepts(col, row);
         if (!p) break;
         horizontal[i++] = p;
@@ -370,7 +369,7 @@ int GameBoard::getCanBeBrokenCandys(CandyBlock* c) {
         if (!p) break;
         vertical[j++] = p;
     }
-    for (int r = row + 1; r <= 8; ++r) {
+    for (int r = row + 1; r < board::GRID_SIZE; ++r) {
         CandyBlock* p = accepts(column, r);
         if (!p) break;
         vertical[j++] = p;

@@ -8,12 +8,13 @@
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/board/SubBoard.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
 #include "game/play/GameLayer.h"
 #include "game/screens/TutorialLayer.h"
+#include "game/catalogue/ZLayers.h"
 
 using namespace engine;
 using board::CELL_COUNT;
@@ -28,7 +29,7 @@ int GameBoard::praiseMessageFor(int removedCount) {
 
 bool GameBoard::isQuiet() const {
     return m_active && !m_busy && m_waitTime <= 0.0 && m_touchDelay <= 0.f && !isAnyCandyMoving() && !isAnyMilkFlowing() &&
-           m_turnState == 0 && m_flyingToTarget.empty();
+           m_turnState == TURN_IDLE && m_flyingToTarget.empty();
 }
 
 void GameBoard::onTick(float dt) {
@@ -63,17 +64,17 @@ void GameBoard::onTick(float dt) {
     if (m_busy) return;
     if (!m_tutorial && screen) createTutorialOverlay();
 
-    if (m_turnState != 0) {
-        if (m_turnState == 2) processAfterOneMove();
+    if (m_turnState != TURN_IDLE) {
+        if (m_turnState == TURN_AFTER_MOVE) processAfterOneMove();
         if (m_waitTime > 0.0 || m_touchDelay > 0.f) {
-            m_turnState = 0;
+            m_turnState = TURN_IDLE;
             return;
         }
         if (!screen) {
-            m_turnState = 0;
+            m_turnState = TURN_IDLE;
         } else {
             runLevelEndStep();
-            if (m_turnState != 0) return;  // a bonus step left the board busy; it repeats on a later quiet tick
+            if (m_turnState != TURN_IDLE) return;  // a bonus step left the board busy; it repeats on a later quiet tick
         }
     } else if (isNoMatch()) {
         processNoMatch();
@@ -89,7 +90,7 @@ void GameBoard::onTick(float dt) {
 void GameBoard::runLevelEndStep() {
     GameLayer* screen = GameLayer::getInstance();
     Ptr<GameLayer> keep(screen);
-    int state = screen->playState;
+    GAME_STATE state = screen->playState;
     if (state == STATE_LEVEL_CLEARED || state == STATE_BOARD_CLEARED) {
         g_GameOver = true;
         const bool last = state == STATE_LEVEL_CLEARED;
@@ -98,14 +99,14 @@ void GameBoard::runLevelEndStep() {
                                                else keep->ShowStepComplete();
                                            })));
         screen->playState = STATE_NONE;
-        m_turnState = 0;
+        m_turnState = TURN_IDLE;
         return;
     }
-    if (state >= STATE_FAILED && state <= 8) {
+    if (isFailedState(state)) {
         screen->failed(state, 1.0f);
         state = screen->playState;
         if (state != STATE_BONUS) {
-            m_turnState = 0;
+            m_turnState = TURN_IDLE;
             return;
         }
     }
@@ -118,7 +119,7 @@ void GameBoard::runLevelEndStep() {
         if (m_busy || isAnyCandyMoving()) return;
         screen->runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([keep] { keep->ShowWin(); })));
     }
-    m_turnState = 0;
+    m_turnState = TURN_IDLE;
 }
 
 void GameBoard::createTutorialOverlay() {
@@ -132,7 +133,7 @@ void GameBoard::createTutorialOverlay() {
     tutorial->setPosition(convertToWorldSpace(Vec2::ZERO));
     const float worldScale = convertToWorldSpace(Vec2::ZERO).distance(convertToWorldSpace(Vec2(0, 100))) / 100.f;
     tutorial->setScale(worldScale);
-    screen->addChild(tutorial, 100000);
+    screen->addChild(tutorial, zorder::PLAY_TOP);
 }
 
 void GameBoard::processWhenNoFallingCandies() {

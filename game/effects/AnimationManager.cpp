@@ -13,7 +13,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/app/GameSound.h"
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/board/RefUtil.h"
 #include "game/effects/UIUtils.h"
 

@@ -6,17 +6,11 @@
 #include <string>
 #include <utility>
 
+#include "game/catalogue/PieceTypes.h"
 #include "game/level/LevelReader.h"
 
 namespace level_detail {
 namespace {
-
-constexpr CANDY_TYPE TYPE_ROOM1 = 50;
-constexpr CANDY_TYPE TYPE_ROOM5 = 54;
-constexpr CANDY_TYPE TYPE_RB = 59;
-constexpr CANDY_TYPE TYPE_UM = 80;
-constexpr CANDY_TYPE TYPE_CH = 116;
-constexpr CANDY_TYPE TYPE_ROUTE = 125;
 
 // Tokens that set fields of the cell itself rather than place a piece.
 bool applyCellFlag(std::string_view token, CellInfo& cell) {
@@ -48,7 +42,7 @@ bool applyCellFlag(std::string_view token, CellInfo& cell) {
 }
 
 bool isTwoByTwo(CANDY_TYPE type) {
-    return (type >= TYPE_ROOM1 && type <= TYPE_ROOM5) || type == TYPE_UM;
+    return pt::isRoom(type) || type == pt::UM;
 }
 
 int tokenLength(std::string_view token) {
@@ -68,13 +62,13 @@ bool LevelReader::readBlockToken(std::string_view token, BlockData& piece) {
                   tokenLength(token), token.data());
             return false;
         }
-        piece.type = TYPE_RB;
+        piece.type = pt::RB;
         piece.width = width;
         piece.height = height;
         return true;
     }
     if (token.starts_with("CH") && token.size() >= 3) {
-        piece.type = TYPE_CH;
+        piece.type = pt::CH;
         (token[2] == '0' ? piece.linkRight : piece.linkUp) = true;
         return true;
     }
@@ -86,7 +80,7 @@ bool LevelReader::readBlockToken(std::string_view token, BlockData& piece) {
                   tokenLength(token), token.data());
             return false;
         }
-        piece.type = TYPE_ROUTE;
+        piece.type = pt::ROUTE;
         piece.routeColumn = column;
         piece.routeRow = row;
         return true;

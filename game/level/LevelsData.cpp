@@ -6,18 +6,11 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/level/JsonUtil.h"
 #include "game/level/LevelReader.h"
 
 namespace {
-
-constexpr CANDY_TYPE TYPE_O2_1 = 28;
-constexpr CANDY_TYPE TYPE_O2_3 = 30;
-constexpr CANDY_TYPE TYPE_O5 = 60;
-constexpr CANDY_TYPE TYPE_N0D_1 = 81;
-constexpr CANDY_TYPE TYPE_N0D_3 = 83;
-constexpr CANDY_TYPE TYPE_O8_H1_C1 = 101;
-constexpr CANDY_TYPE TYPE_O8_H3_C1 = 103;
 
 struct TypeRange {
     CANDY_TYPE first;
@@ -27,9 +20,9 @@ struct TypeRange {
 // The pieces that count as one target: the layered block's first three
 // stages, the three items to bring down, the three stages of a hidden lollipop.
 TypeRange targetFamily(CANDY_TYPE type) {
-    if (type >= TYPE_O2_1 && type <= TYPE_O2_3) return {TYPE_O2_1, TYPE_O2_3};
-    if (type >= TYPE_N0D_1 && type <= TYPE_N0D_3) return {TYPE_N0D_1, TYPE_N0D_3};
-    if (type >= TYPE_O8_H1_C1 && type <= TYPE_O8_H3_C1) return {TYPE_O8_H1_C1, TYPE_O8_H3_C1};
+    if (type >= pt::O2_1 && type <= pt::O2_3) return {pt::O2_1, pt::O2_3};
+    if (type >= pt::N0D_1 && type <= pt::N0D_3) return {pt::N0D_1, pt::N0D_3};
+    if (type >= pt::O8_H1_C1 && type <= pt::O8_H3_C1) return {pt::O8_H1_C1, pt::O8_H3_C1};
     return {type, type};
 }
 
@@ -132,7 +125,7 @@ void LevelReader::readTargets(std::string_view collectData) {
                   item.data());
             continue;
         }
-        if (type >= TYPE_O2_1 && type <= TYPE_O2_3) type = TYPE_O2_1;
+        if (type >= pt::O2_1 && type <= pt::O2_3) type = pt::O2_1;
         int count = 0;
         if (!parseInt(parts[1], count)) {
             fault("collect_data", "count of \"%.*s\" is not an integer; 0 used",
@@ -230,7 +223,7 @@ void LevelReader::countFirstTargetOnBoard() {
 void LevelReader::removeFloorUnderGingerbread() {
     std::erase_if(m_data.floorPieces, [&](const auto& entry) {
         const auto main = m_data.mainPieces.find(entry.first);
-        return main != m_data.mainPieces.end() && main->second.type == TYPE_O5;
+        return main != m_data.mainPieces.end() && main->second.type == pt::O5;
     });
 }
 

@@ -27,11 +27,12 @@
 #include "game/app/GameApp.h"
 #include "game/app/ZuBridge.h"
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/board/RefUtil.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
 #include "game/level/LevelsData.h"
+#include "game/catalogue/ZLayers.h"
 
 using namespace engine;
 
@@ -48,6 +49,9 @@ constexpr float kBoardFitPixels = 1280.f;
 constexpr float kNever = -std::numeric_limits<float>::max() / 2;
 constexpr float kArrivalThrottle = 0.3f;
 constexpr int kArrivalPoints = 4000;
+// The host gives the banner's height as a share of the screen; times this
+// many design units it is the strip the tool and pause buttons stand above.
+constexpr float kBannerRateToDesignUnits = 640.f;
 constexpr int kHintLightCount = 10;
 
 
@@ -183,7 +187,7 @@ bool GameLayer::initWithLevel(int level) {
     boardContainer->setBounceable(false);
     // Only the board change shrinks the view to one board: the next one slides in through it.
     boardContainer->setClippingToBounds(true);
-    addChild(boardContainer, 3, kBoardContainerTag);
+    addChild(boardContainer, zorder::PLAY_BOARDS, kBoardContainerTag);
 
     createBoards(level, LevelsData::getInstance()->getMapCount(level));
     if (boards.empty()) return false;
@@ -289,7 +293,7 @@ void GameLayer::loadHud(const std::string& layout) {
         back->setTexture(getResPath(format("img_res/ui/gameui/BG_%d.jpg", 1)));
 
     if (g_ScreenOrientation == 1) {
-        const float scale = float(SCREEN_HEIGHT) / 576.f;
+        const float scale = float(SCREEN_HEIGHT) / float(VIRT_HEIGHT);
         m_hud->setScale(scale);
         const float spread = float(SCREEN_WIDTH) / 324.f / scale;
         std::vector<Ptr<Node>> children(m_hud->getChildren().begin(), m_hud->getChildren().end());
@@ -304,7 +308,7 @@ void GameLayer::loadHud(const std::string& layout) {
     wireHudNodes();
 
     // The tool and pause buttons stand just above the banner.
-    const float banner = ZuBridge::getBannerInScreenRate() * 640.f;
+    const float banner = ZuBridge::getBannerInScreenRate() * kBannerRateToDesignUnits;
     for (const char* name : {"btnBooster1", "btnBooster2", "btnBooster3", "btnBooster4", "btnPause"})
         if (Node* button = m_hud->getChildByName(name))
             button->setPositionY(banner + button->getBoundingBox().size.height / 2 + 5.f);
@@ -478,7 +482,7 @@ void GameLayer::updateGameInfos() {
             starReached[i] = true;
             ++starsEarned;
             if (g_App) g_App->playEff(EFF_STAR_ACHIVED, -1.f);
-            if (starMarks[i]) startParticle(starMarks[i]->getParent(), "pic/particle/star_achieve.plist", starMarks[i]->getPosition(), 0.3f, 1000);
+            if (starMarks[i]) startParticle(starMarks[i]->getParent(), "pic/particle/star_achieve.plist", starMarks[i]->getPosition(), 0.3f, zorder::HUD_BURST);
         }
         if (starReached[i])
             if (auto* mark = dynamic_cast<ui::ImageView*>(starMarks[i])) mark->loadTexture(getResPath("img_res/ui/gameui/game_star1.png"));
@@ -511,7 +515,7 @@ void GameLayer::initInterface() {
         if (!light) break;
         light->setVisible(false);
         light->runAction(RepeatForever::create(Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f))));
-        addChild(light, 100);
+        addChild(light, zorder::PLAY_MESSAGES);
         m_hintLights.push_back(light);
     }
     // The character beside the board comes with the character animation.
@@ -557,7 +561,7 @@ void GameLayer::addMoves(int n) {
     if (g_App) g_App->playEff(EFF_STAR_ACHIVED, -1.f);
     if (movesLabel && m_hud)
         startParticle(m_hud.get(), "pic/particle/star_achieve.plist",
-                      m_hud->convertToNodeSpace(movesLabel->convertToWorldSpaceAR(Vec2::ZERO)), 0.5f, 1000);
+                      m_hud->convertToNodeSpace(movesLabel->convertToWorldSpaceAR(Vec2::ZERO)), 0.5f, zorder::HUD_BURST);
 }
 
 void GameLayer::targetCandyReached(CandyBlock* piece, Node* icon, Vec2 position) {

@@ -47,8 +47,10 @@ enum GAME_STATE : int {
     STATE_BOARD_CLEARED = 2,  // targets of this board done, another board follows
     STATE_LEVEL_CLEARED = 3,  // targets of the last board done
     STATE_BONUS = 4,          // the bonus phase after a won level
-    STATE_FAILED = 5,         // no moves left with targets open; 6..8 are handled alike
+    STATE_FAILED = 5,         // no moves left with targets open
+    STATE_FAILED_LAST = 8,    // 6..8 are failure states too, handled as STATE_FAILED
 };
+constexpr bool isFailedState(int state) { return state >= STATE_FAILED && state <= STATE_FAILED_LAST; }
 
 // Pop-up messages of the play screen.
 enum MSGTYPE : int {
@@ -198,7 +200,7 @@ public:
     std::array<float, 3> starPoints{};
     std::array<bool, 3> starReached{};
     int starsEarned = 0;
-    int playState = STATE_NONE;
+    GAME_STATE playState = STATE_NONE;
     bool bonusRunning = false;
     engine::Ptr<engine::Node> movesLabel;   // "txtMoveNum" of the HUD, or null
     engine::Ptr<engine::Node> scoreLabel;   // "txtScore" of the HUD, or null

@@ -14,11 +14,12 @@
 #include "engine/ui/Text.h"
 #include "game/app/ZuBridge.h"
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
 #include "game/play/GameLayer.h"
 #include "game/play/LevelEndStandIn.h"
+#include "game/catalogue/ZLayers.h"
 
 using namespace engine;
 
@@ -59,7 +60,7 @@ bool GameLayer::detect_Win() {
     if (currentBoardIndex + 1 >= static_cast<int>(boards.size())) {
         playState = STATE_LEVEL_CLEARED;
         m_winPending = true;
-        board->m_turnState = 3;
+        board->m_turnState = TURN_LEVEL_END;
         return true;
     }
     // A board with a road is done once its milk stands on the road's end.
@@ -69,14 +70,14 @@ bool GameLayer::detect_Win() {
     if (hasRoadEnd && board->getObject(KIND_MILK, rec.roadEndColumn, rec.roadEndRow) == nullptr) return false;
     playState = STATE_BOARD_CLEARED;
     m_winPending = true;
-    board->m_turnState = 3;
+    board->m_turnState = TURN_LEVEL_END;
     return true;
 }
 
 bool GameLayer::detect_Failed() {
     if (currentBoard->isExitsFlyingCandyToTarget() || movesLeft > 0) return false;
     playState = STATE_FAILED;
-    currentBoard->m_turnState = 3;
+    currentBoard->m_turnState = TURN_LEVEL_END;
     return true;
 }
 
@@ -138,7 +139,7 @@ void GameLayer::explodeRowColsWhenGettingBonus() {
     board->explodeRowColCandies();
     if (fired) board->delay(kBoardWaitAfterFiring);
     playState = STATE_BONUS;
-    board->m_turnState = 3;
+    board->m_turnState = TURN_LEVEL_END;
 }
 
 void GameLayer::ShowWin() {
@@ -161,7 +162,7 @@ void GameLayer::ShowWin() {
 void GameLayer::openEndStandIn(bool won) {
     endDialogOpen = true;
     levelWon = won;
-    if (LevelEndStandIn* dialog = LevelEndStandIn::create(won)) addChild(dialog, won ? 100000 : 10007, won ? 10009 : 10007);
+    if (LevelEndStandIn* dialog = LevelEndStandIn::create(won)) addChild(dialog, won ? zorder::PLAY_TOP : zorder::dialogZ(10007), won ? 10009 : 10007);
 }
 
 // ============================================================= board change
@@ -169,7 +170,7 @@ void GameLayer::openEndStandIn(bool won) {
 void GameLayer::ShowStepComplete() {
     if (currentBoardIndex + 1 >= static_cast<int>(boards.size())) return;
     currentBoard->m_active = false;
-    currentBoard->m_turnState = 0;
+    currentBoard->m_turnState = TURN_IDLE;
     playState = STATE_NONE;
     boards[currentBoardIndex + 1]->setVisible(true);
 

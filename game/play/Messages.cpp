@@ -8,6 +8,7 @@
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
 #include "game/play/GameLayer.h"
+#include "game/catalogue/ZLayers.h"
 
 using namespace engine;
 
@@ -25,7 +26,6 @@ constexpr MessagePicture kMessages[] = {
     {MSG_FIVE_MOVES, "img_res/ui/texts/move_5_left.png"}, {MSG_SWEET_PARTY, nullptr},
 };
 
-constexpr int kMessageZ = 100;
 
 // A picture added to `parent` at `position`; null when the picture is missing.
 Sprite* addPicture(Node* parent, const char* path, Vec2 position) {
@@ -47,7 +47,7 @@ void GameLayer::initMsgSprites() {
         if (!node) node = Sprite::create();
         node->setPosition(centre);
         node->setVisible(false);
-        addChild(node, kMessageZ);
+        addChild(node, zorder::PLAY_MESSAGES);
         m_msgSprites[message.type] = node;
     }
 }
@@ -69,7 +69,7 @@ void GameLayer::showMsg(int type, Vec2 position, int) {
     if (type == MSG_STEP) showStep(node);
     else if (type == MSG_SWEET_PARTY) showSweetParty(node);
     else animateMessage(type, node);
-    node->setLocalZOrder(kMessageZ);
+    node->setLocalZOrder(zorder::PLAY_MESSAGES);
     node->setPosition(position);
 }
 

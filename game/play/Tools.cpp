@@ -18,7 +18,7 @@
 #include "game/app/GameApp.h"
 #include "game/board/BoardMedia.h"
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
 #include "game/play/DialogStandIns.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/play/GameLayer.h"
 
@@ -159,17 +159,17 @@ std::string boardStateText(const GameLayer& screen, const GameBoard& board, int 
         fields[i] = field.empty() ? ".." : field;
         width = std::max(width, fields[i].size());
     }
-    for (int row = 8; row >= 0; --row) {
+    for (int row = board::GRID_SIZE - 1; row >= 0; --row) {
         std::snprintf(buf, sizeof buf, "%d |", row);
         out += buf;
-        for (int column = 0; column < 9; ++column) {
-            const std::string& f = fields[row * 9 + column];
+        for (int column = 0; column < board::GRID_SIZE; ++column) {
+            const std::string& f = fields[board::cellIndex(board::makePos(column, row))];
             out += " " + f + std::string(width - f.size(), ' ');
         }
         out += "\n";
     }
     out += "   ";
-    for (int column = 0; column < 9; ++column) {
+    for (int column = 0; column < board::GRID_SIZE; ++column) {
         std::snprintf(buf, sizeof buf, " %-*d", int(width), column);
         out += buf;
     }

@@ -10,7 +10,7 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Scene.h"
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/play/GameLayer.h"
 
 // One board of one level. `rows` are the board_data entries, top row (row 8)

@@ -112,11 +112,15 @@ TEST(CandyBlockRules, BreakableByToolAndByLineBlast) {
 TEST_F(CandyBlockTest, CandyActionsRebuildOnlyCandies) {
     struct Case {
         const char* token;
-        int action;
-        int type, expectedAction;
+        CandyAction action;
+        int type;
+        CandyAction expectedAction;
     };
     const Case cases[] = {
-        {"N2", 6, pt::N0L, 6}, {"N1H", 5, pt::N0W, 5}, {"N4", 2, pt::N4, 2}, {"BK1", 6, pt::BK1, 6},
+        {"N2", ACTION_SNOW, pt::N0L, ACTION_SNOW},
+        {"N1H", ACTION_WIPE, pt::N0W, ACTION_WIPE},
+        {"N4", ACTION_ROW_STRIPE, pt::N4, ACTION_ROW_STRIPE},
+        {"BK1", ACTION_SNOW, pt::BK1, ACTION_SNOW},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.token);

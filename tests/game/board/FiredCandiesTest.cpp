@@ -271,7 +271,7 @@ TEST_F(FiredCandiesTest, WipeWithStripeConvertsThenClearsTheirLines) {
         const CandyBlock* p = board().getObject(KIND_CANDY, pos);
         ASSERT_NE(p, nullptr);
         ASSERT_TRUE(p->m_type == 3 * colour + 4 || p->m_type == 3 * colour + 5) << candyInfo(p->m_type).name;
-        if (p->m_action == 2) rowsHit.insert(posRow(pos));
+        if (p->m_action == ACTION_ROW_STRIPE) rowsHit.insert(posRow(pos));
         else columns.insert(posColumn(pos));
     }
     EXPECT_EQ(m_screen->wipeList.size(), reds.size());

@@ -86,7 +86,7 @@ TEST_F(HintsTest, HintOnlyWhileThePlayerCouldMove) {
         double wait;
         float touchDelay;
         bool bonus, gameOver;
-        int playState;
+        GAME_STATE playState;
         bool shown;
     };
     const Case cases[] = {

@@ -158,19 +158,22 @@ TEST_F(MatchRemovalTest, DirtHidingABombFiresItOnce) {
 
 TEST(MatchShapes, PackedResultGivesTheShapeCode) {
     struct Case {
-        int h, v, code;
+        int h, v;
+        CandyAction code;
     };
-    const Case cases[] = {{4, 0, 5}, {0, 4, 5}, {2, 2, 4}, {3, 2, 4}, {3, 0, 3}, {0, 3, 2}, {1, 1, 6}, {2, 1, 6}, {2, 0, 0}, {0, 2, 0}};
+    const Case cases[] = {{4, 0, ACTION_WIPE},          {0, 4, ACTION_WIPE}, {2, 2, ACTION_BOMB}, {3, 2, ACTION_BOMB},
+                          {3, 0, ACTION_COLUMN_STRIPE}, {0, 3, ACTION_ROW_STRIPE}, {1, 1, ACTION_SNOW}, {2, 1, ACTION_SNOW},
+                          {2, 0, ACTION_NONE},          {0, 2, ACTION_NONE}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "h " << c.h << " v " << c.v);
         EXPECT_EQ(GameBoard::shapeCodeOf((c.h << 16) | c.v), c.code);
     }
-    EXPECT_EQ(GameBoard::specialTypeFor(2, pt::N1), pt::N1H);
-    EXPECT_EQ(GameBoard::specialTypeFor(3, pt::N1), pt::N1V);
-    EXPECT_EQ(GameBoard::specialTypeFor(4, pt::N6), pt::N6B);
-    EXPECT_EQ(GameBoard::specialTypeFor(4, pt::K1), pt::K1) << "other centres are made again unchanged";
-    EXPECT_EQ(GameBoard::specialTypeFor(5, pt::N3), pt::N0W);
-    EXPECT_EQ(GameBoard::specialTypeFor(6, pt::N3), pt::N0L);
+    EXPECT_EQ(GameBoard::specialTypeFor(ACTION_ROW_STRIPE, pt::N1), pt::N1H);
+    EXPECT_EQ(GameBoard::specialTypeFor(ACTION_COLUMN_STRIPE, pt::N1), pt::N1V);
+    EXPECT_EQ(GameBoard::specialTypeFor(ACTION_BOMB, pt::N6), pt::N6B);
+    EXPECT_EQ(GameBoard::specialTypeFor(ACTION_BOMB, pt::K1), pt::K1) << "other centres are made again unchanged";
+    EXPECT_EQ(GameBoard::specialTypeFor(ACTION_WIPE, pt::N3), pt::N0W);
+    EXPECT_EQ(GameBoard::specialTypeFor(ACTION_SNOW, pt::N3), pt::N0L);
 }
 
 // Both swapped candies make a line of four: each group is centred on its own

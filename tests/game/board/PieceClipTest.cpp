@@ -12,7 +12,7 @@
 #include "../play/PlayTestSupport.h"
 #include "engine/backends/headless/SoftwareRenderer.h"
 #include "engine/director/Director.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 
 using namespace play_testing;
 using engine::Image;
@@ -112,7 +112,7 @@ TEST_F(PieceClip, PiecesFallingInOrPassingAHoleDrawOnlyInsideTheCells) {
     ASSERT_GE(runUntil(fallingIn, 300), 0) << "no candy fell in from the generators";
     CandyBlock* passer = board().getObject(KIND_CANDY, kHoleColumn, kHoleRow - 1);
     ASSERT_NE(passer, nullptr);
-    passer->setPosition(Vec2(kHoleColumn * 128.f + 64.f, kHoleRow * 128.f + 64.f));
+    passer->setPosition(board::cellCentre(board::makePos(kHoleColumn, kHoleRow)));
 
     const Image withPieces = shot(true), withoutPieces = shot(false);
     const auto [outside, inside] = differing(withPieces, withoutPieces);

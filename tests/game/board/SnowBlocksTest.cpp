@@ -161,7 +161,7 @@ TEST_F(SnowBlocksTest, BlockThatCannotRunStaysPut) {
         startSettled({gridWithMove()});
         // Rebuilt in place so that the chain or lock is the only change.
         const engine::Ptr<CandyBlock> snow(candy(4, 4));
-        snow->runCandyAction(6);
+        snow->runCandyAction(ACTION_SNOW);
         ASSERT_EQ(snow->m_type, pt::N0L);
         if (c.kind) board().createObject(c.kind, c.type, makePos(4, 4));
         const double wait = board().m_waitTime;
@@ -245,7 +245,7 @@ TEST_F(SnowBlocksTest, SwallowingBlockGrowsAndClearsAThreeWideSwath) {
 TEST_F(SnowBlocksTest, GrowAnimationScalesTheHolderAndRollsAgain) {
     startSettled({gridWithMove()});
     const engine::Ptr<CandyBlock> snow(candy(4, 4));
-    snow->runCandyAction(6);
+    snow->runCandyAction(ACTION_SNOW);
     engine::Node* holder = snow->getChildByName("snow_anim");
     engine::Node* animSp = holder->getChildByName("animSp");
     ASSERT_NE(animSp, nullptr);

@@ -11,7 +11,7 @@ using engine::Vec2;
 class SwapInputTest : public BoardTest {};
 
 namespace {
-Vec2 centreOf(int column, int row) { return Vec2(column * 128.f + 64.f, row * 128.f + 64.f); }
+Vec2 centreOf(int column, int row) { return board::cellCentre(board::makePos(column, row)); }
 }  // namespace
 
 TEST_F(SwapInputTest, DragThresholdAndDominantAxisPickTheNeighbour) {

@@ -10,7 +10,7 @@
 #include "../play/PlayTestSupport.h"
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/director/Director.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 
 using namespace play_testing;
 using engine::Vec2;

@@ -10,6 +10,7 @@
 
 #include "engine/platform/MessageBox.h"
 #include "game/catalogue/GameGlobals.h"
+#include "game/catalogue/PieceTypes.h"
 
 namespace {
 
@@ -109,6 +110,35 @@ struct ChainCase {
     const char* top;
     std::vector<std::string> stages;  // the codes seen after each hit; "" = removed
 };
+
+// The loader and the board name rows by these constants; a constant that
+// slipped by one row would make a rule act on the wrong piece.
+TEST(CandyCatalogue, NamedTypesAreTheRowsOfTheirCodes) {
+    struct Named {
+        CANDY_TYPE type;
+        const char* code;
+    };
+    const Named named[] = {
+        {pt::N1, "N1"},         {pt::N6, "N6"},         {pt::N1H, "N1H"},         {pt::N1V, "N1V"},
+        {pt::N1B, "N1B"},       {pt::N6B, "N6B"},       {pt::N0L, "N0L"},         {pt::N0W, "N0W"},
+        {pt::BG1, "BG1"},       {pt::O2_1, "O2.1"},     {pt::O2_3, "O2.3"},       {pt::BK1, "BK1"},
+        {pt::BK6, "BK6"},       {pt::FOAM, "FOAM"},     {pt::SAFE0, "SAFE0"},     {pt::SAFE1, "SAFE1"},
+        {pt::CANDLE0, "CANDLE0"}, {pt::CANDLE1, "CANDLE1"}, {pt::K1, "K1"},       {pt::K6, "K6"},
+        {pt::ROOM1, "ROOM1"},   {pt::ROOM5, "ROOM5"},   {pt::CANDY_MILK, "candy_milk"}, {pt::B1, "B1"},
+        {pt::B2, "B2"},         {pt::J, "J"},           {pt::RB, "RB"},           {pt::O5, "O5"},
+        {pt::O1, "O1"},         {pt::O3_FIRST, "O3.1"}, {pt::O3_LAST, "O3.6.2"},  {pt::UM, "UM"},
+        {pt::N0D_1, "N0D.1"},   {pt::N0D_2, "N0D.2"},   {pt::N0D_3, "N0D.3"},     {pt::O4, "O4"},
+        {pt::O7, "O7"},         {pt::TN1, "TN1"},       {pt::TN6, "TN6"},         {pt::O6, "O6"},
+        {pt::YARN, "YARN"},     {pt::YARN_1, "YARN.1"}, {pt::YARN_2, "YARN.2"},   {pt::YARN_3, "YARN.3"},
+        {pt::O8_H1_C1, "O8.H1.C1"}, {pt::O8_H3_C1, "O8.H3.C1"}, {pt::O8_H1_B1, "O8.H1.B1"}, {pt::O8_H1_B2, "O8.H1.B2"},
+        {pt::O8_H1_B3, "O8.H1.B3"}, {pt::CH, "CH"},     {pt::L0, "L0"},           {pt::L5, "L5"},
+        {pt::WR, "WR"},         {pt::WT, "WT"},         {pt::ROUTE, "ROUTE"},
+    };
+    for (const Named& n : named) {
+        SCOPED_TRACE(n.code);
+        EXPECT_STREQ(candyInfo(n.type).name, n.code);
+    }
+}
 
 TEST(CandyCatalogue, MultiStageChainsCountDownToTheirEnd) {
     const ChainCase cases[] = {

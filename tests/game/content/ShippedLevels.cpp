@@ -9,7 +9,7 @@
 #include "engine/platform/FileUtils.h"
 #include "game/board/BoardDriver.h"
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/level/JsonUtil.h"
 

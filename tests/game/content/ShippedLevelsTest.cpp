@@ -18,7 +18,7 @@
 #include "engine/platform/MessageBox.h"
 #include "game/board/BoardDriver.h"
 #include "game/board/GameBoard.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/level/LevelsData.h"
 
 namespace {

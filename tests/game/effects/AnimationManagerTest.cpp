@@ -7,7 +7,7 @@
 
 #include "EffectsTestSupport.h"
 #include "engine/layout/ActionTimeline.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/effects/UIUtils.h"
 
 using engine::Node;

@@ -16,7 +16,7 @@
 #include "engine/ui/ProgressTimer.h"
 #include "engine/ui/Text.h"
 #include "game/app/GameApp.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
 
 using namespace play_testing;

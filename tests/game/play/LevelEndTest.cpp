@@ -9,7 +9,7 @@
 #include "engine/scene/Label.h"
 #include "engine/ui/Text.h"
 #include "game/board/BoardDriver.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/play/LevelEndStandIn.h"
 
@@ -176,7 +176,7 @@ TEST_F(LevelEndTest, ABoardWaitingForItsMilkIsNotWonAndCanFail) {
         EXPECT_EQ(m_screen->playState, c.fails ? STATE_FAILED : STATE_PLAYING);
         // With the milk home the board is done.
         m_screen->playState = STATE_PLAYING;
-        board().m_turnState = 0;
+        board().m_turnState = TURN_IDLE;
         board().createObject(KIND_MILK, pt::CANDY_MILK, board::makePos(8, 8));
         EXPECT_TRUE(m_screen->detect_Win());
         EXPECT_EQ(m_screen->playState, STATE_BOARD_CLEARED);
@@ -190,10 +190,10 @@ TEST_F(LevelEndTest, ABoardWaitingForItsMilkIsNotWonAndCanFail) {
 TEST_F(LevelEndTest, MovesAddedToAWonLevelDoNotRestartPlay) {
     struct Case {
         const char* name;
-        int state;
+        GAME_STATE state;
         bool won;
         bool bonus;
-        int expectState;
+        GAME_STATE expectState;
         bool expectGameOver;
     } cases[] = {
         {"failed", STATE_FAILED, false, false, STATE_PLAYING, false},

@@ -18,7 +18,7 @@ class PlayScenarioTest : public PlayTest {
 protected:
     // A board cell's centre in frame pixels (y down), as the window reports touches.
     engine::Vec2 framePixelsOf(int column, int row) {
-        const engine::Vec2 world = board().convertToWorldSpace(engine::Vec2(column * 128.f + 64.f, row * 128.f + 64.f));
+        const engine::Vec2 world = board().convertToWorldSpace(board::cellCentre(board::makePos(column, row)));
         const engine::Size frame = engine::Director::getInstance()->getFrameSize();
         const engine::Size design = engine::Director::getInstance()->getWinSize();
         return {world.x * frame.width / design.width, frame.height - world.y * frame.height / design.height};

@@ -18,7 +18,7 @@
 #include "engine/ui/Text.h"
 #include "game/app/GameApp.h"
 #include "game/board/BoardDriver.h"
-#include "game/board/PieceTypes.h"
+#include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/play/DialogStandIns.h"
 
