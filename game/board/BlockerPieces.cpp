@@ -10,6 +10,7 @@
 #include "game/board/BoardMedia.h"
 #include "game/board/GameBoard.h"
 #include "game/catalogue/PieceTypes.h"
+#include "game/catalogue/ZLayers.h"
 #include "game/board/RefUtil.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
@@ -215,7 +216,7 @@ void CandyRoom::openWithKey() {
         const Vec2 at = convertToNodeSpace(lock->getParent()->convertToWorldSpace(lock->getPosition()));
         Node* burst = BoardMedia::loadLayout(kRoomLockBurst);
         burst->setPosition(at);
-        addChild(burst, 100);
+        addChild(burst, zorder::PIECE_BURST);
         Ptr<Node> keepBurst(burst);
         BoardMedia::playLayout(burst, kRoomLockBurst, "", false, 1.f, [keepBurst] {
             keepBurst->stopAllActions();

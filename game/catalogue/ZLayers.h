@@ -57,6 +57,8 @@ constexpr int PIECE_ANIMATION_TOP = 2;
 constexpr int PIECE_RAISED = 10;
 // An item's twinkle: over its bobbing picture.
 constexpr int PIECE_TWINKLE = 11;
+// A padlock's burst on an opening room: over the room's layout and its locks.
+constexpr int PIECE_BURST = 100;
 
 // ======================================================= on the play screen
 // Children of GameLayer (its HUD is added first, at 0).
