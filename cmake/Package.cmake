@@ -35,6 +35,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # DejaVu Sans through fontconfig, and the sound library is loaded on the
 # first sound.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsdl2-mixer-2.0-0")
+# The rating page is opened with xdg-open; without it the game says so and plays on.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # CPack indents every line after the first by one space itself.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "match-3 puzzle game with candies and blockers
 Sugar Lane is a match-3 puzzle game: swap two neighbouring candies on a
