@@ -3,7 +3,9 @@
 // per second, no window, no sound).
 //
 //   sugarlane-lab show LEVEL [--board N] [--levels DIR] [--seed N] [--json]
-//   sugarlane-lab play LEVEL --swap C,R,D [--swap C,R,D ...] [--levels DIR] [--seed N] [--json]
+//   sugarlane-lab play LEVEL STEP... [--levels DIR] [--seed N] [--json]
+//     STEP: --swap C,R,D | --arm TOOL | --tool TOOL C,R
+//   both also take --booster NAME, --own NAME=N, --coins N
 //
 // Exit status: 0 done; 2 bad arguments or unknown level (one line on
 // stderr); 3 the board did not come to rest within 120 s of game time.
@@ -27,10 +29,12 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Scene.h"
+#include "game/app/GameApp.h"
 #include "game/board/BoardDriver.h"
 #include "game/board/GameBoard.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/level/JsonUtil.h"
+#include "game/play/DialogStandIns.h"
 #include "game/play/GameLayer.h"
 
 namespace {
@@ -41,11 +45,21 @@ constexpr int kFramesPerSecond = 60;
 // A board that has not come to rest after this much game time is stuck.
 constexpr int kMaxSettleFrames = 120 * kFramesPerSecond;
 
+// One step of `play`, in the order given: a swap or a tool step.
+struct LabStep {
+    bool isSwap = true;
+    LabSwap swap;
+    LabToolUse tool;
+};
+
 struct Options {
     bool play = false;
     int level = 0;
     int board = 1;
-    std::vector<LabSwap> swaps;
+    std::vector<LabStep> steps;
+    std::vector<int> boosters;              // BOOSTER ids, each fills its own slot
+    std::vector<std::pair<int, int>> owned;  // (tool 0..3 or booster 4..6, count)
+    std::optional<int> coins;
     std::string levelsDir;
     std::optional<long long> seed;
     bool json = false;
@@ -98,18 +112,24 @@ std::optional<LabSwap> parseSwap(std::string_view text, std::string& error) {
 
 constexpr const char* kHelp =
     "usage: sugarlane-lab show LEVEL [--board N] [--levels DIR] [--seed N] [--json]\n"
-    "       sugarlane-lab play LEVEL --swap C,R,D [--swap C,R,D ...] [--levels DIR] [--seed N] [--json]\n"
+    "       sugarlane-lab play LEVEL STEP... [--levels DIR] [--seed N] [--json]\n"
     "       sugarlane-lab --help | --version\n"
+    "  STEP: --swap C,R,D | --arm TOOL | --tool TOOL C,R    (both commands: --booster, --own, --coins)\n"
     "\n"
     "Plays a level of Sugar Lane on the real board, headless, at 60 frames per second of game time.\n"
     "\n"
     "Commands:\n"
     "  show LEVEL        print the board once it has come to rest after set-up\n"
-    "  play LEVEL        print the board after set-up, then after each swap\n"
+    "  play LEVEL        print the board after set-up, then after each step\n"
     "Options:\n"
     "  --board N         show: board N of a level with several boards (default 1)\n"
     "  --swap C,R,D      play: touch cell (column C, row R, 0..8) and drag in direction D\n"
     "                    (1 up, 2 down, 3 left, 4 right); may be repeated\n"
+    "  --arm TOOL        play: click the HUD button of TOOL (bomb, crane, hammer, shuffle)\n"
+    "  --tool TOOL C,R   play: arm TOOL by its button unless armed, then tap cell C,R\n"
+    "  --booster NAME    start with booster NAME (add3, double_snow, double_bomb); may be repeated\n"
+    "  --own NAME=N      own N of a tool or booster (default 2 of each)\n"
+    "  --coins N         own N coins (default 50)\n"
     "  --levels DIR      read the levels from DIR/ld.json and DIR/md.json\n"
     "  --seed N          seed the random generator with N, for a repeatable run\n"
     "  --json            print one JSON object per board state, one per line\n"
@@ -118,6 +138,56 @@ constexpr const char* kHelp =
     "\n"
     "Exit status: 0 done, 2 a bad argument or an unknown level or board,\n"
     "3 the board did not come to rest within 120 s of game time.\n";
+
+// Tool names bomb, crane, hammer, shuffle; -1 for anything else.
+int toolNamed(std::string_view name) {
+    for (int t = 0; t < TOOL_COUNT; ++t)
+        if (name == labToolName(t)) return t;
+    return -1;
+}
+
+int boosterNamed(std::string_view name) {
+    for (const BoosterInfo& booster : g_BoosterInfos)
+        if (name == booster.name) return booster.id;
+    return -1;
+}
+
+// "C,R" with column and row 0..8.
+bool parseCell(std::string_view text, int& column, int& row, std::string& error) {
+    const auto comma = text.find(',');
+    auto c = comma == std::string_view::npos ? std::nullopt : parseInt(text.substr(0, comma));
+    auto r = comma == std::string_view::npos ? std::nullopt : parseInt(text.substr(comma + 1));
+    if (!c || !r) {
+        error = "malformed cell '" + std::string(text) + "' (want C,R)";
+        return false;
+    }
+    if (*c < 0 || *c > 8 || *r < 0 || *r > 8) {
+        error = "cell " + std::to_string(*c) + "," + std::to_string(*r) + " is outside columns and rows 0..8";
+        return false;
+    }
+    column = int(*c);
+    row = int(*r);
+    return true;
+}
+
+// "NAME=N": a tool or booster name and a count from 0.
+bool parseOwned(std::string_view text, std::pair<int, int>& owned, std::string& error) {
+    const auto equals = text.find('=');
+    const std::string_view name = text.substr(0, equals);
+    const int tool = toolNamed(name), booster = boosterNamed(name);
+    auto n = equals == std::string_view::npos ? std::nullopt : parseInt(text.substr(equals + 1));
+    if (tool < 0 && booster < 0) {
+        error = "--own: no tool or booster named '" + std::string(name) +
+                "' (want bomb, crane, hammer, shuffle, add3, double_snow or double_bomb)";
+        return false;
+    }
+    if (!n || *n < 0 || *n > 1000000) {
+        error = "--own needs NAME=N with a count from 0, not '" + std::string(text) + "'";
+        return false;
+    }
+    owned = {tool >= 0 ? tool : TOOL_COUNT + booster, int(*n)};
+    return true;
+}
 
 std::optional<Options> parseArguments(int argc, char** argv, std::string& error) {
     Options options;
@@ -175,14 +245,56 @@ std::optional<Options> parseArguments(int argc, char** argv, std::string& error)
             if (!v) return std::nullopt;
             auto swap = parseSwap(*v, error);
             if (!swap) return std::nullopt;
-            options.swaps.push_back(*swap);
+            LabStep step;
+            step.swap = *swap;
+            options.steps.push_back(step);
+        } else if ((arg == "--arm" || arg == "--tool") && options.play) {
+            auto v = value();
+            if (!v) return std::nullopt;
+            LabStep step;
+            step.isSwap = false;
+            step.tool.arm = arg == "--arm";
+            step.tool.tool = toolNamed(*v);
+            if (step.tool.tool < 0) {
+                error = std::string(arg) + ": no tool named '" + std::string(*v) + "' (want bomb, crane, hammer or shuffle)";
+                return std::nullopt;
+            }
+            if (!step.tool.arm) {
+                auto cell = value();
+                if (!cell || !parseCell(*cell, step.tool.column, step.tool.row, error)) return std::nullopt;
+            }
+            options.steps.push_back(step);
+        } else if (arg == "--booster") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            const int booster = boosterNamed(*v);
+            if (booster < 0) {
+                error = "--booster: no booster named '" + std::string(*v) + "' (want add3, double_snow or double_bomb)";
+                return std::nullopt;
+            }
+            options.boosters.push_back(booster);
+        } else if (arg == "--own") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            std::pair<int, int> owned;
+            if (!parseOwned(*v, owned, error)) return std::nullopt;
+            options.owned.push_back(owned);
+        } else if (arg == "--coins") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            auto n = parseInt(*v);
+            if (!n || *n < 0 || *n > 1000000000) {
+                error = "--coins needs a count from 0, not '" + std::string(*v) + "'";
+                return std::nullopt;
+            }
+            options.coins = int(*n);
         } else {
             error = "unknown option '" + std::string(arg) + "' for " + std::string(command);
             return std::nullopt;
         }
     }
-    if (options.play && options.swaps.empty()) {
-        error = "play needs at least one --swap C,R,D";
+    if (options.play && options.steps.empty()) {
+        error = "play needs at least one --swap C,R,D, --arm NAME or --tool NAME C,R";
         return std::nullopt;
     }
     return options;
@@ -221,8 +333,10 @@ bool loadCatalogue(const Options& options, std::string& error) {
 class Printer {
 public:
     explicit Printer(bool json) : m_json(json) {}
-    void print(const GameLayer& screen, const GameBoard& board, int number, const LabSwap* swap) const {
-        const std::string text = m_json ? boardStateJson(screen, board, number, swap) : boardStateText(screen, board, number, swap);
+    void print(const GameLayer& screen, const GameBoard& board, int number, const LabSwap* swap,
+               const LabToolUse* tool = nullptr) const {
+        const std::string text =
+            m_json ? boardStateJson(screen, board, number, swap, tool) : boardStateText(screen, board, number, swap, tool);
         std::fputs(text.c_str(), stdout);
         std::fputc('\n', stdout);
     }
@@ -265,11 +379,53 @@ private:
     std::string m_folder;
 };
 
+// The step as the command line gave it, for messages.
+std::string describe(const LabStep& step) {
+    char text[64];
+    if (step.isSwap) std::snprintf(text, sizeof text, "swap %d,%d,%d", step.swap.column, step.swap.row, step.swap.direction);
+    else if (step.tool.arm) std::snprintf(text, sizeof text, "--arm %s", labToolName(step.tool.tool));
+    else std::snprintf(text, sizeof text, "--tool %s %d,%d", labToolName(step.tool.tool), step.tool.column, step.tool.row);
+    return text;
+}
+
+// Clicks the tool's HUD button (unless --tool finds it armed), closing the
+// tool shop when that opens instead, then taps the cell for --tool. Both
+// are touches through the engine's event dispatcher, as a mouse gives them.
+void useTool(GameLayer& screen, LabToolUse& use) {
+    if (use.arm || g_curToolType != use.tool) {
+        const std::string name = "btnBooster" + std::to_string(use.tool + 1);
+        if (engine::Node* button = screen.hud() ? screen.hud()->getChildByName(name) : nullptr) BoardDriver::tapNode(*button);
+        if (auto* shop = dynamic_cast<PlayDialog*>(screen.getChildByTag(TOOL_SHOP_TAG))) {
+            use.shop = true;
+            shop->closeDlg();
+            return;
+        }
+    }
+    if (!use.arm) use.result = BoardDriver::tapCell(*screen.currentBoard, use.column, use.row);
+}
+
+// The lab's progress starts as a fresh install (2 of each tool and booster,
+// 50 coins); --own and --coins change it through the application's own
+// operations, as a purchase would.
+void applyProgressOptions(GameApp& app, const Options& options) {
+    app.loadSetting();
+    for (const auto& [item, count] : options.owned) {
+        if (item < TOOL_COUNT) app.changeTool(item, count - g_ToolInfos[item].count);
+        else app.changeBooster(item - TOOL_COUNT, count - g_BoosterInfos[item - TOOL_COUNT].count);
+    }
+    if (options.coins) app.changeGold(*options.coins - g_nCoin);
+    for (int& slot : g_curBoosterType) slot = BOOSTER_NONE;
+    for (int booster : options.boosters) g_curBoosterType[booster] = booster;
+}
+
 int run(const Options& options) {
     const PrivateProgress progress;
     std::string error;
     if (!loadCatalogue(options, error)) return fail(error);
     if (options.seed) engine::WallClock::setSeedOverride(*options.seed);
+    GameApp app;
+    g_App = &app;
+    applyProgressOptions(app, options);
 
     // Simulation-only host: the director's frame clock without a window,
     // rasteriser or audio; pictures still load for their sizes.
@@ -278,6 +434,10 @@ int run(const Options& options) {
     engine::HeadlessHost host(hostOptions);
     engine::Director* director = engine::Director::getInstance();
     director->setAnimationInterval(1.0 / kFramesPerSecond);
+    // The HUD's buttons and the board stand where the game puts them, so
+    // that the lab's clicks and taps land as a player's do.
+    const engine::Size frame = director->getFrameSize();
+    GameApp::fitDesignResolution(int(frame.width), int(frame.height));
     engine::Ptr<engine::Scene> scene = engine::Scene::create();
     GameLayer* screen = GameLayer::create(options.level);
     if (!screen) return fail("unknown level " + std::to_string(options.level));
@@ -305,19 +465,21 @@ int run(const Options& options) {
         return kExitNotQuiet;
     }
     printer.print(*screen, *screen->currentBoard, boardNumberOf(*screen, screen->currentBoard), nullptr);
-    for (LabSwap swap : options.swaps) {
+    for (LabStep step : options.steps) {
+        LabSwap& swap = step.swap;
         GameBoard* board = screen->currentBoard;
         if (BoardDriver::isEnded()) {
-            swap.skipped = true;
+            (step.isSwap ? swap.skipped : step.tool.skipped) = true;
         } else {
-            swap.result = BoardDriver::swap(*board, swap.column, swap.row, swap.direction);
+            if (step.isSwap) swap.result = BoardDriver::swap(*board, swap.column, swap.row, swap.direction);
+            else useTool(*screen, step.tool);
             if (BoardDriver::runUntilSettled(kMaxSettleFrames) < 0) {
-                std::fprintf(stderr, "sugarlane-lab: the board did not come to rest within 120 s after swap %d,%d,%d\n", swap.column,
-                             swap.row, swap.direction);
+                std::fprintf(stderr, "sugarlane-lab: the board did not come to rest within 120 s after %s\n", describe(step).c_str());
                 return kExitNotQuiet;
             }
         }
-        printer.print(*screen, *screen->currentBoard, boardNumberOf(*screen, screen->currentBoard), &swap);
+        printer.print(*screen, *screen->currentBoard, boardNumberOf(*screen, screen->currentBoard), step.isSwap ? &swap : nullptr,
+                      step.isSwap ? nullptr : &step.tool);
     }
     return 0;
 }

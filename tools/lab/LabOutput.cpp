@@ -82,7 +82,13 @@ LabJson& LabJson::endArray() {
     return *this;
 }
 
-std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap) {
+const char* labToolName(int tool) {
+    static const char* const names[TOOL_COUNT] = {"bomb", "crane", "hammer", "shuffle"};
+    return tool >= 0 && tool < TOOL_COUNT ? names[tool] : "none";
+}
+
+std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap,
+                           const LabToolUse* tool) {
     LabJson json;
     json.beginObject()
         .field("level", board.m_level->level)
@@ -93,7 +99,12 @@ std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int 
         .field("ended", screen.endDialogOpen)
         .field("won", screen.endDialogOpen && screen.levelWon)
         .field("stars", screen.starsEarned)
-        .field("bonus", screen.bonusRunning);
+        .field("bonus", screen.bonusRunning)
+        .field("coins", g_nCoin);
+    json.beginObject("owned");
+    for (int t = 0; t < TOOL_COUNT; ++t) json.field(labToolName(t), g_ToolInfos[t].count);
+    for (const BoosterInfo& booster : g_BoosterInfos) json.field(booster.name, booster.count);
+    json.endObject().field("armed", labToolName(g_curToolType));
     json.beginArray("targets");
     for (int t = 0; t < screen.targetCount; ++t)
         json.beginObject()
@@ -111,6 +122,17 @@ std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int 
         if (swap->skipped) json.field("skipped", true);
         json.endObject();
     }
+    if (tool && tool->arm) {
+        json.field("arm", labToolName(tool->tool));
+        if (tool->shop) json.field("shop", true);
+        if (tool->skipped) json.field("skipped", true);
+    } else if (tool) {
+        json.beginObject("tool").field("name", labToolName(tool->tool)).field("col", tool->column).field("row", tool->row);
+        if (tool->skipped) json.field("skipped", true);
+        else if (tool->shop) json.field("shop", true);
+        else json.field("result", tool->result);
+        json.endObject();
+    }
     json.beginArray("cells");
     for (int i = 0; i < board::CELL_COUNT; ++i) {
         const int pos = board::posOfIndex(i);
@@ -123,7 +145,8 @@ std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int 
     return json.text();
 }
 
-std::string boardStateText(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap) {
+std::string boardStateText(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap,
+                           const LabToolUse* tool) {
     char buf[256];
     std::string out;
     std::snprintf(buf, sizeof buf, "level %d board %d  score %d  moves %d  stars %d  state %d%s%s\n", board.m_level->level,
@@ -136,11 +159,26 @@ std::string boardStateText(const GameLayer& screen, const GameBoard& board, int 
                       screen.targetRequired[t]);
         out += buf;
     }
+    std::snprintf(buf, sizeof buf, "  coins %d\n  owned", g_nCoin);
+    out += buf;
+    for (int t = 0; t < TOOL_COUNT; ++t) out += std::string(" ") + labToolName(t) + " " + std::to_string(g_ToolInfos[t].count);
+    for (const BoosterInfo& booster : g_BoosterInfos) out += std::string(" ") + booster.name + " " + std::to_string(booster.count);
+    out += std::string("\n  armed ") + labToolName(g_curToolType) + "\n";
     if (swap) {
         if (swap->skipped)
             std::snprintf(buf, sizeof buf, "swap %d,%d,%d skipped (level ended)\n", swap->column, swap->row, swap->direction);
         else
             std::snprintf(buf, sizeof buf, "swap %d,%d,%d -> %d\n", swap->column, swap->row, swap->direction, swap->result);
+        out += buf;
+    }
+    if (tool) {
+        const char* name = labToolName(tool->tool);
+        if (tool->skipped && tool->arm) std::snprintf(buf, sizeof buf, "arm %s skipped (level ended)\n", name);
+        else if (tool->skipped) std::snprintf(buf, sizeof buf, "tool %s %d,%d skipped (level ended)\n", name, tool->column, tool->row);
+        else if (tool->shop && tool->arm) std::snprintf(buf, sizeof buf, "arm %s: none owned, the tool shop opened\n", name);
+        else if (tool->shop) std::snprintf(buf, sizeof buf, "tool %s %d,%d: none owned, the tool shop opened\n", name, tool->column, tool->row);
+        else if (tool->arm) std::snprintf(buf, sizeof buf, "arm %s\n", name);
+        else std::snprintf(buf, sizeof buf, "tool %s %d,%d -> %d\n", name, tool->column, tool->row, tool->result);
         out += buf;
     }
     // One field per cell: its layers' codes joined by "/", candy layer first; "##" a hole, ".." an empty cell.

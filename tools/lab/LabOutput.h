@@ -19,9 +19,26 @@ struct LabSwap {
     bool skipped = false;  // given after the level had ended
 };
 
-// `swap` null for the state after set-up.
-std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap);
-std::string boardStateText(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap);
+// A tool step: --arm NAME clicks the tool's HUD button; --tool NAME C,R
+// arms it that way unless it is armed, then taps the centre of cell (C, R).
+struct LabToolUse {
+    int tool = 0;      // TOOL_TYPE
+    bool arm = false;  // --arm, else --tool
+    int column = 0;
+    int row = 0;
+    int result = -2;       // processTool's code for the tap; -2 = the board refused the touch
+    bool shop = false;     // none owned: the tool shop opened (the lab closed it), no tap
+    bool skipped = false;  // given after the level had ended
+};
+
+// The lab's names of the tools (TOOL_TYPE order), "none" for TOOL_NONE.
+const char* labToolName(int tool);
+
+// `swap` and `tool` null for the state after set-up; at most one is given.
+std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap,
+                           const LabToolUse* tool = nullptr);
+std::string boardStateText(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap,
+                           const LabToolUse* tool = nullptr);
 
 // One JSON value written through RapidJSON's writer, members in the order of
 // the calls: a key is one field() line. Strings are escaped as JSON wants

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -229,4 +230,54 @@ TEST(LabTest, AWonLevelLeavesThePlayersProgressAlone) {
     EXPECT_FALSE(fs::exists(fs::path(folder) / "sugarlane")) << "the lab wrote into the player's data folder";
     std::error_code ignored;
     fs::remove_all(folder, ignored);
+}
+
+// Tools and boosters: the progress options, the tool steps in order with the
+// swaps, and what the states say about them.
+TEST(LabTest, ToolStepsBoostersAndProgressOptions) {
+    const RunResult run = runLab("play 1 --seed 3 --json --booster add3 --own hammer=1 --own crane=0 --coins 7 "
+                                 "--arm bomb --arm bomb --tool hammer 4,8 --tool hammer 4,8 --tool crane 2,2");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 6u);
+    std::vector<rapidjson::Document> states;
+    for (const std::string& line : run.lines) states.push_back(parse(line));
+    const rapidjson::Value& owned = states[0]["owned"];
+    EXPECT_EQ(owned["hammer"].GetInt(), 1);
+    EXPECT_EQ(owned["crane"].GetInt(), 0);
+    EXPECT_EQ(owned["bomb"].GetInt(), 2);
+    EXPECT_EQ(owned["add3"].GetInt(), 1) << "the booster came from stock";
+    EXPECT_EQ(states[0]["coins"].GetInt(), 7);
+    EXPECT_EQ(states[0]["moves"].GetInt(), 23) << "three more moves";
+    EXPECT_STREQ(states[0]["armed"].GetString(), "none");
+
+    EXPECT_STREQ(states[1]["arm"].GetString(), "bomb");
+    EXPECT_STREQ(states[1]["armed"].GetString(), "bomb");
+    EXPECT_STREQ(states[2]["armed"].GetString(), "none") << "a second click disarms";
+    EXPECT_EQ(states[2]["owned"]["bomb"].GetInt(), 2);
+
+    const rapidjson::Value& hammer = states[3]["tool"];
+    EXPECT_STREQ(hammer["name"].GetString(), "hammer");
+    EXPECT_EQ(hammer["col"].GetInt(), 4);
+    EXPECT_EQ(hammer["row"].GetInt(), 8);
+    EXPECT_EQ(hammer["result"].GetInt(), 2);
+    EXPECT_EQ(states[3]["owned"]["hammer"].GetInt(), 0);
+    EXPECT_TRUE(states[4]["tool"]["shop"].GetBool()) << "the last hammer is gone: the shop opened";
+    EXPECT_FALSE(states[4]["tool"].HasMember("result"));
+    EXPECT_TRUE(states[5]["tool"]["shop"].GetBool());
+    EXPECT_STREQ(states[5]["armed"].GetString(), "none");
+
+    for (const char* bad : {"play 1 --tool saw 1,1", "play 1 --arm", "play 1 --tool hammer 9,0", "play 1 --tool hammer 1",
+                            "show 1 --booster add4", "show 1 --own hammer=-1", "show 1 --own glue=1", "show 1 --coins x"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(runLab(bad).status, 2);
+    }
+    const RunResult text = runLab("play 1 --seed 3 --tool hammer 4,8");
+    ASSERT_EQ(text.status, 0);
+    auto has = [&](const std::string& wanted) {
+        return std::find(text.lines.begin(), text.lines.end(), wanted) != text.lines.end();
+    };
+    EXPECT_TRUE(has("  coins 50"));
+    EXPECT_TRUE(has("  owned bomb 2 crane 2 hammer 1 shuffle 2 add3 2 double_snow 2 double_bomb 2"));
+    EXPECT_TRUE(has("  armed none"));
+    EXPECT_TRUE(has("tool hammer 4,8 -> 2"));
 }
