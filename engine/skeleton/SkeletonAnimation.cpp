@@ -237,7 +237,8 @@ void SkeletonAnimation::applyTracks() {
         m_pose.apply(m_data->animations[std::size_t(e.animation)], float(std::max(0.0, e.time)), e.loop);
     }
     m_pose.updateWorldTransform();
-    detail::markFrameDirty();
+    // A hidden figure keeps its pose current (bones are read) but changes no frame.
+    markFrameDirtyIfShown();
 }
 
 void SkeletonAnimation::update(float dt) {

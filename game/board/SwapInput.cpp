@@ -9,6 +9,7 @@
 #include "game/catalogue/PieceTypes.h"
 #include "game/board/SubBoard.h"
 #include "game/catalogue/GameGlobals.h"
+#include "game/effects/Character.h"
 #include "game/play/GameLayer.h"
 #include "game/screens/TutorialLayer.h"
 
@@ -243,7 +244,8 @@ void GameBoard::applySwapResult(int result, int direction) {
     if (GameLayer* screen = GameLayer::getInstance()) screen->decreaseMoves();
     m_turnState = TURN_AFTER_MOVE;
     m_comboCount = 0;
-    // On witch levels the character's idle animation comes with the play screen.
+    if (m_level && m_level->gameMode == 3)
+        if (GameLayer* screen = GameLayer::getInstance()) screen->runOnCharacter(&Character::idle1);
     if (m_tutorial) {
         Ptr<TutorialLayer> tutorial = m_tutorial;
         runAfterDelay(0.2f, [tutorial] { tutorial->setVisible(false); });

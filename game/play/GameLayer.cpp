@@ -30,6 +30,7 @@
 #include "game/catalogue/PieceTypes.h"
 #include "game/board/RefUtil.h"
 #include "game/catalogue/GameGlobals.h"
+#include "game/effects/Character.h"
 #include "game/effects/UIUtils.h"
 #include "game/level/LevelsData.h"
 #include "game/catalogue/ZLayers.h"
@@ -53,6 +54,8 @@ constexpr int kArrivalPoints = 4000;
 // many design units it is the strip the tool and pause buttons stand above.
 constexpr float kBannerRateToDesignUnits = 640.f;
 constexpr int kHintLightCount = 10;
+// The character stands in the HUD above its shadow and the HUD's panels.
+constexpr int kCharacterZ = 2000;
 
 
 Node* childOf(Node* parent, const std::string& name) { return parent ? parent->getChildByName(name) : nullptr; }
@@ -518,7 +521,24 @@ void GameLayer::initInterface() {
         addChild(light, zorder::PLAY_MESSAGES);
         m_hintLights.push_back(light);
     }
-    // The character beside the board comes with the character animation.
+    createCharacter();
+}
+
+void GameLayer::createCharacter() {
+    if (character) character->removeFromParent();
+    character = Character::create();
+    const GameData* record = currentBoard ? currentBoard->m_level.get() : nullptr;
+    character->setInitInfo(record && record->gameMode == 3 ? CHARACTER_WITCH : CHARACTER_GIRL);
+    if (!m_hud) return;
+    if (Node* mark = m_hud->getChildByName("character")) {
+        character->setPosition(mark->getPosition());
+        character->setScale(mark->getScale());
+    }
+    m_hud->addChild(character, kCharacterZ);
+}
+
+void GameLayer::runOnCharacter(void (Character::*step)()) {
+    if (character) (character.get()->*step)();
 }
 
 float GameLayer::getChangePositionY(float y) {
@@ -579,7 +599,7 @@ void GameLayer::targetCandyReached(CandyBlock* piece, Node* icon, Vec2 position)
     }
     startParticle(currentBoard, "pic/particle/Tail_particle.plist", position + Vec2(44.8f, 44.8f), 1.f, 10);
     if (g_App) g_App->playEff(EFF_ADD_TARGET, now);
-    // The character's jump comes with the character.
+    if (character) character->jump();
     g_nScore += kArrivalPoints;
 }
 

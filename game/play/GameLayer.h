@@ -37,6 +37,7 @@ class ScrollView;
 }  // namespace engine
 class GameBoard;
 class CandyBlock;
+class Character;
 
 // ------------------------------------------------------- states and messages
 
@@ -110,7 +111,9 @@ public:
     void updateGameInfos();
     // Score text = g_nScore with thousands separators.
     void startUpdate();
-    // Level number, hint highlights (hidden), arrival times cleared.
+    // Level number, hint highlights (hidden), arrival times cleared, and a
+    // new character in place of the old one: the witch on game mode 3, else
+    // the girl, where the HUD's hidden "character" node stands.
     void initInterface();
     // Loads every picture and layout the level may show (at creation).
     void loadUsingTextures();
@@ -211,6 +214,11 @@ public:
     engine::ui::ScrollView* boardContainer = nullptr;         // child of the screen
     std::vector<engine::Ptr<CandyBlock>> wipeList;
     engine::Ptr<engine::Node> pauseDialog;  // the open pause panel, or null
+    // The figure beside the board; replaced whenever the HUD is built again.
+    engine::Ptr<Character> character;
+    // Runs `step` on the character shown when it runs (a delayed callback
+    // must not reach the figure a HUD rebuild replaced); nothing without one.
+    void runOnCharacter(void (Character::*step)());
 
     // The level end: set when the end stand-in opens.
     bool endDialogOpen = false;
@@ -243,6 +251,7 @@ private:
     void showSweetParty(engine::Node* node);
     void showStep(engine::Node* node);
     void clearArrivalTimes();
+    void createCharacter();
     void openEndStandIn(bool won);
     // Tools and boosters (Tools.cpp).
     bool payForBooster(int booster);

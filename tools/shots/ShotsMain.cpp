@@ -1,15 +1,15 @@
 // sugarlane-shots: draws a level's first board under the play screen's HUD
 // on the headless software renderer and saves the frame as PNG.
 //
-//   sugarlane-shots LEVEL LEVELS_DIR OUT.png [--portrait] [--witch] [--frames N]
+//   sugarlane-shots LEVEL LEVELS_DIR OUT.png [--portrait] [--frames N]
 //   sugarlane-shots --layout PATH OUT.png [--animation NAME] [--frames N] [--scale S]
 //
 // The second form draws one layout (an animation or a dialog) at the centre
 // of a 512 x 512 frame after N frames of its timeline.
 //
 // LEVELS_DIR holds ld.json and md.json. The level is the game's own play
-// screen (HUD, targets, board placement) at 1024 x 576 or 576 x 1024, with
-// the character the HUD's "character" node marks added for the picture.
+// screen (HUD, targets, board placement, the character: the witch on a level
+// of game mode 3, else the girl) at 1024 x 576 or 576 x 1024.
 // Exit status: 0 written; 2 bad
 // arguments, unreadable levels or unknown level; 1 the frame could not be saved.
 #include <charconv>
@@ -46,14 +46,13 @@ struct Options {
     std::string levelsDir;
     std::string out;
     bool portrait = false;
-    bool witch = false;
     int frames = 180;
 };
 
 int usage(const std::string& why) {
     std::fprintf(stderr,
                  "sugarlane-shots: %s\nusage: sugarlane-shots LEVEL LEVELS_DIR OUT.png [--portrait] "
-                 "[--witch] [--frames N]\n",
+                 "[--frames N]\n",
                  why.c_str());
     return kExitUsage;
 }
@@ -71,20 +70,6 @@ std::optional<std::string> readFile(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// The character beside the board, where the HUD's hidden "character" node says.
-void addCharacter(Node* hud, bool witch) {
-    Node* mark = hud->getChildByName("character");
-    if (!mark) return;
-    const std::string name = witch ? "witch" : "girl";
-    auto* skeleton = spine::SkeletonAnimation::createWithJsonFile("spine/" + name + ".json",
-                                                                  "spine/" + name + ".atlas", 1.f);
-    if (!skeleton) return;
-    skeleton->setAnimation(0, "idle", true);
-    skeleton->setPosition(mark->getPosition());
-    skeleton->setScale(mark->getScale());
-    hud->addChild(skeleton, 2000, "CharacterAnim");
 }
 
 // Director services for one headless frame of w x h pixels; undone on destruction.
@@ -163,7 +148,6 @@ int run(const Options& o) {
     if (!scene || !screen) return usage("unknown level " + std::to_string(o.level));
     director->runWithScene(scene);
     BoardDriver::runUntilSettled(60 * 60);
-    addCharacter(screen->hud(), o.witch);
     for (int i = 0; i < o.frames; ++i) director->mainLoop();
     const bool saved = frame.save(o.out, Size(float(w), float(h)));
     return saved ? 0 : kExitFailed;
@@ -209,8 +193,6 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--portrait") {
             o.portrait = true;
-        } else if (a == "--witch") {
-            o.witch = true;
         } else if (a == "--frames" && i + 1 < argc) {
             auto n = parseInt(argv[++i]);
             if (!n || *n < 0) return usage("--frames needs a count");

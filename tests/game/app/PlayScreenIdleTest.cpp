@@ -6,7 +6,10 @@
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "game/app/GameApp.h"
+#include "game/effects/Character.h"
+#include "game/play/GameLayer.h"
 
 namespace {
 
@@ -18,7 +21,8 @@ constexpr int kFramesPerSecond = 60;
 // after five idle seconds nothing moves, so no frame may need redrawing: a
 // blink on a hidden highlight or a setter rewriting the same value every tick
 // would keep the window presenting for nothing. The hint itself pulses, which
-// is motion, so the screen redraws again once it shows.
+// is motion, so the screen redraws again once it shows. So is the character's
+// idle loop beside the board: it is hidden for the still part and then shown.
 TEST(PlayScreenIdle, FirstLevelStandsStillUntilTheHintShows) {
     engine::Director::resetForTests();
     engine::FileUtils::getInstance().setDefaultSearchPaths(SUGARLANE_GENERATED_ASSETS,
@@ -40,8 +44,15 @@ TEST(PlayScreenIdle, FirstLevelStandsStillUntilTheHintShows) {
             return redrawn;
         };
         EXPECT_GT(redrawnFrames(kFramesPerSecond), 0) << "the opening draws";
-        EXPECT_EQ(redrawnFrames(4 * kFramesPerSecond - 10), 0) << "frames redrawn with nothing moving";
-        host.step(2 * kFramesPerSecond);
+        GameLayer* screen = GameLayer::getInstance();
+        ASSERT_TRUE(screen && screen->character && screen->character->skeleton());
+        engine::Node* figure = screen->character->skeleton();
+        figure->setVisible(false);
+        host.step();  // the frame that hides it
+        EXPECT_EQ(redrawnFrames(4 * kFramesPerSecond - 11), 0) << "frames redrawn with nothing moving";
+        figure->setVisible(true);
+        EXPECT_EQ(redrawnFrames(5), 5) << "the character's idle loop moves";
+        host.step(2 * kFramesPerSecond - 5);
         EXPECT_EQ(redrawnFrames(kFramesPerSecond), kFramesPerSecond) << "the shown hint pulses";
     }
     engine::Director::resetForTests();
