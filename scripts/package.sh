@@ -38,11 +38,14 @@ rm -rf "$BUILD_DIR/assets" "$BUILD_DIR/tools/artgen/assets.stamp"
 cmake --build "$BUILD_DIR" -j "$JOBS"
 rm -f "$BUILD_DIR"/sugarlane_*.deb
 (cd "$BUILD_DIR" && fakeroot cpack -G DEB >cpack.log) || { cat "$BUILD_DIR/cpack.log"; exit 1; }
-deb=$(ls "$BUILD_DIR"/sugarlane_*.deb)
+deb=$(realpath "$(ls "$BUILD_DIR"/sugarlane_*.deb)")
 echo "package: $deb"
 dpkg-deb --field "$deb"
 echo "package: lintian"
 lintian --fail-on error --info "$deb"
+# The dependencies resolve on this system (a dry run; nothing is installed).
+apt-get install --simulate -q "$deb" | grep -E "^(Inst|Conf) sugarlane" ||
+  { echo "package: apt cannot install $deb here"; exit 1; }
 
 if [ "${SKIP_INSTALL_CHECK:-0}" != 1 ]; then
   # The build tree whose screenshot the installed game must match.
