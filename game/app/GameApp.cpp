@@ -18,6 +18,8 @@
 #include "game/app/ZuBridge.h"
 #include "game/level/JsonUtil.h"
 #include "game/play/GameLayer.h"
+#include "game/screens/LevelLayer.h"
+#include "game/screens/LoadScene.h"
 
 namespace {
 
@@ -115,11 +117,21 @@ bool GameApp::applicationDidFinishLaunching() {
     setScreenRelayout(GAME_LAYER_TAG, [](engine::Node* screen) {
         if (auto* play = dynamic_cast<GameLayer*>(screen)) play->OnChangeScreenSize(0.f);
     });
+    setScreenRelayout(LEVEL_LAYER_TAG, [](engine::Node* screen) {
+        if (auto* map = dynamic_cast<LevelLayer*>(screen)) map->OnChangeScreenSize(0.f);
+    });
+    setScreenRelayout(LOAD_SCENE_TAG, [](engine::Node* screen) {
+        if (auto* loading = dynamic_cast<LoadScene*>(screen)) loading->OnChangeScreenSize();
+    });
 
-    // Until the splash screen and the map exist the game opens on the play
-    // screen; a level that does not open leaves this plain scene.
-    director->runWithScene(engine::Scene::create());
     if (m_launch.level > 0) g_nLevelIndex = m_launch.level;
+    if (m_launch.openMap) {
+        director->runWithScene(LevelLayer::scene());
+        return true;
+    }
+    // Until the splash screen and the start menu exist the game opens on the
+    // play screen; a level that does not open leaves this plain scene.
+    director->runWithScene(engine::Scene::create());
     if (engine::Scene* play = GameLayer::scene()) director->replaceScene(play);
     return true;
 }

@@ -11,7 +11,6 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/director/Transition.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/layout/CSLoader.h"
@@ -34,6 +33,7 @@
 #include "game/effects/UIUtils.h"
 #include "game/level/LevelsData.h"
 #include "game/catalogue/ZLayers.h"
+#include "game/screens/LoadScene.h"
 
 using namespace engine;
 
@@ -140,20 +140,22 @@ GameLayer::LeaveHandler& leaveHandler() {
 
 void GameLayer::setLeaveHandler(LeaveHandler handler) { leaveHandler() = std::move(handler); }
 
-// Without a level map yet, leaving reopens a play screen: the next level
-// after a win when the catalogue has it, else the same level again.
+// Leaving goes through the loading screen to the map, which opens the next
+// level after a win and the same one again after a failure.
 void GameLayer::leaveLevel(bool won) {
     if (leaveHandler()) {
         leaveHandler()(won);
         return;
     }
-    // The old board must neither tick nor take touches while the screens cross-fade:
-    // it would reach the new screen through getInstance().
+    Scene* loading = LoadScene::scene(won ? LAYER_LEVEL_NEXT : LAYER_LEVEL_REPLAY);
     GameLayer* old = getInstance();
-    if (old && old->currentBoard) old->currentBoard->m_active = false;
-    if (won && LevelsData::getInstance()->getMapCount(g_nLevelIndex + 1) > 0) ++g_nLevelIndex;
-    if (Scene* next = scene()) Director::getInstance()->replaceScene(TransitionFade::create(0.5f, next));
-    else if (old && old->currentBoard) old->currentBoard->m_active = true;
+    if (!old) {
+        Director::getInstance()->replaceScene(loading);
+        return;
+    }
+    // The old board must neither tick nor take touches while the screen
+    // covers itself: it would reach the next play screen through getInstance().
+    if (old->processEffectWhenEndScene(old, loading) && old->currentBoard) old->currentBoard->m_active = false;
 }
 
 bool GameLayer::initWithLevel(int level) {

@@ -26,6 +26,7 @@
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "game/screens/EffectLayer.h"
 
 namespace engine {
 class EventListenerTouchOneByOne;
@@ -74,7 +75,7 @@ constexpr float BOARD_STACK_STEP = 1408.f;
 constexpr float BOARD_CONTAINER_SIZE = 10000.f;
 constexpr int GAME_LAYER_TAG = 10002;
 
-class GameLayer : public engine::Layer {
+class GameLayer : public EffectLayer {
 public:
     // =============================================================== creation
 
@@ -90,8 +91,9 @@ public:
     ~GameLayer() override;
 
     // Called with won = true / false when the end stand-in is done; the
-    // default reopens a play screen (the next level after a win when it
-    // exists, else the same). Tests replace it; nullptr restores the default.
+    // default leaves through the loading screen for the map, which opens the
+    // next level after a win and the same one after a failure. Tests replace
+    // it; nullptr restores the default.
     using LeaveHandler = std::function<void(bool won)>;
     static void setLeaveHandler(LeaveHandler handler);
     // Leaves the level as the end dialog's buttons do.

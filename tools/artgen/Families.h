@@ -17,5 +17,6 @@ void writeHudLayouts(Output& out);  // the play screen's landscape and portrait 
 void writeParticles(Output& out);   // particle systems and their textures
 void writeSkeletons(Output& out);   // the girl and the witch
 void drawIcons(Output& out);        // the program's icon for the desktop (hicolor PNGs and SVG)
+void writeMapScreens(Output& out);  // the level map, its overlay and marker, the loading screen, the cover
 
 }  // namespace artgen

@@ -337,12 +337,16 @@ TEST_F(GameLayerTest, TurningTheScreenRebuildsTheHudAndKeepsTheCounts) {
 
 // Without a level map, leaving a level reopens a play screen: the next level
 // after a win when the catalogue has it, else the same one.
-TEST_F(GameLayerTest, LeavingALevelOpensTheNextOrTheSameOne) {
+// Leaving goes through the loading screen to the map, which opens the next
+// level after a win and the same one after a failure (the level start dialog
+// stand-in opens it at once); a next level the catalogue lacks stays on the map.
+TEST_F(GameLayerTest, LeavingALevelGoesThroughTheMapToTheNextOrTheSameOne) {
     struct Case {
         bool won;
         int levelCount;
         int opened;
-    } cases[] = {{true, 2, 2}, {false, 2, 1}, {true, 1, 1}};
+        int finalScene;
+    } cases[] = {{true, 2, 2, 10002}, {false, 2, 1, 10002}, {true, 1, 2, 10001}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.won) + " of " + std::to_string(c.levelCount));
         std::vector<PlayLevel> levels;
@@ -353,18 +357,28 @@ TEST_F(GameLayerTest, LeavingALevelOpensTheNextOrTheSameOne) {
             level.boards = {winnableBoard()};
             levels.push_back(level);
         }
+        g_nAvailableLevelIndex = 1;
         ASSERT_NE(open(levels, 1), nullptr);
         GameLayer::setLeaveHandler(nullptr);
         GameBoard* oldBoard = m_screen->currentBoard;
         GameLayer::leaveLevel(c.won);
-        EXPECT_FALSE(oldBoard->m_active) << "the old board rests during the cross-fade";
-        frames(60);
-        GameLayer* now = GameLayer::getInstance();
-        ASSERT_NE(now, nullptr);
-        EXPECT_NE(now, m_screen);
+        GameLayer::leaveLevel(c.won);  // a second press during the cover fade changes nothing more
+        EXPECT_FALSE(oldBoard->m_active) << "the old board rests while the screen covers itself";
+        std::vector<int> scenes;
+        for (int f = 0; f < 60 * 8; ++f) {
+            frames(1);
+            const int tag = engine::Director::getInstance()->getRunningScene()->getTag();
+            if (scenes.empty() || scenes.back() != tag) scenes.push_back(tag);
+        }
+        const std::vector<int> expected =
+            c.finalScene == 10002 ? std::vector<int>{10002, 2, 10001, 2, 10002} : std::vector<int>{10002, 2, 10001, 2, 10001};
+        EXPECT_EQ(scenes, expected) << "play, loading, map, loading, then the level";
         EXPECT_EQ(g_nLevelIndex, c.opened);
-        EXPECT_EQ(now->movesLeft, 10 + c.opened);
-        EXPECT_EQ(engine::Director::getInstance()->getRunningScene()->getTag(), 10002);
+        if (c.finalScene == 10002) {
+            GameLayer* now = GameLayer::getInstance();
+            ASSERT_NE(now, nullptr);
+            EXPECT_EQ(now->movesLeft, 10 + c.opened);
+        }
         m_screen = nullptr;
         TearDown();
         SetUp();
