@@ -76,6 +76,9 @@ public:
     engine::Ptr<engine::Node> node;
     int firstLevel = 0;         // 0 while unnumbered
     int appliedFirstLevel = 0;  // the first level its slots show
+    // Its place in the first cycle: first level and bottom above the foot.
+    int cycleFirstLevel = 1;
+    float cycleBottom = 0.f;
     std::vector<LevelButton> buttons;
     std::vector<std::pair<engine::Ptr<engine::Node>, engine::Ptr<engine::ActionTimeline>>> decorations;
 

@@ -5,6 +5,7 @@
 #include "game/screens/LevelLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/actions/Actions.h"
@@ -89,10 +90,17 @@ void LevelLayer::buildMap() {
     Ptr<Node> layout(CSLoader::createNode(MAP_LAYOUT));
     m_foot = takeFromLayout(layout.get(), "bg_map_ep0");
     if (m_foot) m_scrollView->addChild(m_foot.get());
-    else log::error("map: %s has no foot bg_map_ep0; the map starts at its first segment", MAP_LAYOUT);
+    else m_missingParts += " bg_map_ep0";
     buildSegments(layout.get());
     buildCloudAndMarker(layout.get());
+    m_noSlotsLogged = true;  // the line below says so
     placeMap();
+    if (!m_missingParts.empty() || m_levelsPerCycle == 0) {
+        // One line for whatever the art lacks; the map shows the rest.
+        log::error("map: %s lacks%s%s; the map shows what it has", MAP_LAYOUT,
+                   m_missingParts.empty() ? " nothing but" : m_missingParts.c_str(),
+                   m_levelsPerCycle == 0 ? " (no level slots: every level stands at the foot)" : "");
+    }
     refresh(false);
 
     if (g_bTopLevelSuccess) {
@@ -109,19 +117,18 @@ void LevelLayer::buildSegments(Node* layout) {
         std::snprintf(name, sizeof name, "bg_map_ep%d", i);
         Node* node = takeFromLayout(layout, name);
         if (!node) {
-            log::error("map: %s has no segment %s", MAP_LAYOUT, name);
+            m_missingParts += std::string(" ") + name;
             continue;
         }
         m_scrollView->addChild(node);
         m_segments.push_back(std::make_unique<BgSegment>(static_cast<int>(m_segments.size()), node, onClick));
     }
-    if (m_segments.empty()) log::error("map: %s has no segments; the map shows no levels", MAP_LAYOUT);
 }
 
 void LevelLayer::buildCloudAndMarker(Node* layout) {
     m_cloud = dynamic_cast<Sprite*>(takeFromLayout(layout, "maplock"));
     if (!m_cloud) {
-        log::error("map: %s has no cloud maplock", MAP_LAYOUT);
+        m_missingParts += " maplock";
         m_cloud = Sprite::create();
     }
     m_scrollView->addChild(m_cloud);
@@ -161,6 +168,8 @@ void LevelLayer::placeMap() {
         segment->node->setPosition(middle, top + h * 0.5f * s);
         segment->setScale(s);
         segment->firstLevel = m_levelsPerCycle + 1;
+        segment->cycleFirstLevel = segment->firstLevel;
+        segment->cycleBottom = top - m_baseHeight;
         top += h * s;
         m_levelsPerCycle += segment->slotCount();
     }
@@ -213,7 +222,8 @@ Vec2 LevelLayer::markerPositionFor(int level) const {
 float LevelLayer::getOffsetForLevel(int level, int* position, float* x) const {
     const int n = m_levelsPerCycle;
     if (n <= 0 || m_segments.empty()) {
-        log::errorOnce("map-no-slots", "map: the map layout has no level slots; every level stands at its foot");
+        if (!m_noSlotsLogged) log::error("map: no level slots; every level stands at the foot");
+        m_noSlotsLogged = true;
         if (position) *position = -1;
         if (x) *x = SCREEN_WIDTH * 0.5f;
         return 0.f;
@@ -272,6 +282,7 @@ void LevelLayer::gotoLevel(int level) {
         for (auto& segment : m_segments) {
             segment->node->setPositionY(segment->node->getPositionY() + k * m_cycleHeight);
             segment->firstLevel += k * m_levelsPerCycle;
+            snapToCycle(*segment);
         }
         m_cycleShift -= k * m_cycleHeight;
     }
@@ -331,6 +342,7 @@ void LevelLayer::jumpDownWholeCycles(float& c) {
     for (auto& segment : m_segments) {
         segment->node->setPositionY(segment->node->getPositionY() - k * m_cycleHeight);
         segment->firstLevel -= k * m_levelsPerCycle;
+        snapToCycle(*segment);
     }
     c += k * m_cycleHeight;
     m_cycleShift += k * m_cycleHeight;
@@ -343,6 +355,7 @@ void LevelLayer::moveLowestToTop() {
     const float y = top.node->getPositionY() + segmentHeight(top) / 2 + segmentHeight(moved) / 2;
     moved.firstLevel = top.firstLevel > 0 ? top.firstLevel + top.slotCount() : 1;
     moved.node->setPositionY(y);
+    snapToCycle(moved);
     std::rotate(m_segments.begin(), m_segments.begin() + 1, m_segments.end());
 }
 
@@ -352,7 +365,20 @@ void LevelLayer::moveHighestToBottom() {
     const float y = low.node->getPositionY() - segmentHeight(low) / 2 - segmentHeight(moved) / 2;
     moved.firstLevel = low.firstLevel - moved.slotCount();
     moved.node->setPositionY(y);
+    snapToCycle(moved);
     std::rotate(m_segments.rbegin(), m_segments.rbegin() + 1, m_segments.rend());
+}
+
+// A segment moved by whole cycles stands exactly where its numbers put it,
+// so that long scrolls do not add up rounding.
+void LevelLayer::snapToCycle(BgSegment& segment) const {
+    if (m_levelsPerCycle <= 0) return;
+    const int shift = segment.firstLevel - segment.cycleFirstLevel;
+    if (shift % m_levelsPerCycle != 0) return;
+    const double cycles = shift / m_levelsPerCycle;
+    const double y = double(m_baseHeight) + cycles * double(m_cycleHeight) + double(segment.cycleBottom) +
+                     double(segmentHeight(segment)) / 2;
+    segment.node->setPositionY(static_cast<float>(y));
 }
 
 void LevelLayer::refreshSegments() {
@@ -362,13 +388,15 @@ void LevelLayer::refreshSegments() {
 int LevelLayer::levelInView() const {
     int best = std::clamp(g_nLevelIndex, 1, LEVEL_COUNT);
     float bestDistance = -1.f;
-    const float line = static_cast<float>(SCREEN_HEIGHT / 3);
+    // The view as it stands (a new screen size is not applied to it yet).
+    const float line = static_cast<float>(static_cast<int>(m_scrollView->getViewSize().height) / 3);
     const float viewBottom = m_scrollView->convertToWorldSpace(Vec2::ZERO).y;
     for (const auto& segment : m_segments) {
         for (const LevelButton& slot : segment->buttons) {
             const int level = slot.shownLevel();
             if (level < 1 || level > m_blockEnd) continue;
-            const float y = slot.slot()->convertToWorldSpace(Vec2::ZERO).y - viewBottom;
+            // The same height gotoLevel puts on the line.
+            const float y = slot.slot()->convertToWorldSpace(Vec2::ZERO).y - viewBottom + slot.halfButtonHeight();
             const float distance = std::abs(y - line);
             if (bestDistance < 0.f || distance < bestDistance) {
                 bestDistance = distance;

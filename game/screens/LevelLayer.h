@@ -204,6 +204,7 @@ private:
     void moveLowestToTop();
     void moveHighestToBottom();
     void refreshSegments();
+    void snapToCycle(BgSegment& segment) const;
     void jumpDownWholeCycles(float& c);
     void tickCoins();
     void tickBonusCountdown();
@@ -227,6 +228,8 @@ private:
     int m_blockEnd = 0;
     bool m_comingSoon = false;
     bool m_zeroHeightLogged = false;
+    mutable bool m_noSlotsLogged = false;
+    std::string m_missingParts;  // names the map's layout lacks
     engine::Size m_laidOutFor;  // SCREEN_WIDTH, SCREEN_HEIGHT of the last layout
 
     // Overlay.

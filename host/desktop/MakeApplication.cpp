@@ -65,6 +65,7 @@ bool prepareGame(const Options& options, std::string& error) {
     if (options.demo) return true;
     g_launch = GameApp::LaunchOptions{};
     g_launch.level = options.level;
+    g_launch.openMap = options.openMap;
     if (!options.levelsDir.empty()) {
         auto ld = readFile(options.levelsDir + "/ld.json");
         auto md = readFile(options.levelsDir + "/md.json");

@@ -31,8 +31,8 @@ bool parseSize(std::string_view text, int& w, int& h) {
 }  // namespace
 
 const char* usage() {
-    return "usage: sugarlane [--size WxH] [--seed N] [--level N] [--levels DIR] [--demo] "
-           "[--bridge rate|exit|popup] "
+    return "usage: sugarlane [--size WxH] [--seed N] [--level N] [--levels DIR] [--screen map|play] "
+           "[--set KEY=N ...] [--now T] [--demo] [--bridge rate|exit|popup] "
            "[--headless [--frames N] [--screenshot FILE.png]]";
 }
 
@@ -44,6 +44,10 @@ const char* helpText() {
            "  --seed N             replace every random seed the game makes (replays)\n"
            "  --level N            open the play screen of level N (default: the saved open level)\n"
            "  --levels DIR         read the levels from DIR/ld.json and DIR/md.json\n"
+           "  --screen map|play    start on the level map, or on the play screen (default)\n"
+           "  --set KEY=N          set an integer key of the saved progress for this run only\n"
+           "                       (repeatable; the saved progress itself is not changed)\n"
+           "  --now T              start the clock at T seconds since 1970; it runs with the frames\n"
            "  --demo               run the engine demo instead of the game\n"
            "  --bridge CALL        after the first frame make the host call CALL: rate (open the\n"
            "                       rating page), exit (ask whether to leave), popup (cross-promotion)\n"
@@ -111,6 +115,21 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         } else if (arg == "--levels") {
             if (!value(v) || v.empty()) return fail("--levels needs a folder holding ld.json and md.json");
             o.levelsDir = v;
+        } else if (arg == "--screen") {
+            if (!value(v)) return fail("--screen needs map or play");
+            if (v != "map" && v != "play") return fail("--screen: \"" + std::string(v) + "\" is not map or play");
+            o.openMap = v == "map";
+        } else if (arg == "--set") {
+            if (!value(v)) return fail("--set needs KEY=N");
+            std::string error;
+            auto setting = parseSettingOverride(v, error);
+            if (!setting) return fail(error);
+            o.settings.push_back(*setting);
+        } else if (arg == "--now") {
+            if (!value(v)) return fail("--now needs seconds since 1970");
+            int64_t now = 0;
+            if (!parseNumber(v, now) || now < 0) return fail("--now: \"" + std::string(v) + "\" is not seconds since 1970");
+            o.now = now;
         } else if (arg == "--seed") {
             if (!value(v)) return fail("--seed needs a number");
             int64_t seed = 0;
@@ -121,7 +140,9 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         }
     }
     if (!o.screenshot.empty() && !o.headless) return fail("--screenshot needs --headless");
-    if (o.demo && (o.level > 0 || !o.levelsDir.empty())) return fail("--demo runs the engine demo; it takes no --level or --levels");
+    if (o.demo && (o.level > 0 || !o.levelsDir.empty() || o.openMap || !o.settings.empty())) {
+        return fail("--demo runs the engine demo; it takes no --level, --levels, --screen or --set");
+    }
     if (o.demo && !o.bridgeCall.empty()) return fail("--demo runs the engine demo; it takes no --bridge");
     if (!o.headless && !o.framesGiven) o.frames = 0;
     return r;

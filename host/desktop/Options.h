@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "game/app/LaunchOverrides.h"
 
 namespace sugarlane {
 
@@ -20,6 +23,9 @@ struct Options {
     int level = 0;                  // play screen of this level at start; 0 = the saved open level
     std::string levelsDir;          // folder with ld.json and md.json replacing the shipped levels
     std::string bridgeCall;         // "rate", "exit" or "popup": that host call after the first frame
+    bool openMap = false;           // --screen map: start on the level map
+    std::vector<SettingOverride> settings;  // --set KEY=N, on a scratch copy of the saved progress
+    std::optional<int64_t> now;     // --now T: the wall clock starts at T seconds since 1970
     bool help = false;
     bool version = false;
 };

@@ -7,6 +7,7 @@
 #include "DesktopRun.h"
 #include "MakeApplication.h"
 #include "Options.h"
+#include "ScratchStore.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/FileUtils.h"
 
@@ -33,6 +34,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sugarlane: %s\n", error.c_str());
         return 2;
     }
+    sugarlane::ScratchStore scratch;
+    if (!options.settings.empty() && !scratch.open(options.settings, error)) {
+        std::fprintf(stderr, "sugarlane: %s\n", error.c_str());
+        return 1;
+    }
+    if (options.now) startClockAt(*options.now);
     const auto makeApp = [&options] { return sugarlane::makeApplication(options); };
     return options.headless ? sugarlane::runHeadless(options, makeApp) : sugarlane::runWindow(options, makeApp);
 }
