@@ -6,6 +6,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/ZuBridge.h"
 #include "game/effects/UIUtils.h"
 
 using namespace engine;
@@ -60,7 +61,6 @@ void EffectLayer::goNextScene(Scene* next) {
         unscheduleAllCallbacks();
         Director::getInstance()->getTextureCache()->removeUnusedTextures();
     }
-    // TODO(bridge): the start menu (tag 1) asks the host for its
-    // cross-promotion window here once the bridge has that call.
+    if (getTag() == MENU_TAG) ZuBridge::showPopWindow();
     Director::getInstance()->replaceScene(next);
 }
