@@ -81,4 +81,20 @@ constexpr int HUD_BURST = 1000;
 // The animated character: over the panels and the bursts beside it.
 constexpr int HUD_CHARACTER = 2000;
 
+// ============================================================ full screens
+// Children of any full screen (EffectLayer), and of the level map.
+
+// The cover a screen fades in from and out to: over everything the screen
+// holds, the tutorial and dialogs included (equal to PLAY_TOP, added later).
+constexpr int SCREEN_COVER = 100000;
+// The map's scroll view: the bottom of the map screen.
+constexpr int MAP_VIEW = 1;
+// The coin, settings and bonus buttons: over the map.
+constexpr int MAP_OVERLAY = 2;
+// The level start and rating dialogs on the map: over the overlay, under the
+// settings, coin shop and daily bonus, which open at their tags.
+constexpr int MAP_DIALOG = 100;
+// Inside the map's scroll view: the next-level marker over the segments and the cloud.
+constexpr int MAP_MARKER = 10;
+
 }  // namespace zorder

@@ -8,6 +8,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+#include "game/catalogue/ZLayers.h"
 
 namespace engine {
 class Scene;
@@ -20,7 +21,7 @@ public:
     // The cover fades out of a new screen, and into a leaving one, in this time.
     static constexpr float COVER_FADE_TIME = 0.5f;
     // Above every dialog, the tutorial and the effects of a screen.
-    static constexpr int COVER_Z = 100000;
+    static constexpr int COVER_Z = zorder::SCREEN_COVER;
     // The cover picture is a few pixels wide: this scale covers any screen.
     static constexpr float COVER_SCALE = 1000.f;
     // Scene tags the screen change treats apart.

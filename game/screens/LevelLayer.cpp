@@ -27,7 +27,6 @@ LevelLayer* LevelLayer::g_levellayer = nullptr;
 
 namespace {
 
-constexpr int kMarkerZ = 10;
 constexpr float kMarkerTimeSpeed = 0.8f;
 constexpr int kSegmentCount = 4;
 
@@ -85,7 +84,7 @@ void LevelLayer::buildMap() {
     m_scrollView->setDirection(ui::ScrollView::Direction::VERTICAL);
     m_scrollView->setClippingToBounds(true);
     m_scrollView->setDelegate(this);
-    addChild(m_scrollView, 1);
+    addChild(m_scrollView, zorder::MAP_VIEW);
 
     Ptr<Node> layout(CSLoader::createNode(MAP_LAYOUT));
     m_foot = takeFromLayout(layout.get(), "bg_map_ep0");
@@ -141,7 +140,7 @@ void LevelLayer::buildCloudAndMarker(Node* layout) {
         m_marker->runAction(timeline);
         timeline->gotoFrameAndPlay(0, true);
         timeline->setTimeSpeed(kMarkerTimeSpeed);
-        m_scrollView->addChild(m_marker, kMarkerZ);
+        m_scrollView->addChild(m_marker, zorder::MAP_MARKER);
     }
 }
 

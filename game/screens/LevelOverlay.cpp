@@ -27,7 +27,6 @@ using namespace engine;
 
 namespace {
 
-constexpr int kOverlayZ = 2;
 constexpr int kPulseTag = 7301;
 constexpr float kPulseScale = 1.2f;
 constexpr float kPulseHalf = 1.f;  // seconds up, then as many down
@@ -56,7 +55,7 @@ void LevelLayer::buildOverlay() {
     const auto moveOnto = [&](const char* name, std::function<void()> onClick) -> Node* {
         Node* node = takeFromLayout(layout.get(), name);
         if (!node) return nullptr;
-        addChild(node, kOverlayZ);
+        addChild(node, zorder::MAP_OVERLAY);
         const Vec2 p = node->getPosition();
         const bool right = p.x > kOverlayWidth / 2;
         m_pinned.push_back({node, Vec2(right ? kOverlayWidth - p.x : p.x, kOverlayHeight - p.y), right});
