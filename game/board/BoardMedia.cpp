@@ -9,8 +9,14 @@
 #define BOARD_HAS_LAYOUTS 1
 #endif
 #include "engine/scene/Label.h"
+#include "game/catalogue/PieceTypes.h"
+#include "game/effects/UIUtils.h"
 
 namespace BoardMedia {
+
+std::string piecePicture(int type) {
+    return getResPath(std::string("pic/jewels_common/") + candyInfo(type).name + ".png");
+}
 
 engine::Node* loadLayout(const std::string& path) {
 #ifdef BOARD_HAS_LAYOUTS

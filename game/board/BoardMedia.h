@@ -13,6 +13,10 @@ class Node;
 
 namespace BoardMedia {
 
+// The picture of a piece type: "pic/jewels_common/" + its catalogue code + ".png",
+// resolved for the screen's resolution.
+std::string piecePicture(int type);
+
 // The layout at `path` ("animations/crow.csb"); an empty node when missing.
 engine::Node* loadLayout(const std::string& path);
 

@@ -26,10 +26,6 @@ namespace {
 
 constexpr float kHalfCell = CELL_SIZE / 2.f;
 
-std::string picturePath(CANDY_TYPE type) {
-    return getResPath(std::string("pic/jewels_common/") + candyInfo(type).name + ".png");
-}
-
 // Offset of a route step's way out of / into a cell, by the cell's fall direction.
 Vec2 fallDirectionOffset(int direction) {
     switch (direction) {
@@ -69,7 +65,7 @@ void CandyBlock::initWithIndex(GameBoard* boardOwner, int type, int pos, float d
     setOpacity(255);
     setVisible(true);
     m_action = ACTION_NONE;
-    Director::getInstance()->getTextureCache()->addImage(picturePath(type));
+    Director::getInstance()->getTextureCache()->addImage(BoardMedia::piecePicture(type));
     setAnchorPoint(Vec2::ZERO);
     go(pos, duration, true, nullptr);
     initTextureOfCandy();
@@ -466,197 +462,6 @@ bool CandyBlock::isAvailableBrokenByTool() const {
 }
 
 // ------------------------------------------------------------------ pictures
-
-void CandyBlock::initTextureOfCandy() {
-    if (!pt::isPinata(m_type)) removeAllChildrenWithCleanup(true);
-    else removeChildByName("image", true);
-    setContentSize(Size(CELL_SIZE, CELL_SIZE));
-    Sprite* image = Sprite::create(picturePath(m_type));
-    if (image) {
-        image->setAnchorPoint(Vec2(0.5f, 0.f));
-        image->setPosition(kHalfCell, (CELL_SIZE - image->getContentSize().height) / 2);
-    } else {
-        image = Sprite::create();
-        image->setPosition(kHalfCell, kHalfCell);
-    }
-    addChild(image, zorder::PIECE_IMAGE, "image");
-
-    switch (m_type) {
-        case pt::N0L: {
-            Node* snow = Node::create();
-            snow->setPosition(kHalfCell, kHalfCell);
-            snow->setScale(0.5f);
-            snow->setVisible(false);
-            Node* roll = BoardMedia::loadLayout("animations/snowblock.csb");
-            roll->setName("animSp");  // the rolling picture a run turns and plays
-            snow->addChild(roll);
-            addChild(snow, zorder::PIECE_ANIMATION, "snow_anim");
-            break;
-        }
-        case pt::CANDLE1: {
-            Node* candle = BoardMedia::loadLayout("animations/candle.csb");
-            candle->setPosition(kHalfCell, kHalfCell);
-            addChild(candle, zorder::PIECE_IMAGE, "candle_effect");
-            Ptr<Node> keepCandle(candle);
-            BoardMedia::playLayout(candle, "animations/candle.csb", "fire_start", false, 1.f, [keepCandle] {
-                BoardMedia::playLayout(keepCandle, "animations/candle.csb", "fire_repeat", true);
-            });
-            break;
-        }
-        case pt::O5: {
-            image->setVisible(false);
-            if (Sprite* back = Sprite::create(getResPath("pic/jewels_common/gingerman2_back.png"))) {
-                back->setAnchorPoint(Vec2(0.5f, 0.f));
-                back->setPosition(kHalfCell, 0.f);
-                addChild(back, zorder::PIECE_IMAGE, "gingerman_back");
-            }
-            if (Sprite* man = Sprite::create(getResPath("pic/jewels_common/gingerman2.png"))) {
-                man->setPosition(kHalfCell, kHalfCell);
-                man->setScale(1.7f);
-                addChild(man, zorder::PIECE_IMAGE, "gingerman");
-                man->runAction(RepeatForever::create(Sequence::create(
-                    DelayTime::create(5.f), EaseIn::create(RotateTo::create(0.1f, -20.f), 2.f), RotateTo::create(0.2f, 20.f),
-                    RotateTo::create(0.2f, -20.f), RotateTo::create(0.2f, 20.f), EaseOut::create(RotateTo::create(0.1f, 0.f), 2.f))));
-            }
-            break;
-        }
-        case pt::O6: {
-            Node* maker = BoardMedia::loadLayout("animations/choco_maker.csb");
-            maker->setPosition(kHalfCell, 74.f);
-            maker->setScale(2.f);
-            addChild(maker, zorder::PIECE_IMAGE, "choco_effect");
-            break;
-        }
-        default: break;
-    }
-}
-
-void CandyBlock::initAnimationOfCandy() {
-    setScale(1.f);
-    Node* image = getChildByName("image");
-    auto addLayout = [this](const std::string& path, float scale, int z) {
-        Node* node = BoardMedia::loadLayout(path);
-        node->setPosition(kHalfCell, kHalfCell);
-        node->setScale(scale);
-        addChild(node, z);
-        return node;
-    };
-    if (pt::isStriped(m_type)) {
-        addAnimationRowCol((m_type - pt::N1H) % 3);
-        return;
-    }
-    if (pt::isPinata(m_type)) {
-        static const char* const kStages[3] = {"low_medium", "medium_high", "high_nothing"};
-        if (image) image->setOpacity(0);
-        char path[64];
-        std::snprintf(path, sizeof path, "animations/box_%s.csb", g_strColorName[(m_type - pt::O3_FIRST) / 3]);
-        Node* box = addLayout(path, 2.1f, zorder::PIECE_ANIMATION);
-        box->setName("anim");
-        BoardMedia::playLayout(box, path, kStages[(m_type - pt::O3_FIRST) % 3], false);
-        return;
-    }
-    switch (m_type) {
-        case pt::N0L: {
-            Node* node = addLayout("animations/snow_create.csb", 1.7f, zorder::PIECE_ANIMATION_TOP);
-            BoardMedia::playLayout(node, "animations/snow_create.csb", "", false, 1.f);
-            m_action = ACTION_SNOW;
-            break;
-        }
-        case pt::N0W: {
-            if (image) image->setOpacity(0);
-            Node* node = addLayout("animations/shine.csb", 2.f, zorder::PIECE_ANIMATION);
-            node->setName("animSp");
-            BoardMedia::playLayout(node, "animations/shine.csb", "", true, 0.5f);
-            m_action = ACTION_WIPE;
-            break;
-        }
-        case pt::SAFE0:
-        case pt::SAFE1: {
-            if (image) image->setOpacity(0);
-            Node* safe = getChildByName("safe_anim");
-            if (!safe) {
-                safe = addLayout("animations/safe.csb", 1.f, zorder::PIECE_ANIMATION);
-                safe->setName("safe_anim");
-            }
-            safe->stopAllActions();
-            BoardMedia::playLayout(safe, "animations/safe.csb", m_type == pt::SAFE0 ? "open" : "close", false);
-            break;
-        }
-        case pt::J: {
-            Node* node = addLayout("animations/create_jelly.csb", 1.5f, zorder::PIECE_ANIMATION);
-            Ptr<Node> keepNode(node);
-            BoardMedia::playLayout(node, "animations/create_jelly.csb", "", false, 1.f, [keepNode] {
-                keepNode->stopAllActions();
-                keepNode->removeFromParentAndCleanup(true);
-            });
-            if (image)
-                image->runAction(Sequence::create(FadeOut::create(0.f), DelayTime::create(0.48f), FadeIn::create(0.f)));
-            break;
-        }
-        case pt::N0D_1:
-        case pt::N0D_2:
-        case pt::N0D_3: {
-            if (image) {
-                image->setAnchorPoint(Vec2(0.5f, 0.5f));
-                image->setPosition(kHalfCell, kHalfCell);
-                image->setLocalZOrder(zorder::PIECE_RAISED);
-                image->runAction(RepeatForever::create(Sequence::create(
-                    MoveBy::create(0.15f, Vec2(0, 20)), MoveBy::create(0.15f, Vec2(0, -20)), MoveBy::create(0.15f, Vec2(0, 20)),
-                    MoveBy::create(0.15f, Vec2(0, -20)), DelayTime::create(2.f), RotateBy::create(0.15f, -10.f),
-                    RotateBy::create(0.15f, 20.f), RotateBy::create(0.15f, -10.f))));
-            }
-            if (Sprite* sparkle = Sprite::create(getResPath("pic/effect/row_col_effect_piece.png"))) {
-                sparkle->setPosition(kHalfCell + 20.f, kHalfCell + 20.f);
-                addChild(sparkle, zorder::PIECE_TWINKLE);
-                sparkle->runAction(RepeatForever::create(Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f))));
-            }
-            break;
-        }
-        case pt::O4:
-        case pt::O7: {
-            Node* crow = BoardMedia::loadLayout("animations/crow.csb");
-            addChild(crow, zorder::PIECE_ANIMATION, "anim");
-            crow->setPosition(kHalfCell, kHalfCell);
-            BoardMedia::playLayout(crow, "animations/crow.csb", m_type == pt::O4 ? "crow_idle" : "crow_cap_idle", true);
-            break;
-        }
-        case pt::ROUTE: {
-            static constexpr float kAngles[9] = {180, 0, 90, -90, 180, 180, 0, 0, 90};
-            Node* node = addLayout("animations/route.csb", 1.f, zorder::PIECE_ANIMATION);
-            const CellInfo* info = m_board ? m_board->cellInfo(m_pos) : nullptr;
-            const int dir = info ? info->fallDirection : 2;
-            node->setRotation(dir >= 1 && dir <= 9 ? kAngles[dir - 1] : 0.f);
-            BoardMedia::playLayout(node, "animations/route.csb", "rotate", true);
-            break;
-        }
-        default:
-            if (m_type >= pt::BK1 && m_type <= pt::BK6) {
-                if (image) image->setOpacity(0);
-                Node* node = addLayout("animations/destroy_book_1.csb", 1.f, zorder::PIECE_ANIMATION);
-                BoardMedia::playLayout(node, "animations/destroy_book_1.csb", "create", false);
-            }
-            break;
-    }
-}
-
-void CandyBlock::addAnimationRowCol(int variant) {
-    if (variant < 0 || variant > 2) return;
-    m_action = static_cast<CandyAction>(ACTION_ROW_STRIPE + variant);
-    Node* image = getChildByName("image");
-    if (!image) return;
-    Node* layout = BoardMedia::loadLayout("animations/create_plus_candy.csb");
-    if (auto* bomb = dynamic_cast<Sprite*>(layout->getChildByName("imgBomb"))) {
-        char path[96];
-        std::snprintf(path, sizeof path, "img_res/effect/create_candy/%s_create_back1.png",
-                      g_strColorName[(pt::baseColour(m_type) - 1) % 6]);
-        bomb->setTexture(getResPath(path));
-    }
-    layout->setPosition(kHalfCell, kHalfCell);
-    layout->setScale(5.f);
-    image->addChild(layout);
-    BoardMedia::playLayout(layout, "animations/create_plus_candy.csb", "", false, 2.f);
-    layout->runAction(Sequence::create(DelayTime::create(2.f), RemoveSelf::create()));
-}
 
 void CandyBlock::createPath(float) {
     GameBoard* b = m_board;

@@ -96,8 +96,12 @@ public:
     void removeFromLayer() { leaveLayer(); }
 
     // -------------------------------------------------------------- pictures
+    // (PieceLooks.cpp: what each type shows, a table of layouts and the odd families.)
+    // The picture ("image") of the type and what comes with it (a snow block's roll...).
     void initTextureOfCandy();
+    // The type's animation: its row of the looks table, or its family's function.
     void initAnimationOfCandy();
+    // The forming flash of a stripe or bomb; variant 0 row, 1 column, 2 bomb.
     void addAnimationRowCol(int variant);
     // Trail effect of a moving snow block or item; scheduled every 0.1 s.
     void createPath(float dt);

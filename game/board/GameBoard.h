@@ -20,6 +20,7 @@
 //   SwapCombinations.cpp swaps of two specials, snow taking in a special
 //   Hints.cpp         hints and the no-move reshuffle
 //   SnowBlocks.cpp    snow block runs, swallows, pushes
+//   PieceLooks.cpp    what each piece type shows (CandyBlock's pictures and layouts)
 //   StaticBlockers.cpp, ActiveBlockers.cpp, MovingBoard.cpp:
 //   the blocker rules that build on them.
 
