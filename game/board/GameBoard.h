@@ -373,6 +373,10 @@ private:
                                     const std::vector<engine::Ptr<CandyBlock>>& snows, int colour,
                                     std::initializer_list<int> directions);
     void absorbSpecialIntoSnow(CandyBlock* a, CandyBlock* b);
+    // The guards of a run, in their order: true when the block does not run
+    // (not a snow block on the board, swallowed, chained or padlocked, only
+    // losing its cover, no direction, rolling already).
+    bool snowBlockStaysPut(CandyBlock* block, int direction);
     // One path cell of a run before its swallow: the hit, `at` seconds after
     // the start, runs on the block. After a swallow the swath of three cells
     // across the path is hit by the board.

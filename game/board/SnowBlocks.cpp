@@ -105,6 +105,14 @@ void noteJelly(const GameBoard& b, int pos, CandyBlock* p, bool& jelly) {
     if (p) p->m_spreadJelly = jelly;
 }
 
+// Only a block at rest can be swallowed: one rolling (it stays in the candy
+// layer at its start cell while it runs), swallowed already, waiting in a
+// wiped cell or covered is passed over.
+bool isIdleSnowBlock(const GameBoard& b, const CandyBlock* p, int cell) {
+    if (!p || p->m_type != pt::N0L || p->m_moving || p->m_snowFlag || b.hasKind(KIND_COVER, cell)) return false;
+    return !board::isOnGrid(cell) || !b.m_wipedCells.test(board::cellIndex(cell));
+}
+
 SnowRun traceRun(GameBoard& b, CandyBlock* block, int direction) {
     SnowRun run;
     run.jelly = b.hasJellyFloor(block->m_pos);
@@ -116,7 +124,7 @@ SnowRun traceRun(GameBoard& b, CandyBlock* block, int direction) {
         if (p && pt::isItem(p->m_type)) b.m_itemLineHits.emplace_back(posColumn(cell), posRow(cell));
         noteJelly(b, cell, p, run.jelly);
         run.path.push_back(cell);
-        if (!run.swallowed && p && p->m_type == pt::N0L && !p->m_snowFlag && !b.hasKind(KIND_COVER, cell)) {
+        if (!run.swallowed && isIdleSnowBlock(b, p, cell)) {
             run.swallowed = p;
             run.swallowedAt = p->getPosition();
             run.swallowIndex = n;
@@ -156,20 +164,27 @@ void runOnBoardAfter(GameBoard& b, float seconds, std::function<void()> step) {
 
 // ------------------------------------------------------------------- the run
 
-void GameBoard::processSnowBlock(CandyBlock* blockArg, int direction) {
-    if (!blockArg || !isExistsObject(blockArg) || blockArg->m_type != pt::N0L) return;
-    Ptr<CandyBlock> block(blockArg);
+bool GameBoard::snowBlockStaysPut(CandyBlock* block, int direction) {
+    if (!block || !isExistsObject(block) || block->m_type != pt::N0L) return true;
+    // A swallowed block waits for its removal; it is never set off again.
+    if (block->m_snowFlag) return true;
     const int start = block->m_pos;
-    if (hasKind(KIND_CHAIN, start) || hasKind(KIND_LOCK, start)) return;
+    if (hasKind(KIND_CHAIN, start) || hasKind(KIND_LOCK, start)) return true;
     if (CandyBlock* cover = getObject(KIND_COVER, start)) {
         deleteCandy(cover, 0.f, true);
-        return;
+        return true;
     }
     // No direction: only the cover above mattered. A step of zero would
     // trace the block's own cell for ever.
-    if (direction < 1 || direction > 4) return;
+    if (direction < 1 || direction > 4) return true;
     // A block already rolling keeps its own run.
-    if (block->isScheduled(kTrailKey)) return;
+    return block->isScheduled(kTrailKey);
+}
+
+void GameBoard::processSnowBlock(CandyBlock* blockArg, int direction) {
+    if (snowBlockStaysPut(blockArg, direction)) return;
+    Ptr<CandyBlock> block(blockArg);
+    const int start = block->m_pos;
 
     SnowRun run = traceRun(*this, block, direction);
     const int length = int(run.path.size());
@@ -309,9 +324,11 @@ void GameBoard::processAnimWhenOtherSnowBlockAction(Node* anim, float duration, 
 
 // ------------------------------------------------------- pushes and firing
 
-void GameBoard::moveSnowBlock(CandyBlock* block, int direction) {
-    if (!block) return;
-    const int next = direction >= 1 && direction <= 4 ? getPos(block->m_pos, direction) : board::NO_CELL;
+void GameBoard::moveSnowBlock(CandyBlock* blockArg, int direction) {
+    // A block that cannot run does not take in the piece beside it either.
+    Ptr<CandyBlock> block(blockArg);
+    if (snowBlockStaysPut(block, direction)) return;
+    const int next = getPos(block->m_pos, direction);
     CandyBlock* other = next >= 0 ? getObject(KIND_CANDY, next) : nullptr;
     if (other && !hasKind(KIND_COVER, next)) processSpecialCandy(block, other);
     else processSnowBlock(block, direction);

@@ -147,8 +147,10 @@ TEST_F(SnowBlocksTest, BlockThatCannotRunStaysPut) {
         int type;
         int direction;
         bool coverGone;
+        bool swallowed = false;
     };
     const Case cases[] = {
+        {"swallowed already: it waits for its removal", 0, 0, 1, false, true},
         {"chained", KIND_CHAIN, pt::CH, 1, false},
         {"locked", KIND_LOCK, pt::L0, 1, false},
         {"covered: loses its cover only", KIND_COVER, pt::O1, 1, true},
@@ -164,6 +166,7 @@ TEST_F(SnowBlocksTest, BlockThatCannotRunStaysPut) {
         snow->runCandyAction(ACTION_SNOW);
         ASSERT_EQ(snow->m_type, pt::N0L);
         if (c.kind) board().createObject(c.kind, c.type, makePos(4, 4));
+        snow->m_snowFlag = c.swallowed;
         const double wait = board().m_waitTime;
         board().processSnowBlock(snow, c.direction);
         if (!c.coverGone) {
@@ -525,6 +528,53 @@ TEST_F(SnowBlocksTest, PushOntoACandyCombines) {
     EXPECT_EQ(charge->getTag(), pt::N1H + 4);
     framesFor(0.75f);
     EXPECT_TRUE(snow->m_moving) << "then it rolls";
+}
+
+// A push applies the run's guards before anything else: a block that cannot
+// run leaves the stripe beside it alone.
+TEST_F(SnowBlocksTest, PushOfABlockThatCannotRunTakesNothingIn) {
+    struct Case {
+        const char* what;
+        int kind;
+        int type;
+    };
+    const Case cases[] = {{"chained", KIND_CHAIN, pt::CH}, {"locked", KIND_LOCK, pt::L0}, {"covered: loses its cover only", KIND_COVER, pt::O1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> rows = gridWithMove();
+        setCell(rows, 4, 4, "N0L");
+        setCell(rows, 5, 4, "N2V");
+        startSettled({rows});
+        const engine::Ptr<CandyBlock> snow(candy(4, 4));
+        board().createObject(c.kind, c.type, makePos(4, 4));
+        board().moveSnowBlock(snow, 4);
+        framesFor(1.f);
+        EXPECT_EQ(code(KIND_CANDY, 5, 4), "N2V") << "the stripe is not used up";
+        EXPECT_EQ(candy(4, 4), snow.get());
+        EXPECT_EQ(snow->getPosition(), engine::Vec2(4 * 128.f, 4 * 128.f)) << "its picture stays on its cell";
+        EXPECT_EQ(snow->getChildByName("snow_anim")->getChildByName("snow_effect"), nullptr);
+        EXPECT_EQ(board().getObject(c.kind, 4, 4) != nullptr, c.kind != KIND_COVER);
+        freshBoard();
+    }
+}
+
+// A block still rolling stays in the candy layer at its start cell; another
+// run passes over it instead of swallowing it in mid-flight.
+TEST_F(SnowBlocksTest, RunDoesNotSwallowARollingBlock) {
+    std::vector<std::string> rows = gridWithMove();
+    setCell(rows, 4, 2, "N0L");
+    setCell(rows, 4, 6, "N0L");
+    startSettled({rows});
+    const engine::Ptr<CandyBlock> ahead(candy(4, 6));
+    const engine::Ptr<CandyBlock> behind(candy(4, 2));
+    board().processSnowBlock(ahead, 1);
+    ASSERT_TRUE(ahead->m_moving);
+    board().processSnowBlock(behind, 1);
+    EXPECT_FALSE(behind->m_snowFlag);
+    EXPECT_FALSE(ahead->m_snowFlag);
+    settle();
+    EXPECT_FALSE(board().isExistsObject(ahead));
+    EXPECT_FALSE(board().isExistsObject(behind));
 }
 
 // The won level's bonus phase sets off the snow blocks on the board; a
