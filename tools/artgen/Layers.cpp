@@ -407,18 +407,34 @@ void drawLayerPieces(Output& out) {
              [&, t](cairo_t* cr) { paintTunnel(cr, tunnels[t][0], tunnels[t][1]); });
     }
     // The connector picture doubles as the strand texture: the board cuts
-    // its left half and turns it towards each yarn neighbour.
+    // its left half and turns it towards each yarn neighbour, and lays the
+    // whole of it along a link. So it is a plain strand along x through the
+    // centre, edge to edge, with nothing above or below it.
     save(out, "YARN", [](cairo_t* cr) {
-        PathFn strand = [](cairo_t* c) { roundedRect(c, -8, 52, 144, 24, 12); };
-        glossy(cr, strand, hex(0xff6fa8), 0, 40, 128, 3);
-        cairo_set_line_width(cr, 3);
-        cairo_set_source_rgba(cr, 1, 0.92, 0.96, 0.8);
-        for (int x = 6; x < 128; x += 14) {
-            cairo_move_to(cr, x, 54);
-            cairo_line_to(cr, x + 8, 74);
+        // Shaded across its width only, and outlined along its two long
+        // edges, so that pieces laid end to end join without a seam.
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, 52, 0, 76);
+        cairo_pattern_add_color_stop_rgb(shade, 0.0, 1.0, 0.72, 0.84);
+        cairo_pattern_add_color_stop_rgb(shade, 0.5, 1.0, 0.44, 0.66);
+        cairo_pattern_add_color_stop_rgb(shade, 1.0, 0.72, 0.25, 0.45);
+        cairo_rectangle(cr, 0, 52, 128, 24);
+        cairo_set_source(cr, shade);
+        cairo_fill(cr);
+        cairo_pattern_destroy(shade);
+        cairo_set_line_width(cr, 2);
+        cairo_set_source_rgb(cr, 0.5, 0.15, 0.3);
+        for (double y : {53.0, 75.0}) {
+            cairo_move_to(cr, 0, y);
+            cairo_line_to(cr, 128, y);
         }
         cairo_stroke(cr);
-        paintYarnBall(cr, 64, 64, 24, 1);
+        cairo_set_line_width(cr, 3);
+        cairo_set_source_rgba(cr, 1, 0.92, 0.96, 0.8);
+        for (int x = 2; x < 128; x += 14) {
+            cairo_move_to(cr, x, 55);
+            cairo_line_to(cr, x + 8, 73);
+        }
+        cairo_stroke(cr);
     });
     for (int w = 1; w <= 3; ++w) {
         save(out, "YARN." + std::to_string(w),

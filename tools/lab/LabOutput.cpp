@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/board/BlockerPieces.h"
 #include "game/board/GameBoard.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
@@ -32,6 +33,76 @@ std::vector<std::pair<int, std::string>> layersAt(const GameBoard& board, int po
             piece = board.getObject(kind, pos);
         }
         if (piece) out.emplace_back(kind, candyInfo(piece->m_type).name);
+    }
+    return out;
+}
+
+// What a cell's codes do not show: a chain's links and group, the keys a
+// room still expects, an umbrella's segments, whether milk still flows.
+struct PieceState {
+    const CandyChain* chain = nullptr;
+    const CandyRoom* room = nullptr;
+    const CandyUmbrella* umbrella = nullptr;
+    const CandyBlock* milk = nullptr;
+    bool any() const { return chain || room || umbrella || milk; }
+};
+
+PieceState pieceStateAt(const GameBoard& board, int pos) {
+    PieceState s;
+    s.chain = dynamic_cast<const CandyChain*>(board.getObject(KIND_CHAIN, pos));
+    const CandyBlock* blocker = board.getObject(KIND_BLOCKER, pos);
+    s.room = dynamic_cast<const CandyRoom*>(blocker);
+    s.umbrella = dynamic_cast<const CandyUmbrella*>(blocker);
+    s.milk = board.getObject(KIND_MILK, pos);
+    return s;
+}
+
+std::vector<std::string> shownSegments(const CandyUmbrella& umbrella) {
+    std::vector<std::string> out;
+    for (int i = 0; i < 5; ++i)
+        if (umbrella.segmentShown(i)) out.emplace_back(CandyUmbrella::segmentColours()[i]);
+    return out;
+}
+
+void writePieceState(LabJson& json, const PieceState& s) {
+    json.beginObject("piece");
+    if (s.chain)
+        json.beginObject("chain").field("right", s.chain->linksRight()).field("up", s.chain->linksUp()).field("group", s.chain->m_group).endObject();
+    if (s.room) json.beginObject("blocker").field("keys", s.room->m_keysExpected).endObject();
+    if (s.umbrella) {
+        json.beginObject("blocker").beginArray("segments");
+        for (const std::string& colour : shownSegments(*s.umbrella)) json.field(nullptr, std::string_view(colour));
+        json.endArray().field("complete", s.umbrella->m_complete).field("fired", s.umbrella->m_fired).endObject();
+    }
+    if (s.milk) json.beginObject("milk").field("flowing", s.milk->m_moving).endObject();
+    json.endObject();
+}
+
+// One line per cell with such state, below the grid (settled milk is left out: it is most of a milk board).
+std::string pieceStateLines(const GameBoard& board) {
+    std::string out;
+    for (int i = 0; i < board::CELL_COUNT; ++i) {
+        const int pos = board::posOfIndex(i);
+        if (!board.isBoardCell(pos)) continue;
+        const PieceState s = pieceStateAt(board, pos);
+        std::string line;
+        if (s.chain) {
+            line += " chain";
+            if (s.chain->linksRight()) line += " right";
+            if (s.chain->linksUp()) line += " up";
+            line += " group " + std::to_string(s.chain->m_group);
+        }
+        if (s.room) line += " room keys " + std::to_string(s.room->m_keysExpected);
+        if (s.umbrella) {
+            line += " umbrella segments";
+            const std::vector<std::string> segments = shownSegments(*s.umbrella);
+            if (segments.empty()) line += " none";
+            for (std::size_t k = 0; k < segments.size(); ++k) line += (k ? "," : " ") + segments[k];
+            if (s.umbrella->m_complete) line += " complete";
+            if (s.umbrella->m_fired) line += " fired";
+        }
+        if (s.milk && s.milk->m_moving) line += " milk flowing";
+        if (!line.empty()) out += "  " + std::to_string(board::posColumn(pos)) + "," + std::to_string(board::posRow(pos)) + ":" + line + "\n";
     }
     return out;
 }
@@ -139,7 +210,9 @@ std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int 
         if (!board.isBoardCell(pos)) continue;
         json.beginObject().field("col", board::posColumn(pos)).field("row", board::posRow(pos)).beginObject("layers");
         for (const auto& [kind, code] : layersAt(board, pos)) json.field(kLayerNames[kind], code);
-        json.endObject().endObject();
+        json.endObject();
+        if (const PieceState state = pieceStateAt(board, pos); state.any()) writePieceState(json, state);
+        json.endObject();
     }
     json.endArray().endObject();
     return json.text();
@@ -212,5 +285,6 @@ std::string boardStateText(const GameLayer& screen, const GameBoard& board, int 
         out += buf;
     }
     out += "\n";
+    out += pieceStateLines(board);
     return out;
 }

@@ -259,6 +259,50 @@ TEST_F(GeneratedAssets, LayoutsCarryTheNamesGameCodeLooksUp) {
     }
 }
 
+const engine::LayoutNodeModel* childNamed(const engine::LayoutNodeModel& n, const std::string& name) {
+    for (const auto& c : n.children)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+// The board looks blocker parts up one level at a time: a room's padlocks
+// under its "door" (or "door"/"door"), an umbrella's segments under
+// "umbrella_up"; the padlock burst plays its whole timeline, so it has one.
+TEST_F(GeneratedAssets, BlockerLayoutsHoldTheirPartsWhereTheBoardLooks) {
+    std::string error;
+    auto room = loadLayout(s_first, "animations/room.csb", error);
+    ASSERT_TRUE(room) << error;
+    const engine::LayoutNodeModel* door = childNamed(room->root, "door");
+    ASSERT_NE(door, nullptr);
+    if (const auto* inner = childNamed(*door, "door")) door = inner;
+    for (int i = 1; i <= 5; ++i) EXPECT_NE(childNamed(*door, "lock" + std::to_string(i)), nullptr) << "lock" << i;
+
+    auto umbrella = loadLayout(s_first, "animations/umbrella.csb", error);
+    ASSERT_TRUE(umbrella) << error;
+    const engine::LayoutNodeModel* up = childNamed(umbrella->root, "umbrella_up");
+    ASSERT_NE(up, nullptr);
+    for (const char* colour : {"red", "yellow", "green", "blue", "purple"}) {
+        const auto* segment = childNamed(*up, std::string("umbrella_") + colour);
+        ASSERT_NE(segment, nullptr) << colour;
+        EXPECT_FALSE(segment->visible) << colour << ": a new umbrella shows no segment";
+    }
+
+    auto burst = loadLayout(s_first, "animations/destroy_roomlock.csb", error);
+    ASSERT_TRUE(burst) << error;
+    EXPECT_GT(burst->duration, 0);
+}
+
+// A yarn ball's half strands are the left half of the strand picture turned
+// towards each neighbour: the picture is a plain strand along x through the
+// centre, nothing above or below it.
+TEST_F(GeneratedAssets, YarnStrandRunsAlongXThroughTheCentre) {
+    const engine::Image strand = picture("pic/jewels_common/YARN.png");
+    ASSERT_EQ(strand.width, 128);
+    ASSERT_EQ(strand.height, 128);
+    for (int x : {0, 20, 63, 64, 100, 127}) EXPECT_GT(alphaAt(strand, x, 64), 200) << "x " << x;
+    for (int y : {10, 40, 88, 118}) EXPECT_EQ(alphaAt(strand, 64, y), 0) << "y " << y;
+}
+
 void collectPictures(const engine::LayoutNodeModel& n, std::vector<std::string>& out) {
     for (const std::string* p : {&n.picture, &n.normal, &n.pressed, &n.disabled, &n.charMap, &n.file}) {
         if (!p->empty()) out.push_back(fileForGamePath(*p));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,9 +21,9 @@ struct RunResult {
     std::vector<std::string> lines;
 };
 
-RunResult runLab(const std::string& arguments, const std::string& environment = "") {
+RunResult runLab(const std::string& arguments, const std::string& environment = "", const std::string& fixtures = "board") {
     const std::string command = environment + std::string(SUGARLANE_BINARY_DIR) + "/tools/lab/sugarlane-lab " + arguments + " --levels " +
-                                SUGARLANE_TEST_DATA + "/game/fixtures/board 2>/dev/null";
+                                SUGARLANE_TEST_DATA + "/game/fixtures/" + fixtures + " 2>/dev/null";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -280,4 +282,42 @@ TEST(LabTest, ToolStepsBoostersAndProgressOptions) {
     EXPECT_TRUE(has("  owned bomb 2 crane 2 hammer 1 shuffle 2 add3 2 double_snow 2 double_bomb 2"));
     EXPECT_TRUE(has("  armed none"));
     EXPECT_TRUE(has("tool hammer 4,8 -> 2"));
+}
+
+// What a cell's codes cannot show travels in its "piece" object, and the text
+// form lists the same below the grid.
+TEST(LabTest, CellsCarryTheBlockerStateTheirCodesDoNotShow) {
+    struct Case {
+        int level;
+        int column, row;
+        const char* json;  // the cell's "piece" object
+        const char* text;  // its line below the grid
+    };
+    const Case cases[] = {
+        {1, 2, 3, R"({"chain":{"right":true,"up":false,"group":1}})", "  2,3: chain right group 1"},
+        {1, 6, 5, R"({"chain":{"right":false,"up":true,"group":2}})", "  6,5: chain up group 2"},
+        {2, 6, 6, R"({"blocker":{"keys":3}})", "  6,6: room keys 3"},
+        {3, 4, 4, R"({"blocker":{"segments":[],"complete":false,"fired":false}})", "  4,4: umbrella segments none"},
+        {8, 0, 0, R"({"milk":{"flowing":false}})", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        const RunResult json = runLab("show " + std::to_string(c.level) + " --seed 1 --json", "", "blockers");
+        ASSERT_EQ(json.status, 0);
+        ASSERT_EQ(json.lines.size(), 1u);
+        const rapidjson::Document d = parse(json.lines[0]);
+        ASSERT_TRUE(d.IsObject());
+        std::string piece;
+        for (const auto& cell : d["cells"].GetArray()) {
+            if (cell["col"].GetInt() != c.column || cell["row"].GetInt() != c.row || !cell.HasMember("piece")) continue;
+            rapidjson::StringBuffer buffer;
+            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+            cell["piece"].Accept(writer);
+            piece = buffer.GetString();
+        }
+        EXPECT_EQ(piece, c.json);
+        if (!c.text) continue;
+        const RunResult text = runLab("show " + std::to_string(c.level) + " --seed 1", "", "blockers");
+        EXPECT_NE(std::find(text.lines.begin(), text.lines.end(), c.text), text.lines.end()) << c.text;
+    }
 }
