@@ -322,6 +322,8 @@ void AnimationManager::playDestroyCandy(Node* node, CANDY_TYPE type, Vec2 positi
     for (int i = 1; i <= 4; ++i)
         if (auto* piece = dynamic_cast<Sprite*>(node->getChildByName(childName("piece", i))))
             showPicture(piece, pictures.piece.get());
+    // The table's scale holds; the caller's scale is not used for a burst.
+    node->setScale(m_animInfos[ANIM_DESTROY_CANDY].scale);
     if (ActionTimeline* timeline = runningTimeline(node, m_animInfos[ANIM_DESTROY_CANDY].speed))
         timeline->gotoFrameAndPlay(0, false);
     endAfter(node, 2.f);

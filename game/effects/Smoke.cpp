@@ -11,6 +11,7 @@
 #include "game/board/GameBoard.h"
 #include "game/board/RefUtil.h"
 #include "game/catalogue/CandyCatalogue.h"
+#include "game/catalogue/ZLayers.h"
 #include "game/effects/UIUtils.h"
 
 using namespace engine;
@@ -25,8 +26,10 @@ constexpr int kChocolateDropsPerTick = 5;
 // Glows of the bright colours (red, orange, blue) are drawn larger so that
 // every colour reads about as strong.
 constexpr std::array<float, 6> kGlowScales = {2.0f, 2.0f, 0.8f, 1.5f, 2.0f, 1.5f};
-// Pieces stand above the board's pieces; the bubble below its flying shot.
-constexpr int kLinePieceZ = 10001, kGlowZ = 10000, kChocolateZ = 10000, kBubbleZ = 99;
+// Pieces float over the board's pieces and lights, a line piece over its
+// glow; a bubble stays under the pieces' effects and its flying shot.
+constexpr int kLinePieceZ = zorder::BOARD_FLOAT + 1, kGlowZ = zorder::BOARD_FLOAT, kChocolateZ = zorder::BOARD_FLOAT;
+constexpr int kBubbleZ = 99;
 const char* const kChocolatePicture = "pic/effect/chocolate_drop.png";
 
 std::array<int, Smoke::FAMILY_COUNT> g_started{};

@@ -54,8 +54,6 @@ constexpr int kArrivalPoints = 4000;
 // many design units it is the strip the tool and pause buttons stand above.
 constexpr float kBannerRateToDesignUnits = 640.f;
 constexpr int kHintLightCount = 10;
-// The character stands in the HUD above its shadow and the HUD's panels.
-constexpr int kCharacterZ = 2000;
 
 
 Node* childOf(Node* parent, const std::string& name) { return parent ? parent->getChildByName(name) : nullptr; }
@@ -536,7 +534,7 @@ void GameLayer::createCharacter() {
         character->setPosition(mark->getPosition());
         character->setScale(mark->getScale());
     }
-    m_hud->addChild(character, kCharacterZ);
+    m_hud->addChild(character, zorder::HUD_CHARACTER);
 }
 
 void GameLayer::runOnCharacter(void (Character::*step)()) {

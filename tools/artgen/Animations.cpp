@@ -138,12 +138,12 @@ void drawLayoutPictures(Output& out) {
                 [&, i](cairo_t* cr) { canopy(cr, i); });
     }
     // A line blast's beam, pointing up from its foot; it fades towards its tip.
-    savePic(out, "beam", 40, 288, [](cairo_t* cr) {
-        cairo_rectangle(cr, 0, 0, 40, 288);
-        setLinearGradient(cr, 0, 0, 40, 0,
+    savePic(out, "beam", 80, 288, [](cairo_t* cr) {
+        cairo_rectangle(cr, 0, 0, 80, 288);
+        setLinearGradient(cr, 0, 0, 80, 0,
                           {{0, Rgb{1, 1, 1}, 0}, {0.5, Rgb{1, 1, 1}, 1}, {1, Rgb{1, 1, 1}, 0}});
         cairo_fill(cr);
-        cairo_rectangle(cr, 0, 0, 40, 288);
+        cairo_rectangle(cr, 0, 0, 80, 288);
         setLinearGradient(cr, 0, 0, 0, 288, {{0, Rgb{1, 1, 1}, 0.85}, {0.45, Rgb{1, 1, 1}, 0}, {1, Rgb{1, 1, 1}, 0}});
         cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
         cairo_fill(cr);
@@ -531,7 +531,7 @@ void writeDestroyEffects(Output& out) {
         addChild(r, std::move(beam));
         for (int i = 1; i <= 10; ++i) {
             Json p = lsprite("imgPiece" + std::to_string(i),
-                             "img_res/effect/create_candy/red_create_back1.png", 0, 0, 0.3);
+                             "img_res/effect/create_candy/red_create_back1.png", 0, 0, 0.8);
             double y = 110.0 * i;
             addKey(p, "opacity", 0, 0);
             addKey(p, "opacity", i, 255);

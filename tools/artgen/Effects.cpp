@@ -92,8 +92,14 @@ void drawColourEffects(Output& out) {
                 cairo_fill(cr);
             }
         });
-        save(out, "pic/effect/colorwipe_" + name + ".png", 48, 48,
-             [&](cairo_t* cr) { glow(cr, 24, 24, 23, col, 0.95); });
+        // Drawn opaque on black: the trail blends it as source colour plus the
+        // board times source alpha, so black adds nothing and the glow adds light
+        // (a transparent edge would black out the board under it).
+        save(out, "pic/effect/colorwipe_" + name + ".png", 48, 48, [&](cairo_t* cr) {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_paint(cr);
+            glow(cr, 24, 24, 23, col, 0.95);
+        });
     }
 }
 

@@ -55,9 +55,9 @@ TEST_F(AnimationManagerTest, EachRemovedPieceTypePlaysItsFamilysEffect) {
     };
     // Played with the scale argument 1.5, which only the layout kinds of the table use.
     const Case cases[] = {
-        {"N1", ANIM_DESTROY_CANDY, 1.f, 0, 2.f},
-        {"N6", ANIM_DESTROY_CANDY, 1.f, 0, 2.f},
-        {"BG1", ANIM_DESTROY_CANDY, 1.f, 0, 2.f},
+        {"N1", ANIM_DESTROY_CANDY, 3.f, 0, 2.f},
+        {"N6", ANIM_DESTROY_CANDY, 3.f, 0, 2.f},
+        {"BG1", ANIM_DESTROY_CANDY, 3.f, 0, 2.f},
         {"N3B", ANIM_DESTROY_BOMB, 4.5f, 0, 2.f},
         {"O2.1", ANIM_SANDWICH, 0, 0, 0},
         {"O2.5", ANIM_SANDWICH, 0, 0, 0},
