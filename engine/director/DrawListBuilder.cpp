@@ -17,7 +17,9 @@ void DrawListBuilder::build(Node* root, const AffineTransform& designToPixels, D
     }
     for (const Item& item : m_items) {
         list.setActiveClip(item.clip);
+        list.beginItem();
         item.node->draw(list, item.context);
+        list.endItem();
     }
     list.setActiveClip(-1);
     m_list = nullptr;

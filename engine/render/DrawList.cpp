@@ -13,6 +13,68 @@ void DrawList::clear() {
     m_clipStack.clear();
     m_activeClip = -1;
     m_kept.clear();
+    m_items.clear();
+    m_itemOpen = false;
+}
+
+namespace {
+constexpr uint64_t kHashStart = 1469598103934665603ull;
+uint64_t hashBytes(uint64_t h, const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+template <class T>
+uint64_t hashValue(uint64_t h, const T& value) {
+    return hashBytes(h, &value, sizeof value);
+}
+}  // namespace
+
+void DrawList::beginItem() {
+    m_itemOpen = true;
+    m_itemDrew = false;
+    m_itemHash = kHashStart;
+}
+
+void DrawList::endItem() {
+    if (!m_itemOpen) return;
+    m_itemOpen = false;
+    DrawItem item;
+    item.signature = m_itemHash;
+    if (m_itemDrew && m_itemMaxX > m_itemMinX && m_itemMaxY > m_itemMinY) {
+        item.bounds = Rect(m_itemMinX, m_itemMinY, m_itemMaxX - m_itemMinX, m_itemMaxY - m_itemMinY);
+    }
+    m_items.push_back(item);
+}
+
+void DrawList::noteDrawn(const Texture* texture, BlendFunc blend, const Vertex* vertices, uint32_t vertexCount,
+                         const uint32_t* indices, uint32_t indexCount) {
+    if (!m_itemOpen || vertexCount == 0) return;
+    uint64_t h = hashValue(m_itemHash, texture);
+    h = hashValue(h, blend.src);
+    h = hashValue(h, blend.dst);
+    h = hashValue(h, m_activeClip >= 0 ? m_clips[std::size_t(m_activeClip)].hash : 0ull);
+    h = hashBytes(h, vertices, sizeof(Vertex) * vertexCount);
+    if (indices) h = hashBytes(h, indices, sizeof(uint32_t) * indexCount);
+    m_itemHash = h;
+    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+    for (uint32_t i = 1; i < vertexCount; ++i) {
+        x0 = std::min(x0, vertices[i].position.x), x1 = std::max(x1, vertices[i].position.x);
+        y0 = std::min(y0, vertices[i].position.y), y1 = std::max(y1, vertices[i].position.y);
+    }
+    if (m_activeClip >= 0) {
+        const Rect& c = m_clips[std::size_t(m_activeClip)].bounds;
+        x0 = std::max(x0, c.getMinX()), y0 = std::max(y0, c.getMinY());
+        x1 = std::min(x1, c.getMaxX()), y1 = std::min(y1, c.getMaxY());
+        if (x1 <= x0 || y1 <= y0) return;  // clipped away: no pixels
+    }
+    if (!m_itemDrew) {
+        m_itemMinX = x0, m_itemMinY = y0, m_itemMaxX = x1, m_itemMaxY = y1;
+        m_itemDrew = true;
+    } else {
+        m_itemMinX = std::min(m_itemMinX, x0), m_itemMinY = std::min(m_itemMinY, y0);
+        m_itemMaxX = std::max(m_itemMaxX, x1), m_itemMaxY = std::max(m_itemMaxY, y1);
+    }
 }
 
 namespace {
@@ -21,9 +83,21 @@ bool sameState(const DrawCommand& c, const Texture* texture, BlendFunc blend, in
 }
 }  // namespace
 
-DrawCommand& DrawList::commandFor(const Texture* texture, BlendFunc blend) {
+namespace {
+void growBounds(DrawCommand& command, const Vertex* vertices, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const Vec2 p = vertices[i].position;
+        command.minX = std::min(command.minX, p.x), command.maxX = std::max(command.maxX, p.x);
+        command.minY = std::min(command.minY, p.y), command.maxY = std::max(command.maxY, p.y);
+    }
+}
+}  // namespace
+
+DrawCommand& DrawList::commandFor(const Texture* texture, BlendFunc blend, const Vertex& first) {
     if (m_commands.empty() || !sameState(m_commands.back(), texture, blend, m_activeClip)) {
         DrawCommand command;
+        command.minX = command.maxX = first.position.x;
+        command.minY = command.maxY = first.position.y;
         command.texture = texture;
         command.blend = blend;
         command.firstIndex = uint32_t(m_indices.size());
@@ -35,10 +109,12 @@ DrawCommand& DrawList::commandFor(const Texture* texture, BlendFunc blend) {
 }
 
 void DrawList::addQuad(const Texture* texture, const Vertex corners[4], BlendFunc blend) {
+    noteDrawn(texture, blend, corners, 4, nullptr, 0);
     const auto base = uint32_t(m_vertices.size());
     m_vertices.insert(m_vertices.end(), corners, corners + 4);
     const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-    DrawCommand& command = commandFor(texture, blend);
+    DrawCommand& command = commandFor(texture, blend, corners[0]);
+    growBounds(command, corners, 4);
     m_indices.insert(m_indices.end(), quad, quad + 6);
     command.indexCount += 6;
 }
@@ -47,9 +123,11 @@ void DrawList::addTriangles(const Texture* texture, const Vertex* vertices, uint
                             const uint32_t* indices, uint32_t indexCount, BlendFunc blend) {
     if (vertexCount == 0 || indexCount < 3) return;
     indexCount -= indexCount % 3;
+    noteDrawn(texture, blend, vertices, vertexCount, indices, indexCount);
     const auto base = uint32_t(m_vertices.size());
     m_vertices.insert(m_vertices.end(), vertices, vertices + vertexCount);
-    DrawCommand& command = commandFor(texture, blend);
+    DrawCommand& command = commandFor(texture, blend, vertices[0]);
+    growBounds(command, vertices, vertexCount);
     for (uint32_t i = 0; i < indexCount; ++i) {
         // An index past the given vertices would read another node's vertices.
         m_indices.push_back(base + std::min(indices[i], vertexCount - 1));
@@ -87,7 +165,19 @@ void DrawList::pushClipRegion(std::span<const Rect> windowPixels) {
     if (m_activeClip >= 0 && windowPixels.size() == 1 && m_clipRects.size() == first) {
         m_clipRects.push_back(Rect(windowPixels[0].origin, Size(0.f, 0.f)));
     }
-    Clip clip{first, uint32_t(m_clipRects.size()) - first, m_activeClip};
+    Clip clip{first, uint32_t(m_clipRects.size()) - first, m_activeClip, kHashStart, Rect()};
+    float x0 = 0.f, y0 = 0.f, x1 = 0.f, y1 = 0.f;
+    for (uint32_t i = first; i < first + clip.rectCount; ++i) {
+        const Rect& r = m_clipRects[i];
+        clip.hash = hashValue(clip.hash, r);
+        if (i == first) {
+            x0 = r.getMinX(), y0 = r.getMinY(), x1 = r.getMaxX(), y1 = r.getMaxY();
+        } else {
+            x0 = std::min(x0, r.getMinX()), y0 = std::min(y0, r.getMinY());
+            x1 = std::max(x1, r.getMaxX()), y1 = std::max(y1, r.getMaxY());
+        }
+    }
+    clip.bounds = Rect(x0, y0, x1 - x0, y1 - y0);
     m_clipStack.push_back(m_activeClip);
     if (!m_clips.empty()) {
         const Clip& last = m_clips.back();

@@ -25,6 +25,19 @@ struct DrawCommand {
     uint32_t firstIndex = 0;           // into DrawList::indices
     uint32_t indexCount = 0;           // multiple of 3
     int clip = -1;                     // a clip of the list (DrawList::clipRects), -1 = none
+    // Around every vertex of the command (window pixels, before clipping):
+    // a redraw of one part of the window skips the commands that miss it.
+    float minX = 0.f, minY = 0.f, maxX = 0.f, maxY = 0.f;
+};
+
+// What one node drew: where (window pixels, inside its clip; empty when it
+// drew nothing) and a hash of everything that decides its pixels (vertices,
+// textures, blend functions, clip rectangles). Two frames whose items match in
+// order paint the same pixels outside the items that differ, which is what
+// redrawing only the damage relies on.
+struct DrawItem {
+    Rect bounds;
+    uint64_t signature = 0;
 };
 
 class DrawList {
@@ -51,6 +64,11 @@ public:
     int currentClip() const { return m_activeClip; }
     void setActiveClip(int clip) { m_activeClip = clip; }
 
+    // Brackets what one node draws, so the list keeps its bounds and signature.
+    void beginItem();
+    void endItem();
+    const std::vector<DrawItem>& items() const { return m_items; }
+
     // Textures referenced by commands stay alive until the next clear().
     void keepAlive(const Texture* texture);
 
@@ -61,10 +79,16 @@ public:
     // The rectangles of clip `clip` (empty: everything is clipped away).
     std::span<const Rect> clipRects(int clip) const;
 
+    // The textures the commands use (kept alive by the list).
+    const std::vector<Ptr<Texture>>& keptTextures() const { return m_kept; }
+
 private:
+    // Folds what one add drew into the open item.
+    void noteDrawn(const Texture* texture, BlendFunc blend, const Vertex* vertices, uint32_t vertexCount,
+                   const uint32_t* indices, uint32_t indexCount);
     // The command that indices for `texture` and `blend` join: the last one
     // while the state is unchanged, else a new one starting at the next index.
-    DrawCommand& commandFor(const Texture* texture, BlendFunc blend);
+    DrawCommand& commandFor(const Texture* texture, BlendFunc blend, const Vertex& first);
 
     std::vector<Vertex> m_vertices;
     std::vector<uint32_t> m_indices;
@@ -73,12 +97,19 @@ private:
         uint32_t firstRect;
         uint32_t rectCount;
         int outer;  // the clip it was pushed inside, -1 = none
+        uint64_t hash;
+        Rect bounds;  // around all its rectangles
     };
     std::vector<Clip> m_clips;
     std::vector<Rect> m_clipRects;
     std::vector<int> m_clipStack;
     int m_activeClip = -1;
     std::vector<Ptr<Texture>> m_kept;
+    std::vector<DrawItem> m_items;
+    bool m_itemOpen = false;
+    bool m_itemDrew = false;
+    float m_itemMinX = 0.f, m_itemMinY = 0.f, m_itemMaxX = 0.f, m_itemMaxY = 0.f;
+    uint64_t m_itemHash = 0;
 };
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/base/Log.h"
@@ -47,12 +49,54 @@ bool SoftwareRenderer::render(const DrawList& list, Size framePixels, Color4B cl
     return m_inner != nullptr;
 }
 
+void SoftwareRenderer::setKeepsFrame(bool keeps) {
+    m_keepsFrame = keeps;
+    m_damage.invalidate();
+}
+
 bool SoftwareRenderer::rasteriseLastFrame() {
     if (!m_inner) return false;
     if (m_rasterised) return true;
-    const bool ok = m_inner->render(m_lastFrame, Size(float(m_width), float(m_height)), m_lastClear);
+    const Size frame{float(m_width), float(m_height)};
+    bool ok = true;
+    if (m_keepsFrame) {
+        m_lastDamage = m_damage.update(m_lastFrame, frame, m_lastClear);
+        ok = redrawDamage();
+    } else {
+        m_lastDamage.assign(1, Rect(0.f, 0.f, frame.width, frame.height));
+        ok = m_inner->render(m_lastFrame, frame, m_lastClear);
+    }
     m_rasterised = true;
     ++m_framesRasterised;
+    return ok;
+}
+
+bool SoftwareRenderer::redrawDamage() {
+    if (m_lastDamage.empty()) return true;
+    // SDL's software blitter samples a scaled picture differently once a clip
+    // cuts it, so clipped drawing is not the picture a full draw makes. The
+    // frame is drawn whole and only the damage is taken from it: what lies
+    // outside stays as kept, so a change the damage missed still shows.
+    SDL_RenderFlush(m_sdlRenderer);
+    if (SDL_LockSurface(m_surface) != 0) return false;
+    const auto pitch = std::size_t(m_surface->pitch);
+    std::vector<uint8_t> kept(static_cast<const uint8_t*>(m_surface->pixels),
+                              static_cast<const uint8_t*>(m_surface->pixels) + pitch * std::size_t(m_height));
+    SDL_UnlockSurface(m_surface);
+    const bool ok = m_inner->render(m_lastFrame, Size{float(m_width), float(m_height)}, m_lastClear);
+    SDL_RenderFlush(m_sdlRenderer);
+    if (SDL_LockSurface(m_surface) != 0) return false;
+    auto* pixels = static_cast<uint8_t*>(m_surface->pixels);
+    for (const Rect& r : m_lastDamage) {
+        const int x0 = std::max(0, int(r.getMinX())), x1 = std::min(m_width, int(r.getMaxX()));
+        const int y0 = std::max(0, int(r.getMinY())), y1 = std::min(m_height, int(r.getMaxY()));
+        for (int y = y0; y < y1 && x1 > x0; ++y) {
+            const std::size_t at = std::size_t(y) * pitch + std::size_t(x0) * 4;
+            std::memcpy(kept.data() + at, pixels + at, std::size_t(x1 - x0) * 4);
+        }
+    }
+    std::memcpy(pixels, kept.data(), kept.size());
+    SDL_UnlockSurface(m_surface);
     return ok;
 }
 

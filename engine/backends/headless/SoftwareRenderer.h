@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/FrameDamage.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Surface;
@@ -37,12 +38,21 @@ public:
     // Writes the last frame as PNG. Returns false (and logs) on failure.
     bool savePng(const std::string& path);
 
+    // With a kept frame, a rasterised frame takes only what changed since the
+    // last rasterised one (the window's damage rectangles) and keeps the rest,
+    // so a picture shows whether the damage covered every change; off (the
+    // default), every rasterised frame is drawn whole.
+    void setKeepsFrame(bool keeps);
+    // The rectangles the last rasterised frame redrew (the whole frame when drawn whole).
+    const std::vector<Rect>& lastDamage() const { return m_lastDamage; }
+
     // Frames handed to render() and frames actually rasterised (for tests and benchmarks).
     int64_t framesSubmitted() const { return m_framesSubmitted; }
     int64_t framesRasterised() const { return m_framesRasterised; }
 
 private:
     bool rasteriseLastFrame();
+    bool redrawDamage();
 
     int m_width;
     int m_height;
@@ -52,6 +62,9 @@ private:
     DrawList m_lastFrame;
     Color4B m_lastClear{0, 0, 0, 255};
     bool m_rasterised = true;
+    bool m_keepsFrame = false;
+    FrameDamage m_damage;
+    std::vector<Rect> m_lastDamage;
     int64_t m_framesSubmitted = 0;
     int64_t m_framesRasterised = 0;
 };

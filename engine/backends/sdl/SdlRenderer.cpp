@@ -240,6 +240,10 @@ bool SdlRenderer::isBlendExact(BlendFunc blend) {
 bool SdlRenderer::drawCommand(const DrawList& list, const DrawCommand& command, const std::vector<Vertex>& vertices,
                               const std::vector<uint32_t>& indices, uint32_t firstIndex, uint32_t indexCount) {
     if (indexCount == 0 || vertices.empty()) return true;
+    if (m_limit && (command.maxX < float(m_limit->x) || command.minX > float(m_limit->x + m_limit->w) ||
+                    command.maxY < float(m_limit->y) || command.minY > float(m_limit->y + m_limit->h))) {
+        return true;  // nothing of it inside the part being redrawn
+    }
     if (std::size_t(firstIndex) + indexCount > indices.size()) return false;
 
     const auto mode = static_cast<SDL_BlendMode>(blendModeFor(command.blend));
@@ -258,7 +262,7 @@ bool SdlRenderer::drawCommand(const DrawList& list, const DrawCommand& command, 
                                      indices.data() + firstIndex, int(indexCount), 4) == 0;
     };
     if (command.clip < 0) {
-        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_RenderSetClipRect(m_renderer, m_limit);
         return draw();
     }
     // A region is drawn once inside each of its rectangles. Edges are rounded,
@@ -266,8 +270,12 @@ bool SdlRenderer::drawCommand(const DrawList& list, const DrawCommand& command, 
     // instead of both drawing it.
     bool ok = true;
     for (const Rect& c : list.clipRects(command.clip)) {
-        const int x0 = int(std::lround(c.getMinX())), y0 = int(std::lround(c.getMinY()));
-        const int x1 = int(std::lround(c.getMaxX())), y1 = int(std::lround(c.getMaxY()));
+        int x0 = int(std::lround(c.getMinX())), y0 = int(std::lround(c.getMinY()));
+        int x1 = int(std::lround(c.getMaxX())), y1 = int(std::lround(c.getMaxY()));
+        if (m_limit) {
+            x0 = std::max(x0, m_limit->x), y0 = std::max(y0, m_limit->y);
+            x1 = std::min(x1, m_limit->x + m_limit->w), y1 = std::min(y1, m_limit->y + m_limit->h);
+        }
         if (x1 <= x0 || y1 <= y0) continue;
         const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
         SDL_RenderSetClipRect(m_renderer, &r);
@@ -282,10 +290,32 @@ bool SdlRenderer::render(const DrawList& list, Size framePixels, Color4B clearCo
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderClear(m_renderer);
+    return drawCommands(list);
+}
+
+bool SdlRenderer::renderDamage(const DrawList& list, Color4B clearColor, std::span<const Rect> damage) {
+    bool ok = true;
+    if (m_software) prepareSoftwareQuads(list);
+    for (const Rect& d : damage) {
+        const SDL_Rect limit{int(d.getMinX()), int(d.getMinY()), int(d.size.width), int(d.size.height)};
+        if (limit.w <= 0 || limit.h <= 0) continue;
+        SDL_RenderSetClipRect(m_renderer, &limit);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+        SDL_RenderFillRect(m_renderer, &limit);
+        m_limit = &limit;
+        if (!drawCommands(list, false)) ok = false;
+        m_limit = nullptr;
+    }
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    return ok;
+}
+
+bool SdlRenderer::drawCommands(const DrawList& list, bool prepare) {
     bool ok = true;
     const auto& commands = list.commands();
     if (m_software) {
-        prepareSoftwareQuads(list);
+        if (prepare) prepareSoftwareQuads(list);
         for (std::size_t i = 0; i < commands.size(); ++i) {
             const auto [first, count] = m_splitRanges[i];
             if (!drawCommand(list, commands[i], m_splitVertices, m_splitIndices, first, count)) ok = false;

@@ -26,6 +26,7 @@
 // sizes).
 
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -48,6 +50,12 @@ public:
 
     Ptr<Texture> createTexture(const Image& image, const std::string& key) override;
     bool render(const DrawList& list, Size framePixels, Color4B clearColor) override;
+    // Redraws only inside the damage rectangles (whole window pixels) of the
+    // picture already in the output, clearing each first: the picture is then
+    // the one render() would draw (exactly on GPU renderers, whose scissor
+    // leaves each pixel as it would be; SDL's software blitter samples a
+    // clipped scaled picture a little off). The output must hold the previous frame.
+    bool renderDamage(const DrawList& list, Color4B clearColor, std::span<const Rect> damage);
     void present() override;
     // Reads the renderer's current output as RGBA8.
     bool readPixels(Image& out) override;
@@ -65,6 +73,9 @@ private:
         bool exact;
     };
     BlendChoice chooseBlend(BlendFunc blend);
+    // Draws every command of the list (the software renderer's split quads
+    // are made first unless `prepare` is false: they already are).
+    bool drawCommands(const DrawList& list, bool prepare = true);
     bool drawCommand(const DrawList& list, const DrawCommand& command, const std::vector<Vertex>& vertices,
                      const std::vector<uint32_t>& indices, uint32_t firstIndex, uint32_t indexCount);
     // On the software renderer: fills m_split* with the list's triangles, each
@@ -76,6 +87,7 @@ private:
     std::unordered_map<uint64_t, BlendChoice> m_blendCache;
     SDL_Texture* m_probeTexture = nullptr;  // tests custom blend modes for textured draws
     bool m_software = false;                // SDL's software renderer (see above)
+    const SDL_Rect* m_limit = nullptr;      // renderDamage: the rectangle being redrawn
     std::vector<Vertex> m_splitVertices;
     std::vector<uint32_t> m_splitIndices;
     std::vector<std::pair<uint32_t, uint32_t>> m_splitRanges;  // per command: first index, count

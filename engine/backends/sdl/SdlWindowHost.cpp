@@ -66,6 +66,7 @@ SdlWindowHost::~SdlWindowHost() {
     if (director->getFontRasterizer() == m_fonts.get()) director->setFontRasterizer(nullptr);
     m_fonts.reset();
     m_renderer.reset();
+    if (m_target) SDL_DestroyTexture(m_target);
     if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
     if (m_window) SDL_DestroyWindow(m_window);
     if (m_sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -119,6 +120,12 @@ bool SdlWindowHost::open() {
         return false;
     }
     m_renderer = std::make_unique<SdlRenderer>(m_sdlRenderer);
+    const char* full = std::getenv("SUGARLANE_FULL_REDRAW");
+    m_keepFrame = !(full && *full && std::strcmp(full, "0") != 0);
+    // SDL's software blitter samples a clipped scaled picture a little off, so
+    // without a GPU driver the window draws whole frames, as it always did.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(m_sdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) m_keepFrame = false;
     m_decoder = std::make_unique<SdlImageDecoder>();
     m_fonts = std::make_unique<SdlFontRasterizer>();
     Director* director = Director::getInstance();
@@ -202,9 +209,11 @@ void SdlWindowHost::handleEvent(const SDL_Event& event, Application& app) {
             break;
         case SDL_RENDER_TARGETS_RESET:
             m_needsPresent = true;  // the picture on screen was lost; the draw list is still there
+            m_damage.invalidate();
             break;
         case SDL_RENDER_DEVICE_RESET:
             m_needsPresent = true;
+            m_damage.invalidate();
             log::errorOnce("render-device-reset", "the graphics device was reset; pictures may be missing until they reload");
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -247,10 +256,40 @@ void SdlWindowHost::toggleFullscreen() {
     m_needsPresent = true;
 }
 
+bool SdlWindowHost::ensureTarget(int width, int height) {
+    if (!m_keepFrame) return false;
+    if (m_target && m_targetWidth == width && m_targetHeight == height) return true;
+    if (m_target) SDL_DestroyTexture(m_target);
+    m_target = SDL_CreateTexture(m_sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    m_damage.invalidate();
+    if (!m_target) {
+        log::errorOnce("render-target", std::string("cannot keep the frame in a texture (") + SDL_GetError() +
+                                            "); every frame is drawn whole");
+        m_keepFrame = false;
+        return false;
+    }
+    SDL_SetTextureBlendMode(m_target, SDL_BLENDMODE_NONE);
+    m_targetWidth = width;
+    m_targetHeight = height;
+    return true;
+}
+
 void SdlWindowHost::drawFrame() {
     Director* director = Director::getInstance();
     const Size frame = director->getFrameSize();
-    m_renderer->render(director->getDrawList(), frame, director->getClearColor());
+    const DrawList& list = director->getDrawList();
+    if (ensureTarget(int(frame.width), int(frame.height))) {
+        const std::vector<Rect> damage = m_damage.update(list, frame, director->getClearColor());
+        if (!damage.empty()) {
+            SDL_SetRenderTarget(m_sdlRenderer, m_target);
+            m_renderer->renderDamage(list, director->getClearColor(), damage);
+            SDL_SetRenderTarget(m_sdlRenderer, nullptr);
+        }
+        SDL_RenderSetClipRect(m_sdlRenderer, nullptr);
+        SDL_RenderCopy(m_sdlRenderer, m_target, nullptr, nullptr);
+    } else {
+        m_renderer->render(list, frame, director->getClearColor());
+    }
     m_renderer->present();
     ++m_framesPresented;
     if (m_framesPresented == 1 && m_options.reportFirstFrame) {

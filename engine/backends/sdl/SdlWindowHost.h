@@ -11,6 +11,13 @@
 // time and then steps the frames owed; a frame in which nothing changed is
 // neither drawn nor presented again.
 //
+// Drawing: the frame is kept in a target texture of the window's size; each
+// presented frame redraws only the rectangles that changed since the kept one
+// (FrameDamage), then copies the target to the window. Without a GPU the cost
+// of a frame is the area drawn, so a pulse in a small part of the screen costs
+// little. SUGARLANE_FULL_REDRAW=1 in the environment draws every frame whole
+// (for comparison), as does a renderer that cannot make a target.
+//
 // Input: the left mouse button is touch 0 (pixels, y down), a move with no
 // button a mouse move; Escape and Backspace are KEY_BACK; F11 toggles desktop
 // fullscreen in the host and does not reach the game. Window size changes reach Director::setFrameSize
@@ -21,8 +28,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/FrameDamage.h"
+
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Texture;
 union SDL_Event;
 
 namespace engine {
@@ -65,6 +75,8 @@ private:
     void handleWindowEvent(const SDL_Event& event, Application& app);
     void reportFrameSize(Application& app);
     void drawFrame();
+    // Makes (or remakes at a new size) the kept frame; false when there is none.
+    bool ensureTarget(int width, int height);
     // F11: desktop fullscreen on and off (the size change is reported as any other).
     void toggleFullscreen();
     int waitMillis(double accumulator, double interval) const;
@@ -72,6 +84,10 @@ private:
     WindowOptions m_options;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_sdlRenderer = nullptr;
+    SDL_Texture* m_target = nullptr;  // the kept frame; null = every frame drawn whole
+    int m_targetWidth = 0, m_targetHeight = 0;
+    bool m_keepFrame = true;
+    FrameDamage m_damage;
     std::unique_ptr<SdlRenderer> m_renderer;
     std::unique_ptr<SdlImageDecoder> m_decoder;
     std::unique_ptr<SdlFontRasterizer> m_fonts;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 #include <cstdlib>
 #include <string>
 
@@ -336,6 +338,91 @@ TEST(SoftwareRendererTest, TexturesMayOutliveTheRenderer) {
     }
     EXPECT_EQ(survivor->getPixelsWide(), 4);
     survivor.reset();  // must not touch the destroyed SDL renderer
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A picture with detail in every pixel, so a redraw that samples it a pixel
+// off (a clipped scaled copy) shows.
+Ptr<Texture> patternTexture(SoftwareRenderer& renderer) {
+    Image image;
+    image.width = image.height = 16;
+    image.rgba.resize(16 * 16 * 4);
+    for (int i = 0; i < 16 * 16; ++i) {
+        const auto x = uint8_t(i % 16), y = uint8_t(i / 16);
+        const uint8_t rgba[4] = {uint8_t(x * 16), uint8_t(y * 16), uint8_t((x ^ y) * 16), uint8_t(128 + x * 8)};
+        std::copy(rgba, rgba + 4, image.rgba.begin() + i * 4);
+    }
+    return renderer.createTexture(image, "pattern");
+}
+
+struct Piece {
+    Vec2 at;         // top-left, window pixels
+    float size;      // drawn size (the picture is 16 pixels: scaled)
+    float turn = 0;  // radians; a turned piece goes through the triangle filler
+};
+
+// A background and the pieces in order, one item each, as the scene's draw pass makes them.
+DrawList frameOf(const Texture* pattern, const std::vector<Piece>& pieces) {
+    DrawList list;
+    list.beginItem();
+    addRect(list, nullptr, 0.f, 0.f, 160.f, 120.f, {40, 90, 160, 255}, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    list.endItem();
+    for (const Piece& p : pieces) {
+        list.beginItem();
+        const float c = std::cos(p.turn), s = std::sin(p.turn), h = p.size / 2.f;
+        const Vec2 centre(p.at.x + h, p.at.y + h);
+        auto corner = [&](float dx, float dy, float u, float v) {
+            return Vertex{{centre.x + dx * c - dy * s, centre.y + dx * s + dy * c}, {255, 255, 255, 255}, {u, v}};
+        };
+        const Vertex corners[4] = {corner(-h, h, 0, 1), corner(h, h, 1, 1), corner(h, -h, 1, 0), corner(-h, -h, 0, 0)};
+        list.addQuad(pattern, corners, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        list.endItem();
+    }
+    return list;
+}
+
+// The kept frame redrawn where it changed equals the frame drawn whole, and
+// the redrawn area follows what changed, not the window.
+TEST(SoftwareRendererTest, RedrawingTheDamageMatchesAFullRedraw) {
+    const std::vector<Piece> before = {{{10, 10}, 40}, {{30, 30}, 40}, {{100, 20}, 24, 0.5f}, {{90, 70}, 30}};
+    struct Case {
+        const char* name;
+        std::vector<Piece> after;
+        float maxDamagedShare;  // of the 160x120 frame
+    };
+    const Case cases[] = {
+        {"nothing moves", before, 0.f},
+        {"one piece moves by a pixel", {before[0], {{31, 30}, 40}, before[2], before[3]}, 0.15f},
+        {"a turned piece turns", {before[0], before[1], {{100, 20}, 24, 0.6f}, before[3]}, 0.1f},
+        {"two overlapping pieces change order", {before[1], before[0], before[2], before[3]}, 0.25f},
+        {"a piece goes, another comes", {before[0], before[1], before[2], {{5, 80}, 20}}, 0.15f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoftwareRenderer kept(160, 120), whole(160, 120);
+        ASSERT_TRUE(kept.isReady() && whole.isReady());
+        kept.setKeepsFrame(true);
+        Ptr<Texture> keptPattern = patternTexture(kept), wholePattern = patternTexture(whole);
+        Image first, incremental, full;
+        kept.render(frameOf(keptPattern, before), Size(160, 120), {0, 0, 0, 255});
+        ASSERT_TRUE(kept.readPixels(first));
+        kept.render(frameOf(keptPattern, c.after), Size(160, 120), {0, 0, 0, 255});
+        ASSERT_TRUE(kept.readPixels(incremental));
+        whole.render(frameOf(wholePattern, c.after), Size(160, 120), {0, 0, 0, 255});
+        ASSERT_TRUE(whole.readPixels(full));
+        EXPECT_TRUE(incremental.rgba == full.rgba) << "the kept frame differs from a full redraw";
+        float area = 0.f;
+        for (const Rect& r : kept.lastDamage()) area += r.size.width * r.size.height;
+        EXPECT_LE(area, c.maxDamagedShare * 160.f * 120.f);
+        if (c.maxDamagedShare > 0.f) {
+            EXPECT_GT(area, 0.f);
+        }
+    }
 }
 
 }  // namespace
