@@ -7,6 +7,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev rapidjson-dev libtinyxml2-dev zlib1g-dev
+  # tools/soundgen encodes the music (Vorbis) and the effects (MP3)
+  libvorbis-dev libmp3lame-dev
   libcairo2-dev libpango1.0-dev libjpeg62-turbo-dev libfontconfig-dev
   fonts-dejavu-core
   # the desktop bridge opens the rating page with xdg-open

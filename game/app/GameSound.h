@@ -12,7 +12,7 @@ enum _BGM_ID {
     BGM_LEVEL_COMPLETE = 6,  // level complete dialog, once
 };
 
-// Sound effects; each plays "sounds/<stem>.mp3", named EFF_ + the stem in
+// Sound effects; each plays sounds/<stem>.mp3 and is named EFF_ + the stem in
 // upper case.
 enum _EFFECT_ID {
     EFF_ADD_TARGET = 0,

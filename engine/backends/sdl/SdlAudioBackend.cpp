@@ -32,7 +32,7 @@ struct SdlAudioBackend::MixerApi {
     X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(HaltChannel) X(HaltMusic) X(FreeMusic) \
     X(FreeChunk) X(HasChunkDecoder) X(HasMusicDecoder) X(LoadMUS) X(LoadWAV) X(PlayMusic) X(PauseMusic)     \
     X(ResumeMusic) X(PlayingMusic) X(PausedMusic) X(VolumeMusic) X(Playing) X(Volume) X(SetPanning)          \
-    X(PlayChannel) X(Pause) X(Resume)
+    X(PlayChannel) X(Pause) X(Resume) X(QuerySpec)
 #define SUGARLANE_MIXER_POINTER(name) decltype(&::Mix_##name) name = nullptr;
     SUGARLANE_MIXER_FUNCTIONS(SUGARLANE_MIXER_POINTER)
 #undef SUGARLANE_MIXER_POINTER
@@ -131,6 +131,28 @@ Mix_Chunk* SdlAudioBackend::chunk(const std::string& path) {
     }
     m_chunks.emplace(path, c);
     return c;
+}
+
+bool SdlAudioBackend::decodeWhole(const std::string& path, DecodedSound& out) {
+    if (!open()) return false;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!m_mix->QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) {
+        log::error("audio: the device does not take 16-bit samples; cannot decode %s", path.c_str());
+        return false;
+    }
+    const std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    Mix_Chunk* c = full.empty() ? nullptr : m_mix->LoadWAV(full.c_str());
+    if (!c) {
+        log::error("audio: cannot decode %s (%s)", path.c_str(), full.empty() ? "missing" : Mix_GetError());
+        return false;
+    }
+    out.rate = rate;
+    out.channels = channels;
+    const auto* samples = reinterpret_cast<const int16_t*>(c->abuf);
+    out.samples.assign(samples, samples + c->alen / sizeof(int16_t));
+    m_mix->FreeChunk(c);
+    return true;
 }
 
 void SdlAudioBackend::preloadMusic(const std::string& path) {

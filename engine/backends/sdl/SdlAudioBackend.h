@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <cstdint>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -58,6 +59,17 @@ public:
     void resumeAllEffects() override;
     void setEffectsVolume(float volume) override;
     void unloadEffect(const std::string& path) override;
+
+    // A whole file decoded the way an effect's first play decodes it:
+    // interleaved 16-bit samples at the open device's rate and channel count.
+    // False (logged) when the mixer cannot open or decode it. For tools,
+    // tests and benchmarks; the game never needs the samples.
+    struct DecodedSound {
+        int rate = 0;
+        int channels = 0;
+        std::vector<int16_t> samples;
+    };
+    bool decodeWhole(const std::string& path, DecodedSound& out);
 
     // Mixer channels allocated now (grows when every channel is busy).
     int channelCount() const { return int(m_channels.size()); }

@@ -395,13 +395,17 @@ std::regex literalPattern(const std::string& literal) {
 }
 
 TEST_F(GeneratedAssets, GameCodeNamesOnlyListedAssets) {
-    const std::vector<std::string> listed = expandRows(s_manifest);
+    // Pictures and layouts come from the art generator, music and sounds from the sound generator.
+    std::vector<std::string> listed = expandRows(s_manifest);
+    const std::vector<std::string> sounds =
+        expandRows(readManifest(readFile(fs::path(SUGARLANE_SOURCE_DIR) / "tools/soundgen/manifest.txt")));
+    listed.insert(listed.end(), sounds.begin(), sounds.end());
     const std::regex literal("\"([^\"\\\\\\n]*)\"");
     const std::regex assetLike(
         "^[A-Za-z0-9_%./"
-        "-]+\\.(png|jpg|csb|plist|json|atlas)$|^(pic|img_res|animations|csbUIs|Cookie_res|spine)/");
-    // Other issues own these folders: level files, music and sounds.
-    const std::regex notGenerated("^(levels|music|sounds|fonts)/|\\.(ogg|mp3|wav)$");
+        "-]+\\.(png|jpg|csb|plist|json|atlas|ogg|mp3)$|^(pic|img_res|animations|csbUIs|Cookie_res|spine|music|sounds)/");
+    // Level files are written by the level generator and committed; fonts come from the system.
+    const std::regex notGenerated("^(levels|fonts)/|\\.wav$");
     int checked = 0;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(SUGARLANE_SOURCE_DIR) / "game")) {
         if (!entry.is_regular_file()) continue;
