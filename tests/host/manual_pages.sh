@@ -28,6 +28,15 @@ for name in sugarlane sugarlane-lab; do
     grep -qE -- "$option([^a-z-]|\$)" <<<"$tags" ||
       { echo "FAIL: $name accepts $option but docs/man/$name.6 has no paragraph tagged with it"; fail=1; }
   done
+  # The lab's commands, each a tagged paragraph too.
+  if [ "$name" = sugarlane-lab ]; then
+    for command in $(grep -o 'command != "[a-z]*"' "${PARSER[$name]}" | cut -d'"' -f2 | sort -u); do
+      grep -qE "^\.[A-Z]+ $command( |\$)" <<<"$tags" ||
+        { echo "FAIL: sugarlane-lab has the command $command but docs/man/$name.6 has no paragraph tagged with it"; fail=1; }
+      grep -qE "(^|[^a-z-])$command([^a-z-]|\$)" <<<"$help" ||
+        { echo "FAIL: sugarlane-lab has the command $command but its --help does not name it"; fail=1; }
+    done
+  fi
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES; do
     grep -q "^\.SH \"\?$section" "$page" || { echo "FAIL: docs/man/$name.6 has no $section section"; fail=1; }
   done
