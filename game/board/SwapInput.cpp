@@ -43,6 +43,9 @@ bool GameBoard::isRunning() const { return m_busy || isAnyCandyMoving() || isAny
 // ------------------------------------------------------------------ touches
 
 bool GameBoard::onTouchBegan(Touch* touch, Event*) {
+    // The board hears touches before the HUD: one that begins on a tool or
+    // pause button is the button's alone.
+    if (GameLayer* screen = GameLayer::getInstance(); screen && screen->isHudButtonAt(touch->getLocation())) return false;
     touchBeganAt(convertToNodeSpace(touch->getLocation()));
     return true;
 }

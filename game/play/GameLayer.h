@@ -151,6 +151,9 @@ public:
     // board runs its after-move step. A piece the tool cannot take counts as
     // no piece: the tool stays armed and nothing is paid.
     int processTool(int tool, CandyBlock* piece);
+    // A tool or pause button of the HUD is under `worldPoint` (design
+    // units): the board leaves such a touch to the button.
+    bool isHudButtonAt(engine::Vec2 worldPoint) const;
     // The last answer of processTool (the lab and tests reset it to -2).
     int lastToolResult = -2;
 

@@ -22,10 +22,6 @@ using namespace engine;
 
 namespace {
 
-// The tool and pause buttons draw over the board (on a window where they
-// meet it) and so hear a touch before it: a press on a button is never a
-// tap on the board.
-constexpr float kHudButtonGlobalZ = 1.f;
 constexpr float kLevelFadeSeconds = 0.5f;
 constexpr const char* kToolButtons[TOOL_COUNT] = {"btnBooster1", "btnBooster2", "btnBooster3", "btnBooster4"};
 
@@ -57,13 +53,20 @@ void GameLayer::wireToolAndPauseButtons() {
     for (const char* name : kToolButtons) {
         auto* button = dynamic_cast<ui::Widget*>(m_hud->getChildByName(name));
         if (!button) continue;
-        button->setGlobalZOrder(kHudButtonGlobalZ);
         button->addClickEventListener([this](Ref* sender) { OnToolClick(static_cast<Node*>(static_cast<ui::Widget*>(sender))); });
     }
     if (auto* pause = dynamic_cast<ui::Widget*>(m_hud->getChildByName("btnPause"))) {
-        pause->setGlobalZOrder(kHudButtonGlobalZ);
         pause->addClickEventListener([this](Ref*) { OnPause(); });
     }
+}
+
+bool GameLayer::isHudButtonAt(Vec2 worldPoint) const {
+    if (!m_hud) return false;
+    for (const char* name : {"btnBooster1", "btnBooster2", "btnBooster3", "btnBooster4", "btnPause"}) {
+        auto* button = dynamic_cast<ui::Widget*>(m_hud->getChildByName(name));
+        if (button && button->isVisible() && button->isEnabled() && button->hitTest(worldPoint)) return true;
+    }
+    return false;
 }
 
 void GameLayer::relayoutDialogs() {

@@ -208,13 +208,17 @@ void GameLayer::addToolGlows(Node* button, Node* check) {
         const float part = g == 0 ? kGlowSmall : kGlowLarge;
         if (picture.width > 0.f) glow->setScale(part * buttonSize.width / picture.width);
         glow->setName(kGlowName);
+        glow->setBlendFunc(BlendFunc::ADDITIVE);
         glow->setPosition(centre);
         glow->setOpacity(0);
         check->addChild(glow);
-        const float lag = g == 0 ? 0.f : kGlowLag;
-        glow->runAction(Sequence::create(
-            DelayTime::create(lag),
-            RepeatForever::create(Sequence::create(FadeIn::create(0.6f), FadeOut::create(0.75f), DelayTime::create(1.35f)))));
+        // A repeat cannot stand inside a sequence: the second glow starts its
+        // own repeat once its lag is over.
+        auto pulse = [] {
+            return RepeatForever::create(Sequence::create(FadeIn::create(0.6f), FadeOut::create(0.75f), DelayTime::create(1.35f)));
+        };
+        if (g == 0) glow->runAction(pulse());
+        else glow->runAction(Sequence::create(DelayTime::create(kGlowLag), CallFuncN::create([pulse](Node* n) { n->runAction(pulse()); })));
     }
 }
 

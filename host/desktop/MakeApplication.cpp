@@ -89,6 +89,10 @@ bool prepareGame(const Options& options, std::string& error) {
             return false;
         }
     }
+    // Until the level start dialog exists, boosters come from the command
+    // line: each fills its own slot, and the first play screen applies them.
+    for (int& slot : g_curBoosterType) slot = BOOSTER_NONE;
+    for (int booster : options.boosters) g_curBoosterType[booster] = booster;
     ZuBridge::setHost(&DesktopBridge::instance());
     return true;
 }

@@ -32,7 +32,7 @@ bool parseSize(std::string_view text, int& w, int& h) {
 
 const char* usage() {
     return "usage: sugarlane [--size WxH] [--seed N] [--level N] [--levels DIR] [--screen map|play] "
-           "[--set KEY=N ...] [--now T] [--demo] [--bridge rate|exit|popup] "
+           "[--set KEY=N ...] [--now T] [--demo] [--bridge rate|exit|popup] [--booster NAME ...] "
            "[--headless [--frames N] [--screenshot FILE.png]]";
 }
 
@@ -48,6 +48,8 @@ const char* helpText() {
            "  --set KEY=N          set an integer key of the saved progress for this run only\n"
            "                       (repeatable; the saved progress itself is not changed)\n"
            "  --now T              start the clock at T seconds since 1970; it runs with the frames\n"
+           "  --booster NAME       start the first level with booster NAME (add3, double_snow,\n"
+           "                       double_bomb), paid from stock or coins; may be repeated\n"
            "  --demo               run the engine demo instead of the game\n"
            "  --bridge CALL        after the first frame make the host call CALL: rate (open the\n"
            "                       rating page), exit (ask whether to leave), popup (cross-promotion)\n"
@@ -112,6 +114,14 @@ ParseResult parseOptions(int argc, const char* const* argv) {
             if (!value(v) || (v != "rate" && v != "exit" && v != "popup"))
                 return fail("--bridge needs rate, exit or popup");
             o.bridgeCall = v;
+        } else if (arg == "--booster") {
+            static constexpr const char* kBoosters[] = {"add3", "double_snow", "double_bomb"};
+            int booster = -1;
+            if (value(v))
+                for (int b = 0; b < 3; ++b)
+                    if (v == kBoosters[b]) booster = b;
+            if (booster < 0) return fail("--booster needs add3, double_snow or double_bomb");
+            o.boosters.push_back(booster);
         } else if (arg == "--levels") {
             if (!value(v) || v.empty()) return fail("--levels needs a folder holding ld.json and md.json");
             o.levelsDir = v;
@@ -144,6 +154,7 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         return fail("--demo runs the engine demo; it takes no --level, --levels, --screen or --set");
     }
     if (o.demo && !o.bridgeCall.empty()) return fail("--demo runs the engine demo; it takes no --bridge");
+    if (o.demo && !o.boosters.empty()) return fail("--demo runs the engine demo; it takes no --booster");
     if (!o.headless && !o.framesGiven) o.frames = 0;
     return r;
 }

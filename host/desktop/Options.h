@@ -26,6 +26,7 @@ struct Options {
     bool openMap = false;           // --screen map: start on the level map
     std::vector<SettingOverride> settings;  // --set KEY=N, on a scratch copy of the saved progress
     std::optional<int64_t> now;     // --now T: the wall clock starts at T seconds since 1970
+    std::vector<int> boosters;      // booster ids (0 add3, 1 double_snow, 2 double_bomb) for the first level
     bool help = false;
     bool version = false;
 };

@@ -36,6 +36,9 @@ expect_status 2 "level not a number" --level one
 expect_status 2 "level not in the catalogue" --headless --level 99 --levels "$LEVELS"
 expect_status 2 "levels folder without the files" --headless --level 1 --levels "$TMP"
 expect_status 2 "demo with a level" --demo --level 1
+expect_status 2 "unknown booster" --booster add4
+expect_status 2 "booster without a name" --level 1 --booster
+expect_status 0 "a level with boosters" --headless --frames 30 --level 1 --levels "$LEVELS" --booster add3 --booster double_bomb
 expect_status 0 "play screen of a level" --headless --frames 90 --level 3 --levels "$LEVELS" --size 576x1024 \
   --screenshot "$TMP/play.png"
 [ -s "$TMP/play.png" ] || { echo "FAIL: no play screen screenshot written"; fail=1; }

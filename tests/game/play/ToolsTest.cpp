@@ -227,9 +227,12 @@ TEST_F(ToolsTest, ButtonsArmAndDisarmWithoutFiring) {
         EXPECT_EQ(g_ToolInfos[tool].count, 2) << "and uses nothing";
         EXPECT_EQ(board().m_turnState, 0) << "the board never heard the click";
     }
-    // Armed, the pause button pauses; the bomb does not go off.
+    // Armed, the pause button pauses and the bomb does not go off, even with
+    // the button standing over the board (as on a narrow window).
+    engine::Node* pauseButton = m_screen->hud()->getChildByName("btnPause");
+    pauseButton->setPosition(pauseButton->getParent()->convertToNodeSpace(BoardDriver::cellOnScreen(board(), 4, 4)));
     clickTool(TOOL_BOMB);
-    BoardDriver::tapNode(*m_screen->hud()->getChildByName("btnPause"));
+    BoardDriver::tapNode(*pauseButton);
     EXPECT_TRUE(m_screen->isPaused());
     EXPECT_EQ(g_curToolType, TOOL_BOMB);
     EXPECT_EQ(g_ToolInfos[TOOL_BOMB].count, 2);
@@ -269,7 +272,14 @@ TEST_F(ToolsTest, RedrawsKeepTwoGlowsAndRotationsKeepCountsAndPrices) {
     m_app->changeTool(TOOL_SHUFFLE, 3);
     g_curToolType = TOOL_BOMB;
     for (int i = 0; i < 20; ++i) m_screen->updateToolInfo();
-    EXPECT_EQ(toolButton(*m_screen, TOOL_BOMB)->getChildByName("check")->getChildrenCount(), 2u);
+    engine::Node* check = toolButton(*m_screen, TOOL_BOMB)->getChildByName("check");
+    ASSERT_EQ(check->getChildrenCount(), 2u);
+    // They pulse in turn: the first shows at once, the second 1.35 s later.
+    frames(36);
+    EXPECT_GT(check->getChildren()[0]->getOpacity(), 200);
+    EXPECT_EQ(check->getChildren()[1]->getOpacity(), 0);
+    frames(81);
+    EXPECT_GT(check->getChildren()[1]->getOpacity(), 200);
 
     for (auto [w, h] : {std::pair{576, 1024}, std::pair{1024, 576}}) {
         SCOPED_TRACE(w);
