@@ -1,6 +1,7 @@
 #include "LabOutput.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -8,9 +9,106 @@
 #include "game/board/GameBoard.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
+#include "game/effects/AnimationManager.h"
+#include "game/effects/Character.h"
+#include "game/effects/Smoke.h"
 #include "game/play/GameLayer.h"
 
 namespace {
+
+// ---- effects and character since the previous state ----------------------
+
+// What the effects and the character did since the state printed before
+// (the set-up state counts from the board's creation). Counts belong to the
+// shown board's manager and the shown figure: a manager or figure not seen
+// before counts from zero.
+struct EffectCounts {
+    std::array<int, ANIMATION_TYPE_COUNT> played{};  // pool nodes taken, by kind
+    std::array<int, Smoke::FAMILY_COUNT> trails{};   // trails started, by family
+    int pool = 0;                                    // pool nodes of the shown board's manager
+    bool hasCharacter = false;
+    int characterKind = CHARACTER_GIRL;
+    int characterState = 0;
+    int jump = 0, attack = 0, shock = 0;  // states entered
+};
+
+// Totals at the previous state, and whose they were.
+struct EffectTotals {
+    const AnimationManager* manager = nullptr;
+    const Character* character = nullptr;
+    std::array<int, ANIMATION_TYPE_COUNT> taken{};
+    std::array<int, Smoke::FAMILY_COUNT> trails{};
+    std::array<int, 7> entered{};
+};
+
+EffectCounts effectsSincePreviousState(const GameLayer& screen, const GameBoard& board) {
+    static EffectTotals previous;
+    EffectTotals now;
+    EffectCounts out;
+    now.manager = board.m_animManager.get();
+    if (now.manager) {
+        for (int k = 0; k < ANIMATION_TYPE_COUNT; ++k) now.taken[k] = now.manager->takenCount(k);
+        out.pool = now.manager->poolNodeCount();
+    }
+    if (now.manager != previous.manager) previous.taken.fill(0);
+    for (int f = 0; f < Smoke::FAMILY_COUNT; ++f) now.trails[f] = Smoke::startedCount(Smoke::Family(f));
+    now.character = screen.character.get();
+    if (now.character) {
+        for (int s = 0; s < 7; ++s) now.entered[s] = now.character->enteredCount(s);
+        out.hasCharacter = true;
+        out.characterKind = now.character->m_characterType;
+        out.characterState = now.character->m_state;
+    }
+    if (now.character != previous.character) previous.entered.fill(0);
+    for (int k = 0; k < ANIMATION_TYPE_COUNT; ++k) out.played[k] = now.taken[k] - previous.taken[k];
+    for (int f = 0; f < Smoke::FAMILY_COUNT; ++f) out.trails[f] = now.trails[f] - previous.trails[f];
+    out.jump = now.entered[Character::STATE_JUMPING] - previous.entered[Character::STATE_JUMPING];
+    out.attack = now.entered[Character::STATE_ATTACKING] - previous.entered[Character::STATE_ATTACKING];
+    out.shock = now.entered[Character::STATE_HURT] - previous.entered[Character::STATE_HURT];
+    previous = now;
+    return out;
+}
+
+const char* const kTrailNames[Smoke::FAMILY_COUNT] = {"colour", "chocolate", "bubble"};
+const char* characterName(int kind) { return characName[kind == CHARACTER_WITCH ? 1 : 0]; }
+
+void writeEffects(LabJson& json, const EffectCounts& e) {
+    json.beginObject("effects").beginObject("played");
+    for (int k = 0; k < ANIMATION_TYPE_COUNT; ++k)
+        if (e.played[k] != 0) json.field(std::string(animationKindName(k)).c_str(), e.played[k]);
+    json.endObject().beginObject("trails");
+    for (int f = 0; f < Smoke::FAMILY_COUNT; ++f) json.field(kTrailNames[f], e.trails[f]);
+    json.endObject().field("pool", e.pool).endObject();
+    if (!e.hasCharacter) return;
+    json.beginObject("character")
+        .field("kind", characterName(e.characterKind))
+        .field("state", e.characterState)
+        .field("jump", e.jump)
+        .field("attack", e.attack)
+        .field("shock", e.shock)
+        .endObject();
+}
+
+std::string effectsText(const EffectCounts& e) {
+    std::string out = "  effects";
+    bool any = false;
+    for (int k = 0; k < ANIMATION_TYPE_COUNT; ++k) {
+        if (e.played[k] == 0) continue;
+        out += " " + std::string(animationKindName(k)) + " " + std::to_string(e.played[k]);
+        any = true;
+    }
+    if (!any) out += " none";
+    out += "  trails";
+    for (int f = 0; f < Smoke::FAMILY_COUNT; ++f) out += std::string(" ") + kTrailNames[f] + " " + std::to_string(e.trails[f]);
+    out += "  pool " + std::to_string(e.pool) + "\n";
+    if (e.hasCharacter) {
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "  character %s state %d  jump %d attack %d shock %d\n", characterName(e.characterKind),
+                      e.characterState, e.jump, e.attack, e.shock);
+        out += buf;
+    }
+    return out;
+}
 
 // Layer names: the kind names in lower case without their prefix.
 const char* const kLayerNames[BOARD_LAYER_COUNT] = {"",      "fish",   "milk",  "floor", "",          "candy",    "blocker",
@@ -204,6 +302,7 @@ std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int 
         else json.field("result", tool->result);
         json.endObject();
     }
+    writeEffects(json, effectsSincePreviousState(screen, board));
     json.beginArray("cells");
     for (int i = 0; i < board::CELL_COUNT; ++i) {
         const int pos = board::posOfIndex(i);
@@ -237,6 +336,7 @@ std::string boardStateText(const GameLayer& screen, const GameBoard& board, int 
     for (int t = 0; t < TOOL_COUNT; ++t) out += std::string(" ") + labToolName(t) + " " + std::to_string(g_ToolInfos[t].count);
     for (const BoosterInfo& booster : g_BoosterInfos) out += std::string(" ") + booster.name + " " + std::to_string(booster.count);
     out += std::string("\n  armed ") + labToolName(g_curToolType) + "\n";
+    out += effectsText(effectsSincePreviousState(screen, board));
     if (swap) {
         if (swap->skipped)
             std::snprintf(buf, sizeof buf, "swap %d,%d,%d skipped (level ended)\n", swap->column, swap->row, swap->direction);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -21,9 +22,12 @@ struct RunResult {
     std::vector<std::string> lines;
 };
 
+// `fixtures` names a folder of tests/game/fixtures, or is a whole path.
 RunResult runLab(const std::string& arguments, const std::string& environment = "", const std::string& fixtures = "board") {
-    const std::string command = environment + std::string(SUGARLANE_BINARY_DIR) + "/tools/lab/sugarlane-lab " + arguments + " --levels " +
-                                SUGARLANE_TEST_DATA + "/game/fixtures/" + fixtures + " 2>/dev/null";
+    const std::string levels =
+        fixtures.starts_with('/') ? fixtures : std::string(SUGARLANE_TEST_DATA) + "/game/fixtures/" + fixtures;
+    const std::string command = environment + std::string(SUGARLANE_BINARY_DIR) + "/tools/lab/sugarlane-lab " + arguments +
+                                " --levels " + levels + " 2>/dev/null";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -320,4 +324,133 @@ TEST(LabTest, CellsCarryTheBlockerStateTheirCodesDoNotShow) {
         const RunResult text = runLab("show " + std::to_string(c.level) + " --seed 1", "", "blockers");
         EXPECT_NE(std::find(text.lines.begin(), text.lines.end(), c.text), text.lines.end()) << c.text;
     }
+}
+
+// ---- effects and the character, on small levels written for the case ------
+
+namespace {
+
+// A folder with a one-level catalogue: nine rows of tokens (row 0 first, nine
+// each), the given game mode, no cell generating. Removed with the object.
+class InlineLevelFolder {
+public:
+    InlineLevelFolder(const std::vector<std::vector<std::string>>& rows, int mode) {
+        m_dir = (std::filesystem::temp_directory_path() / "lab-effects-XXXXXX").string();
+        if (!::mkdtemp(m_dir.data())) return;
+        std::string cells;
+        for (const auto& row : rows)
+            for (const std::string& token : row) cells += (cells.empty() ? "" : ",") + token;
+        write("ld.json", "[{\"gid\":1,\"move_count\":20,\"game_mode\":" + std::to_string(mode) +
+                             ",\"map_count\":1,\"collect_data\":\"N1:100\",\"star_point_1\":100000,"
+                             "\"star_point_2\":200000,\"star_point_3\":300000}]");
+        write("md.json", "[{\"gid\":1,\"mid\":1,\"board_data\":\"" + cells +
+                             "\",\"drop_block_prob\":\"10,10,10,10,10,10\",\"road\":\"\",\"moving\":\"\","
+                             "\"rotation\":\"\",\"drop\":\"\"}]");
+    }
+    ~InlineLevelFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+    const std::string& path() const { return m_dir; }
+
+private:
+    void write(const char* name, const std::string& text) {
+        if (FILE* f = std::fopen((m_dir + "/" + name).c_str(), "w")) {
+            std::fputs(text.c_str(), f);
+            std::fclose(f);
+        }
+    }
+    std::string m_dir;
+};
+
+// Plain N1..N3 without a match (cell (c, r) holds N((c + 2r) mod 3 + 1)),
+// column 0 reading N1 N1 N4 from the bottom and an N1 right of the N4:
+// dragging that N1 left (swap 1,2,3) lines up three N1 in column 0.
+std::vector<std::vector<std::string>> threeInColumnZero() {
+    std::vector<std::vector<std::string>> rows(9, std::vector<std::string>(9));
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) rows[r][c] = "N" + std::to_string((c + 2 * r) % 3 + 1);
+    rows[1][0] = "N1";
+    rows[2][0] = "N4";
+    rows[2][1] = "N1";
+    return rows;
+}
+
+}  // namespace
+
+TEST(LabTest, StatesCountTheEffectsTrailsAndCharacterSinceThePreviousState) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::pair<int, int>, const char*>> edits;  // (column, row) -> token
+        std::map<std::string, int> exactly;  // kinds played exactly so often
+        std::map<std::string, int> atLeast;  // kinds the falls after the move may play more often
+        bool wipe;  // a colour wipe: trails to every N1, and whatever its conversions set off
+    };
+    const Case cases[] = {
+        {"a plain match", {}, {}, {{"destroy_candy", 3}}, false},
+        {"a match on a two-layer floor", {{{0, 0}, "B2:N1"}}, {{"ice_pieces", 1}}, {{"destroy_candy", 3}}, false},
+        // The stripe clears its column: two beams, and the candies of the column burst.
+        {"a matched stripe", {{{0, 0}, "N1V"}}, {{"destroy_row_col", 2}}, {{"destroy_candy", 8}}, false},
+        {"a wipe with a plain candy", {{{0, 2}, "N0W"}}, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto rows = threeInColumnZero();
+        for (const auto& [cell, token] : c.edits) rows[cell.second][cell.first] = token;
+        int plainN1 = 0;
+        for (const auto& row : rows) plainN1 += int(std::count(row.begin(), row.end(), "N1"));
+        InlineLevelFolder folder(rows, 0);
+        const RunResult run = runLab("play 1 --seed 3 --json --swap 1,2,3", "", folder.path());
+        ASSERT_EQ(run.status, 0);
+        ASSERT_EQ(run.lines.size(), 2u);
+        const rapidjson::Document setUp = parse(run.lines[0]);
+        const rapidjson::Document moved = parse(run.lines[1]);
+        ASSERT_TRUE(setUp.IsObject() && moved.IsObject());
+        ASSERT_GE(moved["swap"]["result"].GetInt(), 1) << "the swap must be accepted";
+        EXPECT_EQ(setUp["effects"]["played"].MemberCount(), 0u) << "set-up removes nothing";
+        EXPECT_EQ(setUp["effects"]["pool"].GetInt(), 140);
+        const auto& effects = moved["effects"];
+        const auto& played = effects["played"];
+        EXPECT_EQ(effects["pool"].GetInt(), 140) << "the pools keep their nodes";
+        auto count = [&](const std::string& kind) { return played.HasMember(kind.c_str()) ? played[kind.c_str()].GetInt() : 0; };
+        if (c.wipe) {
+            EXPECT_EQ(effects["trails"]["colour"].GetInt(), plainN1) << "one trail to every N1";
+            EXPECT_GE(count("destroy_candy"), plainN1);
+        } else {
+            EXPECT_EQ(effects["trails"]["colour"].GetInt(), 0);
+            for (const auto& [kind, n] : c.exactly) EXPECT_EQ(count(kind), n) << kind;
+            for (const auto& [kind, n] : c.atLeast) EXPECT_GE(count(kind), n) << kind;
+            EXPECT_EQ(played.MemberCount(), c.exactly.size() + c.atLeast.size()) << "no other kind played";
+        }
+        EXPECT_EQ(effects["trails"]["chocolate"].GetInt(), 0);
+        EXPECT_EQ(effects["trails"]["bubble"].GetInt(), 0);
+        const auto& figure = moved["character"];
+        EXPECT_STREQ(figure["kind"].GetString(), "girl");
+        EXPECT_GE(figure["jump"].GetInt(), 1) << "collected N1 reached their target";
+        EXPECT_EQ(figure["attack"].GetInt(), 0);
+        EXPECT_EQ(figure["shock"].GetInt(), 0);
+    }
+}
+
+TEST(LabTest, TheWitchStandsBesideAWitchLevelAndTheTextFormShowsTheCounts) {
+    InlineLevelFolder folder(threeInColumnZero(), 3);
+    const RunResult json = runLab("play 1 --seed 3 --json --swap 1,2,3", "", folder.path());
+    ASSERT_EQ(json.status, 0);
+    ASSERT_EQ(json.lines.size(), 2u);
+    const rapidjson::Document moved = parse(json.lines[1]);
+    ASSERT_TRUE(moved.IsObject());
+    EXPECT_STREQ(moved["character"]["kind"].GetString(), "witch");
+    EXPECT_EQ(moved["character"]["state"].GetInt(), 1) << "idle after the move";
+    EXPECT_EQ(moved["character"]["jump"].GetInt(), 0) << "the witch never jumps";
+
+    const RunResult text = runLab("play 1 --seed 3 --swap 1,2,3", "", folder.path());
+    ASSERT_EQ(text.status, 0);
+    auto has = [&](const std::string& line) {
+        return std::find(text.lines.begin(), text.lines.end(), line) != text.lines.end();
+    };
+    EXPECT_TRUE(has("  effects none  trails colour 0 chocolate 0 bubble 0  pool 140"));
+    EXPECT_TRUE(std::any_of(text.lines.begin(), text.lines.end(), [](const std::string& line) {
+        return line.starts_with("  effects destroy_candy ") && line.ends_with("  trails colour 0 chocolate 0 bubble 0  pool 140");
+    }));
+    EXPECT_TRUE(has("  character witch state 1  jump 0 attack 0 shock 0"));
 }
