@@ -6,6 +6,8 @@
 # one blended texture (bare_window --texture: the shader cost any game pays on
 # Mesa's software renderer). Prints one table; repeatable:
 #   bash scripts/measure-desktop.sh            (RUNS=5 IDLE_SECONDS=10 by default)
+# Then the play screen of level 1 at rest and with the hint pulsing (the
+# state a thinking player looks at most), with and without damage redraw.
 # Installs xvfb (the only extra package it needs) when missing. The game is
 # run with GAME_ARGS (default "--demo", the engine demo the budget names).
 set -euo pipefail
@@ -74,11 +76,18 @@ measure() {
     rm -f "$out"
   done
   median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-  printf '%-12s %10.3f %10.1f %10.2f\n' "$name" "$(median "${firsts[@]}")" "$(median "${rsses[@]}")" "$(median "${cpus[@]}")"
+  printf '%-15s %10.3f %10.1f %10.2f\n' "$name" "$(median "${firsts[@]}")" "$(median "${rsses[@]}")" "$(median "${cpus[@]}")"
 }
 
-printf '%-12s %10s %10s %10s\n' program first_s rss_MB idle_cpu%
+printf '%-15s %10s %10s %10s\n' program first_s rss_MB idle_cpu%
 measure bare_window "$BARE"
 measure bare+texture "$BARE" --texture
 # shellcheck disable=SC2086
 measure sugarlane "$GAME" ${GAME_ARGS---demo} --report-first-frame
+# The play screen of level 1: at rest (after its opening, before the hint
+# comes at five idle seconds), then with the hint pulsing, each with the
+# damage-rectangle redraw and with whole frames (SUGARLANE_FULL_REDRAW=1).
+PLAY=("$GAME" --level 1 --seed 3 --report-first-frame)
+SETTLE_SECONDS=1.5 IDLE_SECONDS=3 measure play-rest "${PLAY[@]}"
+SETTLE_SECONDS=6.5 measure play-hint "${PLAY[@]}"
+SUGARLANE_FULL_REDRAW=1 SETTLE_SECONDS=6.5 measure play-hint-full "${PLAY[@]}"
