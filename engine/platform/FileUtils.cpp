@@ -111,6 +111,12 @@ std::optional<std::string> FileUtils::getStringFromFile(const std::string& relat
     return text;
 }
 
+std::optional<std::string> FileUtils::readPlainFile(const std::string& path) {
+    std::string text;
+    if (!readWholeFile(path, text)) return std::nullopt;
+    return text;
+}
+
 std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& relativePath) const {
     const std::string path = fullPathForFilename(relativePath);
     if (path.empty()) return std::nullopt;

@@ -34,6 +34,10 @@ public:
     // Whole file; nullopt when missing or unreadable.
     std::optional<std::string> getStringFromFile(const std::string& relativePath) const;
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& relativePath) const;
+    // Whole file at a path given by the user (a command-line argument):
+    // relative to the working folder, never looked up on the search path.
+    // nullopt when it cannot be opened or read; logs nothing, the caller says why.
+    static std::optional<std::string> readPlainFile(const std::string& path);
 
     // Writable per-user folder ($XDG_DATA_HOME/sugarlane/ or ~/.local/share/sugarlane/),
     // created on demand, always ending in '/'; overridable for tests. "" when

@@ -46,6 +46,13 @@ void initialize() {
     g_strLevelInfoString = readCatalogue(LEVEL_CATALOGUE);
 }
 
+std::optional<CatalogueTexts> readCatalogueFolder(const std::string& dir) {
+    auto levels = engine::FileUtils::readPlainFile(dir + "/ld.json");
+    auto maps = engine::FileUtils::readPlainFile(dir + "/md.json");
+    if (!levels || !maps) return std::nullopt;
+    return CatalogueTexts{std::move(*levels), std::move(*maps)};
+}
+
 int getLevelType(int level) {
     const auto levelIt = JsonUtil::m_mapLd.find(level);
     if (levelIt == JsonUtil::m_mapLd.end()) return 0;

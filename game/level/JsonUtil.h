@@ -9,6 +9,7 @@
 #include <rapidjson/document.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 // ---------------------------------------------------------------------------
@@ -24,6 +25,15 @@ extern std::string g_strLevelInfoString;
 // replacing earlier content. A missing file leaves its text empty and logs one
 // line. Called once by the start-up after the saved progress is loaded.
 void initialize();
+
+// The two catalogue texts of a folder named on a command line (--levels DIR):
+// DIR/ld.json and DIR/md.json as plain paths. nullopt when either cannot be
+// read; nothing is logged, the program says why in its own words.
+struct CatalogueTexts {
+    std::string levelInfo;  // ld.json
+    std::string mapInfo;    // md.json
+};
+std::optional<CatalogueTexts> readCatalogueFolder(const std::string& dir);
 
 // Game mode (`game_mode`) of a level from JsonUtil::m_mapLd; 0 when the cache
 // lacks the level or the key. Never adds entries to the cache, so a query made

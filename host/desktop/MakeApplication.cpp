@@ -1,9 +1,7 @@
 #include "MakeApplication.h"
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "DemoApp.h"
 #include "DesktopBridge.h"
@@ -18,16 +16,6 @@ namespace sugarlane {
 namespace {
 
 GameApp::LaunchOptions g_launch;
-
-// A plain file named on the command line, not an asset.
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof()) return std::nullopt;
-    return text.str();
-}
 
 // --bridge: the call waits for the end of the first frame (a function
 // queued while the queue runs waits for the next frame), so the screen is up.
@@ -67,14 +55,13 @@ bool prepareGame(const Options& options, std::string& error) {
     g_launch.level = options.level;
     g_launch.openMap = options.openMap;
     if (!options.levelsDir.empty()) {
-        auto ld = readFile(options.levelsDir + "/ld.json");
-        auto md = readFile(options.levelsDir + "/md.json");
-        if (!ld || !md) {
+        auto texts = readCatalogueFolder(options.levelsDir);
+        if (!texts) {
             error = "--levels: cannot read ld.json and md.json in \"" + options.levelsDir + "\"";
             return false;
         }
-        g_launch.levelInfoText = std::move(*ld);
-        g_launch.mapInfoText = std::move(*md);
+        g_launch.levelInfoText = std::move(texts->levelInfo);
+        g_launch.mapInfoText = std::move(texts->mapInfo);
     }
     if (options.level > 0) {
         // The same catalogue the game will read at start-up.

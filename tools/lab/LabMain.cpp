@@ -12,8 +12,6 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -300,16 +298,6 @@ std::optional<Options> parseArguments(int argc, char** argv, std::string& error)
     return options;
 }
 
-// A file named on the command line (a plain path, not an asset path).
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof()) return std::nullopt;
-    return text.str();
-}
-
 // Fills the kept catalogue texts from DIR/ld.json and DIR/md.json, or from
 // the shipped levels.
 bool loadCatalogue(const Options& options, std::string& error) {
@@ -319,14 +307,13 @@ bool loadCatalogue(const Options& options, std::string& error) {
         initialize();
         return true;
     }
-    auto ld = readFile(options.levelsDir + "/ld.json");
-    auto md = readFile(options.levelsDir + "/md.json");
-    if (!ld || !md) {
+    auto texts = readCatalogueFolder(options.levelsDir);
+    if (!texts) {
         error = "cannot read ld.json and md.json in '" + options.levelsDir + "'";
         return false;
     }
-    g_strLevelInfoString = std::move(*ld);
-    g_strMapInfoString = std::move(*md);
+    g_strLevelInfoString = std::move(texts->levelInfo);
+    g_strMapInfoString = std::move(texts->mapInfo);
     return true;
 }
 

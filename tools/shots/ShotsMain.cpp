@@ -15,9 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "engine/backends/headless/SoftwareRenderer.h"
@@ -62,14 +60,6 @@ std::optional<int> parseInt(const std::string& s) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     return v;
-}
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // Director services for one headless frame of w x h pixels; undone on destruction.
@@ -129,11 +119,10 @@ int runLayout(const std::string& path, const std::string& out, const std::string
 
 int run(const Options& o) {
     FileUtils::getInstance().setSearchPaths({SUGARLANE_GENERATED_ASSETS, SUGARLANE_CONTENT_DIR});
-    auto ld = readFile(o.levelsDir + "/ld.json");
-    auto md = readFile(o.levelsDir + "/md.json");
-    if (!ld || !md) return usage("cannot read ld.json and md.json in '" + o.levelsDir + "'");
-    g_strLevelInfoString = std::move(*ld);
-    g_strMapInfoString = std::move(*md);
+    auto texts = readCatalogueFolder(o.levelsDir);
+    if (!texts) return usage("cannot read ld.json and md.json in '" + o.levelsDir + "'");
+    g_strLevelInfoString = std::move(texts->levelInfo);
+    g_strMapInfoString = std::move(texts->mapInfo);
 
     const int w = o.portrait ? 576 : 1024, h = o.portrait ? 1024 : 576;
     HeadlessFrame frame(w, h);

@@ -12,10 +12,8 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -26,6 +24,7 @@
 #include "engine/scene/Scene.h"
 #include "game/app/GameApp.h"
 #include "game/catalogue/GameGlobals.h"
+#include "game/level/JsonUtil.h"
 
 namespace {
 
@@ -34,14 +33,6 @@ std::optional<long long> parseInt(std::string_view text) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
-}
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 int usage(const char* why) {
@@ -125,11 +116,10 @@ int main(int argc, char** argv) {
     GameApp::LaunchOptions launch;
     launch.level = int(*level);
     if (!levelsDir.empty()) {
-        auto ld = readFile(levelsDir + "/ld.json");
-        auto md = readFile(levelsDir + "/md.json");
-        if (!ld || !md) return usage("cannot read ld.json and md.json in --levels");
-        launch.levelInfoText = std::move(*ld);
-        launch.mapInfoText = std::move(*md);
+        auto texts = readCatalogueFolder(levelsDir);
+        if (!texts) return usage("cannot read ld.json and md.json in --levels");
+        launch.levelInfoText = std::move(texts->levelInfo);
+        launch.mapInfoText = std::move(texts->mapInfo);
     }
 
     int status = 0;

@@ -103,6 +103,18 @@ TEST_F(FileUtilsTest, AbsolutePathsAndBinaryContent) {
     EXPECT_FALSE(files().getStringFromFile("pic/missing.png").has_value());
 }
 
+// A path from the command line means the working folder, whatever the search path holds.
+TEST_F(FileUtilsTest, PlainFilesAreReadWhereTheUserNamedThem) {
+    const fs::path before = fs::current_path();
+    fs::current_path(content);
+    EXPECT_EQ(FileUtils::readPlainFile("levels/ld.json"), "[1]");
+    EXPECT_EQ(FileUtils::readPlainFile("pic/both.png"), "content") << "not the search path's first copy";
+    EXPECT_FALSE(FileUtils::readPlainFile("only-generated.bin").has_value()) << "the search path is not asked";
+    EXPECT_FALSE(FileUtils::readPlainFile(generated + "/folder.png").has_value()) << "a folder is not a file";
+    EXPECT_EQ(FileUtils::readPlainFile(generated + "/only-generated.bin"), std::string("\0\1\2", 3));
+    fs::current_path(before);
+}
+
 TEST_F(FileUtilsTest, WritablePathFollowsXdgRules) {
     const std::string home = dir.file("home");
     const std::string xdg = dir.file("xdg");
