@@ -307,78 +307,99 @@ Sprite* tile(const std::string& path, Rect rect) {
     return s;
 }
 
-}  // namespace
+// The milk road's start and end mark cells, just outside the board: their
+// positions may lie off the grid (a negative column or row).
+struct RoadMarks {
+    bool hasStart = false, hasEnd = false;
+    int start = 0, end = 0;
+};
 
-void GameBoard::createBackground() {
-    const GameData& rec = *m_level;
+RoadMarks roadMarksOf(const GameData& rec) {
+    RoadMarks marks;
+    marks.hasStart = rec.roadStartColumn >= 0 && rec.roadStartRow >= 0 && rec.roadStartSide >= 0 && rec.roadStartSide < 4;
+    marks.hasEnd = rec.roadEndColumn >= 0 && rec.roadEndRow >= 0 && rec.roadEndSide >= 0 && rec.roadEndSide < 4;
+    if (marks.hasStart)
+        marks.start = makePos(rec.roadStartColumn + kSide[rec.roadStartSide][0], rec.roadStartRow + kSide[rec.roadStartSide][1]);
+    if (marks.hasEnd) marks.end = makePos(rec.roadEndColumn + kSide[rec.roadEndSide][0], rec.roadEndRow + kSide[rec.roadEndSide][1]);
+    return marks;
+}
+
+// A sub-board draws its own cells.
+bool insideSubBoard(const GameBoard& b, int column, int row) {
+    return std::any_of(b.m_subBoards.begin(), b.m_subBoards.end(), [&](const Ptr<SubBoard>& s) { return s->contains(column, row); });
+}
+
+// The back and border tiles of every board cell outside the sub-boards. Each
+// cell has four corners; a corner with a neighbour on either side is inside
+// the board (an inner back, a border edge towards the missing side), one with
+// neither is an outer corner. The road's mark cells count as neighbours.
+void addCellTiles(GameBoard& b, const RoadMarks& marks) {
     const std::string back = "pic/jewels_common/board_back.png";
     const std::string border = "pic/jewels_common/board_border.png";
-
-    // Mark cells lie just outside the board, so their positions may be negative.
-    const bool hasStartMark = rec.roadStartColumn >= 0 && rec.roadStartRow >= 0 && rec.roadStartSide >= 0 && rec.roadStartSide < 4;
-    const bool hasEndMark = rec.roadEndColumn >= 0 && rec.roadEndRow >= 0 && rec.roadEndSide >= 0 && rec.roadEndSide < 4;
-    const int startMark = hasStartMark ? makePos(rec.roadStartColumn + kSide[rec.roadStartSide][0],
-                                                 rec.roadStartRow + kSide[rec.roadStartSide][1])
-                                       : 0;
-    const int endMark = hasEndMark ? makePos(rec.roadEndColumn + kSide[rec.roadEndSide][0], rec.roadEndRow + kSide[rec.roadEndSide][1]) : 0;
-
-    auto insideSubBoard = [this](int column, int row) {
-        return std::any_of(m_subBoards.begin(), m_subBoards.end(), [&](const Ptr<SubBoard>& s) { return s->contains(column, row); });
-    };
     auto present = [&](int column, int row) {
         const int pos = makePos(column, row);
-        if ((hasStartMark && pos == startMark) || (hasEndMark && pos == endMark)) return true;
-        return column >= 0 && column < board::GRID_SIZE && !insideSubBoard(column, row) && isBoardCell(pos);
+        if ((marks.hasStart && pos == marks.start) || (marks.hasEnd && pos == marks.end)) return true;
+        return column >= 0 && column < board::GRID_SIZE && !insideSubBoard(b, column, row) && b.isBoardCell(pos);
     };
-
-    for (int i = 0; i < cellCount(); ++i) {
+    for (int i = 0; i < b.cellCount(); ++i) {
         const int pos = board::posOfIndex(i);
         const int column = posColumn(pos), row = posRow(pos);
-        if (!isBoardCell(pos) || insideSubBoard(column, row)) continue;
+        if (!b.isBoardCell(pos) || insideSubBoard(b, column, row)) continue;
         const Vec2 centre = board::cellCentre(pos);
         const int parity = (row + column) % 2;
         const Rect outer = parity ? Rect(0, 0, 34, 34) : Rect(0, 238, 34, 34);
         const Rect inner = parity ? Rect(68, 68, 34, 34) : Rect(136, 68, 34, 34);
+        auto place = [&](Sprite* s, Vec2 anchor, float rotation, float scale, int z) {
+            if (!s) return;
+            s->setAnchorPoint(anchor);
+            s->setRotation(rotation);
+            s->setScale(scale);
+            s->setPosition(centre);
+            b.addChild(s, z);
+        };
         for (int j = 0; j < 4; ++j) {
             const bool a = present(column + kSide[j][0], row + kSide[j][1]);
-            const bool b = present(column + kSide[(j + 1) % 4][0], row + kSide[(j + 1) % 4][1]);
-            auto place = [&](Sprite* s, Vec2 anchor, float rotation, float scale, int z) {
-                if (!s) return;
-                s->setAnchorPoint(anchor);
-                s->setRotation(rotation);
-                s->setScale(scale);
-                s->setPosition(centre);
-                addChild(s, z);
-            };
-            if (a || b) {
+            const bool c = present(column + kSide[(j + 1) % 4][0], row + kSide[(j + 1) % 4][1]);
+            if (a || c) {
                 place(tile(back, inner), Vec2(1, 0), 90.f - 90.f * j, kBoardTileScale, zorder::BOARD_BACK);
                 if (!a) place(tile(border, Rect(68, 0, 34, 34)), Vec2(1, 0), 90.f - 90.f * j, kBorderTileScale, zorder::BOARD_BORDER);
-                if (!b) place(tile(border, Rect(68, 0, 34, 34)), Vec2(0, 0), -90.f * j, kBorderTileScale, zorder::BOARD_BORDER);
+                if (!c) place(tile(border, Rect(68, 0, 34, 34)), Vec2(0, 0), -90.f * j, kBorderTileScale, zorder::BOARD_BORDER);
             } else {
                 place(tile(back, outer), parity ? Vec2(1, 0) : Vec2(1, 1), 180.f - 90.f * parity - 90.f * j, kBoardTileScale,
                       zorder::BOARD_BACK);
                 place(tile(border, Rect(0, 0, 34, 34)), Vec2(1, 0), 90.f - 90.f * j, kBorderTileScale, zorder::BOARD_BORDER);
             }
         }
-        const CellInfo* info = cellInfo(pos);
-        if (info->exitMarker || info->entryMarker) {
-            const float rotation = info->fallDirection == 4 ? -90.f : info->fallDirection == 3 ? 90.f : info->fallDirection == 1 ? 180.f : 0.f;
-            if (Sprite* mark = Sprite::create(getResPath("pic/jewels_common/bottom_back.png"))) {
-                mark->setScale(info->exitMarker ? kBoardTileScale : -kBoardTileScale);
-                mark->setAnchorPoint(Vec2(0.5f, 3.1f));
-                mark->setPosition(centre);
-                mark->setRotation(rotation);
-                if (Sprite* arrow = Sprite::create(getResPath(info->exitMarker ? "pic/jewels_common/bottom_arrow_1.png"
-                                                                               : "pic/jewels_common/bottom_arrow_2.png"))) {
-                    arrow->setPosition(34, 9);
-                    if (!info->exitMarker) arrow->setScale(-1.f);
-                    mark->addChild(arrow);
-                }
-                addChild(mark, zorder::BOARD_MARKS);
-            }
-        }
     }
+}
 
+// The arrow beside a cell where pieces leave the board (exit) or enter it
+// from outside (entry), turned to the cell's fall direction.
+void addFallMarkers(GameBoard& b) {
+    for (int i = 0; i < b.cellCount(); ++i) {
+        const int pos = board::posOfIndex(i);
+        if (!b.isBoardCell(pos) || insideSubBoard(b, posColumn(pos), posRow(pos))) continue;
+        const CellInfo* info = b.cellInfo(pos);
+        if (!info->exitMarker && !info->entryMarker) continue;
+        const float rotation = info->fallDirection == 4 ? -90.f : info->fallDirection == 3 ? 90.f : info->fallDirection == 1 ? 180.f : 0.f;
+        Sprite* mark = Sprite::create(getResPath("pic/jewels_common/bottom_back.png"));
+        if (!mark) continue;
+        mark->setScale(info->exitMarker ? kBoardTileScale : -kBoardTileScale);
+        mark->setAnchorPoint(Vec2(0.5f, 3.1f));
+        mark->setPosition(board::cellCentre(pos));
+        mark->setRotation(rotation);
+        if (Sprite* arrow = Sprite::create(getResPath(info->exitMarker ? "pic/jewels_common/bottom_arrow_1.png"
+                                                                       : "pic/jewels_common/bottom_arrow_2.png"))) {
+            arrow->setPosition(34, 9);
+            if (!info->exitMarker) arrow->setScale(-1.f);
+            mark->addChild(arrow);
+        }
+        b.addChild(mark, zorder::BOARD_MARKS);
+    }
+}
+
+// The conveyor's belt picture under each rail cell, by the rail's code.
+void addConveyorBelts(GameBoard& b, const GameData& rec) {
     static const char* const kBelts[12] = {
         "01_conveyor_belt_right_texture.png", "02_conveyor_belt_left_texture.png", "03_conveyor_belt_down_texture.png",
         "04_conveyor_belt_up_texture.png", "05_conveyor_belt_up_right_texture.png", "06_conveyor_belt_right_down_texture.png",
@@ -389,29 +410,49 @@ void GameBoard::createBackground() {
         if (index < 0) continue;
         if (Sprite* belt = Sprite::create(getResPath(std::string("pic/jewels_common/") + kBelts[index]))) {
             belt->setPosition(board::cellCentre(pos));
-            addChild(belt, zorder::BOARD_BACK);
+            b.addChild(belt, zorder::BOARD_BACK);
         }
     }
+}
 
-    auto milkMark = [this](bool shown, int pos, float rotation) {
+// The milk road's start and end marks, turned towards the board.
+void addMilkRoadMarks(GameBoard& b, const GameData& rec, const RoadMarks& marks) {
+    auto milkMark = [&b](bool shown, int pos, float rotation) {
         if (!shown) return;
         if (Sprite* mark = Sprite::create(getResPath("pic/jewels_common/milk_start.png"))) {
             mark->setPosition(board::cellCentre(pos));
             mark->setRotation(rotation);
             mark->setScale(1.1f);
-            addChild(mark, zorder::BOARD_BACK);
+            b.addChild(mark, zorder::BOARD_BACK);
         }
     };
-    milkMark(hasStartMark, startMark, 90.f - 90.f * rec.roadStartSide);
-    milkMark(hasEndMark, endMark, 270.f - 90.f * rec.roadEndSide);
+    milkMark(marks.hasStart, marks.start, 90.f - 90.f * rec.roadStartSide);
+    milkMark(marks.hasEnd, marks.end, 270.f - 90.f * rec.roadEndSide);
+}
 
-    m_selectLight = Sprite::create(getResPath("pic/jewels_common/blocks_rect_light.png"));
-    if (!m_selectLight) m_selectLight = Sprite::create();
-    m_selectLight->setScale(1.5f);
-    m_selectLight->setVisible(false);
-    m_selectLight->runAction(RepeatForever::create(Sequence::create(FadeOut::create(1.f), FadeIn::create(1.f))));
-    clipToCells(m_selectLight);
-    addChild(m_selectLight, zorder::BOARD_LIGHT);
+// The light on the picked candy: hidden until a candy is picked, it blinks for ever.
+void addSelectionLight(GameBoard& b) {
+    b.m_selectLight = Sprite::create(getResPath("pic/jewels_common/blocks_rect_light.png"));
+    if (!b.m_selectLight) b.m_selectLight = Sprite::create();
+    b.m_selectLight->setScale(1.5f);
+    b.m_selectLight->setVisible(false);
+    b.m_selectLight->runAction(RepeatForever::create(Sequence::create(FadeOut::create(1.f), FadeIn::create(1.f))));
+    b.clipToCells(b.m_selectLight);
+    b.addChild(b.m_selectLight, zorder::BOARD_LIGHT);
+}
+
+}  // namespace
+
+// Background steps in the order their pictures are added; a new kind of
+// board decoration is one more step here.
+void GameBoard::createBackground() {
+    const GameData& rec = *m_level;
+    const RoadMarks marks = roadMarksOf(rec);
+    addCellTiles(*this, marks);
+    addFallMarkers(*this);
+    addConveyorBelts(*this, rec);
+    addMilkRoadMarks(*this, rec, marks);
+    addSelectionLight(*this);
     createKeyCursor();
 }
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -47,8 +48,10 @@ void initialize() {
 }
 
 std::optional<CatalogueTexts> readCatalogueFolder(const std::string& dir) {
-    auto levels = engine::FileUtils::readPlainFile(dir + "/ld.json");
-    auto maps = engine::FileUtils::readPlainFile(dir + "/md.json");
+    // The folder holds the files of the shipped levels/ folder under the same names.
+    auto inFolder = [&dir](std::string_view assetPath) { return dir + std::string(assetPath.substr(assetPath.rfind('/'))); };
+    auto levels = engine::FileUtils::readPlainFile(inFolder(LEVEL_CATALOGUE));
+    auto maps = engine::FileUtils::readPlainFile(inFolder(BOARD_CATALOGUE));
     if (!levels || !maps) return std::nullopt;
     return CatalogueTexts{std::move(*levels), std::move(*maps)};
 }
