@@ -44,6 +44,18 @@ void setCell(std::vector<std::string>& rows, int column, int row, const std::str
     rows[8 - row] = line;
 }
 
+std::vector<std::string> gridWithMove() {
+    std::vector<std::string> rows = quietGrid();
+    setCell(rows, 8, 8, "N0W");
+    return rows;
+}
+
+void plantN4Move(std::vector<std::string>& rows) {
+    setCell(rows, 0, 0, "N4");
+    setCell(rows, 1, 0, "N4");
+    setCell(rows, 2, 1, "N4");
+}
+
 void BoardTest::SetUp() {
     engine::Director::resetForTests();
     // The play screen's HUD (target icons, moves text) comes from its layout.
@@ -96,6 +108,23 @@ void BoardTest::frames(int n) {
 }
 
 void BoardTest::settle() { ASSERT_GE(BoardDriver::runUntilSettled(60 * 60), 0) << "board did not come to rest"; }
+
+void BoardTest::startWinnableLevel(std::vector<std::string> rows, std::initializer_list<std::pair<int, int>> chained) {
+    plantN4Move(rows);
+    TestLevel level{rows};
+    level.moves = 5;
+    level.targets = "N4:3";
+    startSettled(level);
+    for (const auto& [column, row] : chained) board().createObject(KIND_CHAIN, pt::CH, board::makePos(column, row));
+    settle();  // a piece placed by hand settles with a short wait
+}
+
+void BoardTest::winWithPlantedMove() {
+    ASSERT_EQ(BoardDriver::swap(board(), 2, 1, 2), 1);
+    ASSERT_GE(BoardDriver::runUntilSettled(60 * 60), 0) << "the level end never came";
+    EXPECT_TRUE(m_screen->endDialogOpen);
+    EXPECT_TRUE(m_screen->levelWon);
+}
 
 std::string BoardTest::code(int kind, int column, int row) {
     const CandyBlock* p = board().getObject(kind, column, row);

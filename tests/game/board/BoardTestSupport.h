@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -32,6 +34,12 @@ std::vector<std::string> quietGrid();
 // Every cell a hole.
 std::vector<std::string> emptyGrid();
 void setCell(std::vector<std::string>& rows, int column, int row, const std::string& token);
+// The quiet grid with a wipe in the top-right corner: a move exists, so the
+// board is not reshuffled while a test waits.
+std::vector<std::string> gridWithMove();
+// Plants one move: N4 at (0, 0), (1, 0) and (2, 1); swapping (2, 1) down
+// lines the three up in row 0.
+void plantN4Move(std::vector<std::string>& rows);
 
 class BoardTest : public ::testing::Test {
 protected:
@@ -51,6 +59,13 @@ protected:
     }
     // Frames until settled (fails the test after 60 s of game time).
     void settle();
+    // A level of `rows` won by the planted N4 move (plantN4Move; target N4:3,
+    // five moves), settled, then a chain laid on each (column, row) of
+    // `chained` and settled again.
+    void startWinnableLevel(std::vector<std::string> rows, std::initializer_list<std::pair<int, int>> chained);
+    // Plays the planted move and runs to the level's end, the bonus phase
+    // included; fails the test unless the level ended won.
+    void winWithPlantedMove();
 
     GameBoard& board() { return *m_screen->currentBoard; }
     CandyBlock* candy(int column, int row) { return board().getObject(KIND_CANDY, column, row); }

@@ -15,14 +15,6 @@ using board::posRow;
 
 namespace {
 
-// The quiet grid with a wipe in the top-right corner: a move exists, so the
-// board is not reshuffled while a test waits.
-std::vector<std::string> gridWithMove() {
-    std::vector<std::string> rows = quietGrid();
-    setCell(rows, 8, 8, "N0W");
-    return rows;
-}
-
 // The quiet grid's own colour at a cell ("N1".."N3"): a special of that
 // colour placed there makes no match.
 std::string colourAt(int column, int row) { return "N" + std::to_string((column + 2 * row) % 3 + 1); }
@@ -411,24 +403,12 @@ TEST_F(FiredCandiesTest, BonusWipesTakeTheColourOfTheirFirstPlainNeighbour) {
 // which nothing can remove, is left out, or the phase would never end.
 TEST_F(FiredCandiesTest, BonusPhaseFiresFreeWipesAndEndsBesideAChainedOne) {
     std::vector<std::string> rows = gridWithMove();
-    setCell(rows, 0, 0, "N4");
-    setCell(rows, 1, 0, "N4");
-    setCell(rows, 2, 1, "N4");
     setCell(rows, 6, 6, "N0W");
-    TestLevel level{rows};
-    level.moves = 5;
-    level.targets = "N4:3";
-    startSettled(level);
     // The chained wipe's left neighbour is chained too: it always gives a colour.
-    board().createObject(KIND_CHAIN, pt::CH, makePos(6, 6));
-    board().createObject(KIND_CHAIN, pt::CH, makePos(5, 6));
-    settle();  // a piece placed by hand settles with a short wait
+    startWinnableLevel(rows, {{6, 6}, {5, 6}});
     // Held so that asking for it after the bonus phase has removed it is safe.
     const engine::Ptr<CandyBlock> corner(candy(8, 8));
-    ASSERT_EQ(BoardDriver::swap(board(), 2, 1, 2), 1);
-    ASSERT_GE(BoardDriver::runUntilSettled(60 * 60), 0) << "the level end never came";
-    EXPECT_TRUE(m_screen->endDialogOpen);
-    EXPECT_TRUE(m_screen->levelWon);
+    ASSERT_NO_FATAL_FAILURE(winWithPlantedMove());
     EXPECT_FALSE(board().isExistsObject(corner.get())) << "the free wipe fired in the bonus phase";
     EXPECT_EQ(code(KIND_CANDY, 6, 6), "N0W") << "the chained wipe stays";
 }

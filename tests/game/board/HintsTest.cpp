@@ -24,9 +24,7 @@ std::string colourAt(int column, int row) { return "N" + std::to_string((column 
 // The quiet grid with exactly one move: (2, 1) down completes N4 N4 N4 on row 0.
 std::vector<std::string> gridWithOneMove() {
     std::vector<std::string> rows = quietGrid();
-    setCell(rows, 0, 0, "N4");
-    setCell(rows, 1, 0, "N4");
-    setCell(rows, 2, 1, "N4");
+    plantN4Move(rows);
     return rows;
 }
 

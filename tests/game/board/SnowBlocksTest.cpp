@@ -17,14 +17,6 @@ using board::makePos;
 
 namespace {
 
-// The quiet grid with a wipe in the top-right corner: a move exists, so the
-// board is not reshuffled while a test waits.
-std::vector<std::string> gridWithMove() {
-    std::vector<std::string> rows = quietGrid();
-    setCell(rows, 8, 8, "N0W");
-    return rows;
-}
-
 struct Cell {
     int column, row;
 };
@@ -581,22 +573,11 @@ TEST_F(SnowBlocksTest, RunDoesNotSwallowARollingBlock) {
 // chained one, which cannot run, is left and the phase still ends.
 TEST_F(SnowBlocksTest, BonusPhaseRollsFreeBlocksAndEndsBesideAChainedOne) {
     std::vector<std::string> rows = gridWithMove();
-    setCell(rows, 0, 0, "N4");
-    setCell(rows, 1, 0, "N4");
-    setCell(rows, 2, 1, "N4");
     setCell(rows, 4, 4, "N0L");
     setCell(rows, 6, 6, "N0L");
-    TestLevel level{rows};
-    level.moves = 5;
-    level.targets = "N4:3";
-    startSettled(level);
-    board().createObject(KIND_CHAIN, pt::CH, makePos(6, 6));
-    settle();
+    startWinnableLevel(rows, {{6, 6}});
     const engine::Ptr<CandyBlock> free(candy(4, 4));
-    ASSERT_EQ(BoardDriver::swap(board(), 2, 1, 2), 1);
-    ASSERT_GE(BoardDriver::runUntilSettled(60 * 60), 0) << "the level end never came";
-    EXPECT_TRUE(m_screen->endDialogOpen);
-    EXPECT_TRUE(m_screen->levelWon);
+    ASSERT_NO_FATAL_FAILURE(winWithPlantedMove());
     EXPECT_FALSE(board().isExistsObject(free.get())) << "the free block rolled in the bonus phase";
     EXPECT_EQ(code(KIND_CANDY, 6, 6), "N0L") << "the chained block stays";
 }
