@@ -78,34 +78,57 @@ void paintFoam(cairo_t* cr) {
 }
 
 void paintSafe(cairo_t* cr, bool locked) {
+    // Shut: the door closed over the front, a dial and a red lamp. Open (the
+    // safe a match can take): the door swung out to the left, the dark inside
+    // with its gold showing, and a green lamp, so the two read apart at
+    // board size.
     Rgb steel = locked ? hex(0x8d99b3) : hex(0xa9b8cc);
     PathFn body = [](cairo_t* c) { roundedRect(c, 8, 8, 112, 112, 14); };
     shadow(cr, body, 0, 4, 0.3);
     glossy(cr, body, steel, 8, 8, 112, 5);
-    PathFn door = [](cairo_t* c) { roundedRect(c, 20, 20, 88, 88, 10); };
-    glossy(cr, door, darker(steel, 0.1), 20, 20, 88, 3);
-    // Dial.
-    PathFn dial = [](cairo_t* c) { circle(c, 64, 64, 20); };
-    glossy(cr, dial, hex(0xf2c84b), 44, 44, 40, 3);
-    Saved s(cr);
-    cairo_set_line_width(cr, 3);
-    setColor(cr, hex(0x7a5a10));
-    for (int i = 0; i < 8; ++i) {
-        double a = i * M_PI / 4;
-        cairo_move_to(cr, 64 + 12 * std::cos(a), 64 + 12 * std::sin(a));
-        cairo_line_to(cr, 64 + 17 * std::cos(a), 64 + 17 * std::sin(a));
+    if (locked) {
+        PathFn door = [](cairo_t* c) { roundedRect(c, 20, 20, 88, 88, 10); };
+        glossy(cr, door, darker(steel, 0.1), 20, 20, 88, 3);
+        PathFn dial = [](cairo_t* c) { circle(c, 64, 64, 20); };
+        glossy(cr, dial, hex(0xf2c84b), 44, 44, 40, 3);
+        Saved s(cr);
+        cairo_set_line_width(cr, 3);
+        setColor(cr, hex(0x7a5a10));
+        for (int i = 0; i < 8; ++i) {
+            double a = i * M_PI / 4;
+            cairo_move_to(cr, 64 + 12 * std::cos(a), 64 + 12 * std::sin(a));
+            cairo_line_to(cr, 64 + 17 * std::cos(a), 64 + 17 * std::sin(a));
+        }
+        cairo_stroke(cr);
+    } else {
+        // The dark inside, with a stack of gold bars.
+        roundedRect(cr, 24, 22, 84, 86, 8);
+        setColor(cr, hex(0x2a2f3d));
+        cairo_fill(cr);
+        for (int i = 0; i < 3; ++i) {
+            const double x = 40 + (i % 2) * 24 + (i / 2) * 12;
+            const double y = i < 2 ? 84 : 66;
+            PathFn bar = [x, y](cairo_t* c) { roundedRect(c, x, y, 22, 14, 3); };
+            glossy(cr, bar, hex(0xf2c84b), x, y, 22, 2);
+        }
+        // The door, swung out: a narrow slab on the left edge.
+        PathFn door = [](cairo_t* c) {
+            cairo_move_to(c, 4, 14);
+            cairo_line_to(c, 24, 22);
+            cairo_line_to(c, 24, 106);
+            cairo_line_to(c, 4, 114);
+            cairo_close_path(c);
+        };
+        glossy(cr, door, darker(steel, 0.15), 4, 14, 20, 3);
     }
-    cairo_stroke(cr);
-    // Bolts, and for the locked state a red lamp.
     for (int i = 0; i < 4; ++i) {
+        if (!locked && i % 2 == 0) continue;  // the left bolts went with the door
         circle(cr, i % 2 ? 100 : 28, i < 2 ? 28 : 100, 4);
         setColor(cr, darker(steel, 0.35));
         cairo_fill(cr);
     }
-    if (locked) {
-        PathFn lamp = [](cairo_t* c) { circle(c, 98, 30, 10); };
-        glossy(cr, lamp, hex(0xff3030), 88, 20, 20, 2);
-    }
+    PathFn lamp = [](cairo_t* c) { circle(c, 98, 30, 10); };
+    glossy(cr, lamp, locked ? hex(0xff3030) : hex(0x3ad05a), 88, 20, 20, 2);
 }
 
 void paintCandle(cairo_t* cr, bool lit) {
