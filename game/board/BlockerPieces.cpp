@@ -25,11 +25,6 @@ using board::posRow;
 namespace {
 
 constexpr float kHalfCell = CELL_SIZE / 2.f;
-// Link pictures lie above every candy and below the chains themselves.
-constexpr int kChainLinkZ = 90;
-// Pieces leaving the board (flights, a complete umbrella) draw above the other pieces.
-constexpr int kLeavingPieceZ = 141;
-constexpr int kKeyFlightZ = 10000;
 constexpr float kLockGroupBreakDelay = 0.2f;
 constexpr float kKeyFlightTime = 0.8f;
 // A break or a key's arrival is followed by removals and falls; the turn
@@ -61,11 +56,11 @@ void CandyChain::initWithIndex(GameBoard* boardOwner, int pos, bool linkRight, b
     const float row = float(posRow(pos));
     if (linkRight) {
         m_rightLink = makeLinkPicture("pic/jewels_common/CH0.png", Vec2(column * CELL_SIZE + CELL_SIZE, (row + 0.5f) * CELL_SIZE));
-        boardOwner->addChild(m_rightLink, kChainLinkZ);
+        boardOwner->addChild(m_rightLink, zorder::CHAIN_LINK);
     }
     if (linkUp) {
         m_upLink = makeLinkPicture("pic/jewels_common/CH1.png", Vec2((column + 0.5f) * CELL_SIZE, row * CELL_SIZE + CELL_SIZE));
-        boardOwner->addChild(m_upLink, kChainLinkZ);
+        boardOwner->addChild(m_upLink, zorder::CHAIN_LINK);
     }
 }
 
@@ -171,7 +166,7 @@ void CandyKey::destroy(float delay, int score) {
         flying->runAction(Sequence::create(BezierTo::create(kKeyFlightTime, arc), CallFunc::create([target] { target->openWithKey(); }),
                                            RemoveSelf::create()));
         flying->runAction(ScaleTo::create(kKeyFlightTime, 0.7f));
-        b->addChild(flying, kKeyFlightZ);
+        b->addChild(flying, zorder::BOARD_FLOAT);
         // The room opens (and may leave the board) only when the key arrives.
         b->delay(kKeyFlightTime + kWaitMargin);
     }
@@ -190,7 +185,7 @@ void CandyRoom::initWithIndex(GameBoard* boardOwner, int type, int pos, float du
     m_layout = BoardMedia::loadLayout(kRoomLayout);
     m_layout->setPosition(kHalfCell, kHalfCell);
     m_layout->setScale(1.32f);
-    addChild(m_layout, 2);
+    addChild(m_layout, zorder::PIECE_ANIMATION_TOP);
     m_keysExpected = type - pt::ROOM1 + 1;
     for (int i = 1; i <= 5; ++i)
         if (Node* lock = padlock(i)) lock->setVisible(i <= m_keysExpected);
@@ -260,7 +255,7 @@ void CandyUmbrella::initWithIndex(GameBoard* boardOwner, int type, int pos, floa
     if (Node* image = getChildByName("image")) image->setVisible(false);
     m_layout = BoardMedia::loadLayout(kUmbrellaLayout);
     m_layout->setPosition(kHalfCell, kHalfCell);
-    addChild(m_layout, 2);
+    addChild(m_layout, zorder::PIECE_ANIMATION_TOP);
     Node* up = m_layout->getChildByName("umbrella_up");
     for (std::size_t i = 0; i < m_segments.size(); ++i)
         m_segments[i] = up ? up->getChildByName(std::string("umbrella_") + segmentColours()[i]) : nullptr;
@@ -290,7 +285,7 @@ void CandyUmbrella::destroy(float, int) {
     m_layout->stopAllActions();
     if (complete) {
         m_complete = true;
-        setLocalZOrder(kLeavingPieceZ);
+        setLocalZOrder(zorder::PIECE_LEAVING);
         BoardMedia::playLayout(m_layout, kUmbrellaLayout, "last_anim", true, 1.5f);
     } else {
         BoardMedia::playLayout(m_layout, kUmbrellaLayout, "break_anim", false, 3.f);
@@ -386,7 +381,7 @@ void CandyFish::checkFishUp() {
 
 void CandyFish::fishUp() {
     GameBoard* b = m_board;
-    setLocalZOrder(kLeavingPieceZ);
+    setLocalZOrder(zorder::PIECE_LEAVING);
     GameLayer* screen = GameLayer::getInstance();
     if (!screen || !b) return;
     Node* icon = nullptr;

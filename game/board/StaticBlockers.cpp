@@ -11,6 +11,7 @@
 #include "game/board/GameBoard.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
+#include "game/catalogue/ZLayers.h"
 #include "game/effects/UIUtils.h"
 #include "game/play/GameLayer.h"
 
@@ -21,11 +22,6 @@ using board::posColumn;
 using board::posRow;
 
 namespace {
-
-// The board draws chains just above the candy layer's first rows; their
-// own draw order (by kind and row) replaces this once they are placed.
-constexpr int kChainZ = 8;
-constexpr int kFigureZ = 1;
 
 // Yarn looks at its neighbours in this order: up, right, down, left.
 constexpr int kYarnSteps[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
@@ -46,7 +42,7 @@ const char* const kStrandPicture = "pic/jewels_common/YARN.png";
 CandyChain* GameBoard::createChain(int pos, bool linkRight, bool linkUp) {
     CandyChain* chain = CandyChain::create();
     clipToCells(chain);
-    addChild(chain, kChainZ);
+    addChild(chain, zorder::pieceZ(KIND_CHAIN, posRow(pos)));
     chain->initWithIndex(this, pos, linkRight, linkUp);
     return chain;
 }
@@ -225,7 +221,7 @@ CandyFish* GameBoard::createGingerMan(int typeOffset, bool rotated, Rect rect) {
     const int serial = m_objects[KIND_FISH].size();
     fish->initWithIndex(this, typeOffset, rotated, rect, serial);
     clipToCells(fish);
-    addChild(fish, kFigureZ);
+    addChild(fish, zorder::BURIED_FIGURE);
     m_objects[KIND_FISH].setBySerial(serial, fish);
     return fish;
 }

@@ -22,6 +22,12 @@ constexpr int BOARD_BORDER = 4;
 // and within a layer a lower row over a higher one, so that a tall picture
 // leans over the cell above it. Kinds 1..13 and rows 0..8 give 12..140.
 constexpr int pieceZ(int kind, int row) { return kind * 10 + 10 - row; }
+// A buried figure: over the cell backs, under the floor tiles that bury it
+// (kind 3, z >= 31) and every piece above them.
+constexpr int BURIED_FIGURE = 1;
+// A chain's link pictures on the edges between chained cells: over candies,
+// blockers, covers and tunnels (z <= 90), under the chains they join.
+constexpr int CHAIN_LINK = 90;
 // A piece on its way out (removal, flight to its target): over every settled
 // piece, under the board's lights and effects.
 constexpr int PIECE_LEAVING = 141;
@@ -51,7 +57,8 @@ constexpr int PIECE_IMAGE = 0;
 // A layout that animates the piece (shine, safe, box, book, crow, route,
 // jelly) and the hidden roll of a snow block: over the image.
 constexpr int PIECE_ANIMATION = 1;
-// The snow block's forming layout: over its roll.
+// The snow block's forming layout (over its roll), and the 2 by 2 layout of a
+// room or an umbrella (over its hidden one-cell picture).
 constexpr int PIECE_ANIMATION_TOP = 2;
 // An item's bobbing picture and the hint's sparkle holder: over any animation.
 constexpr int PIECE_RAISED = 10;
