@@ -125,8 +125,12 @@ bool GameApp::applicationDidFinishLaunching() {
     });
 
     if (m_launch.level > 0) g_nLevelIndex = m_launch.level;
-    if (m_launch.openMap) {
+    if (m_launch.start == LaunchOptions::Start::Map) {
         director->runWithScene(LevelLayer::scene());
+        return true;
+    }
+    if (m_launch.start == LaunchOptions::Start::Loading) {
+        director->runWithScene(LoadScene::scene(LAYER_LEVEL));
         return true;
     }
     // Until the splash screen and the start menu exist the game opens on the

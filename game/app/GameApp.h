@@ -27,12 +27,13 @@ public:
     using ScreenRelayout = std::function<void(engine::Node* screen)>;
 
     // How the desktop program starts the game. A level of 0 opens the saved
-    // open level; `openMap` starts on the level map instead of the play
-    // screen; catalogue texts, when given, replace the shipped catalogue
+    // open level; `start` names the first screen (the loading screen opens
+    // the map after its second); catalogue texts, when given, replace the shipped catalogue
     // files (a level designer's own levels).
     struct LaunchOptions {
         int level = 0;
-        bool openMap = false;
+        enum class Start { Play, Map, Loading };
+        Start start = Start::Play;
         std::string levelInfoText;  // ld.json
         std::string mapInfoText;    // md.json
     };

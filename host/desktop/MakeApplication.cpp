@@ -53,7 +53,7 @@ bool prepareGame(const Options& options, std::string& error) {
     if (options.demo) return true;
     g_launch = GameApp::LaunchOptions{};
     g_launch.level = options.level;
-    g_launch.openMap = options.openMap;
+    g_launch.start = options.screen;
     if (!options.levelsDir.empty()) {
         auto texts = readCatalogueFolder(options.levelsDir);
         if (!texts) {

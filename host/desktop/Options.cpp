@@ -31,7 +31,7 @@ bool parseSize(std::string_view text, int& w, int& h) {
 }  // namespace
 
 const char* usage() {
-    return "usage: sugarlane [--size WxH] [--seed N] [--level N] [--levels DIR] [--screen map|play] "
+    return "usage: sugarlane [--size WxH] [--seed N] [--level N] [--levels DIR] [--screen map|play|loading] "
            "[--set KEY=N ...] [--now T] [--demo] [--bridge rate|exit|popup] [--booster NAME ...] "
            "[--headless [--frames N] [--screenshot FILE.png]]";
 }
@@ -44,7 +44,8 @@ const char* helpText() {
            "  --seed N             replace every random seed the game makes (replays)\n"
            "  --level N            open the play screen of level N (default: the saved open level)\n"
            "  --levels DIR         read the levels from DIR/ld.json and DIR/md.json\n"
-           "  --screen map|play    start on the level map, or on the play screen (default)\n"
+           "  --screen SCREEN      start on the level map (map), the play screen (play, the default)\n"
+           "                       or the loading screen before the map (loading)\n"
            "  --set KEY=N          set an integer key of the saved progress for this run only\n"
            "                       (repeatable; the saved progress itself is not changed)\n"
            "  --now T              start the clock at T seconds since 1970; it runs with the frames\n"
@@ -126,9 +127,12 @@ ParseResult parseOptions(int argc, const char* const* argv) {
             if (!value(v) || v.empty()) return fail("--levels needs a folder holding ld.json and md.json");
             o.levelsDir = v;
         } else if (arg == "--screen") {
-            if (!value(v)) return fail("--screen needs map or play");
-            if (v != "map" && v != "play") return fail("--screen: \"" + std::string(v) + "\" is not map or play");
-            o.openMap = v == "map";
+            using Start = GameApp::LaunchOptions::Start;
+            if (!value(v)) return fail("--screen needs map, play or loading");
+            if (v == "map") o.screen = Start::Map;
+            else if (v == "play") o.screen = Start::Play;
+            else if (v == "loading") o.screen = Start::Loading;
+            else return fail("--screen: \"" + std::string(v) + "\" is not map, play or loading");
         } else if (arg == "--set") {
             if (!value(v)) return fail("--set needs KEY=N");
             std::string error;
@@ -150,7 +154,7 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         }
     }
     if (!o.screenshot.empty() && !o.headless) return fail("--screenshot needs --headless");
-    if (o.demo && (o.level > 0 || !o.levelsDir.empty() || o.openMap || !o.settings.empty())) {
+    if (o.demo && (o.level > 0 || !o.levelsDir.empty() || o.screen != GameApp::LaunchOptions::Start::Play || !o.settings.empty())) {
         return fail("--demo runs the engine demo; it takes no --level, --levels, --screen or --set");
     }
     if (o.demo && !o.bridgeCall.empty()) return fail("--demo runs the engine demo; it takes no --bridge");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/GameApp.h"
 #include "game/app/LaunchOverrides.h"
 
 namespace sugarlane {
@@ -23,7 +24,7 @@ struct Options {
     int level = 0;                  // play screen of this level at start; 0 = the saved open level
     std::string levelsDir;          // folder with ld.json and md.json replacing the shipped levels
     std::string bridgeCall;         // "rate", "exit" or "popup": that host call after the first frame
-    bool openMap = false;           // --screen map: start on the level map
+    GameApp::LaunchOptions::Start screen = GameApp::LaunchOptions::Start::Play;  // --screen
     std::vector<SettingOverride> settings;  // --set KEY=N, on a scratch copy of the saved progress
     std::optional<int64_t> now;     // --now T: the wall clock starts at T seconds since 1970
     std::vector<int> boosters;      // booster ids (0 add3, 1 double_snow, 2 double_bomb) for the first level

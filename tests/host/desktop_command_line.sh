@@ -43,6 +43,19 @@ expect_status 0 "play screen of a level" --headless --frames 90 --level 3 --leve
   --screenshot "$TMP/play.png"
 [ -s "$TMP/play.png" ] || { echo "FAIL: no play screen screenshot written"; fail=1; }
 expect_status 0 "engine demo" --demo --headless --frames 30
+expect_status 2 "unknown screen" --screen menu
+expect_status 2 "set without a value" --set
+expect_status 2 "set without =" --set Coins
+expect_status 2 "set with a bad key" --set "Co ins=3"
+expect_status 2 "set with a bad number" --set Coins=12x
+expect_status 2 "now not a number" --now yesterday
+expect_status 2 "demo with a screen" --demo --screen map
+# --set runs on a private copy: the player's progress is neither made nor changed.
+XDG_DATA_HOME="$TMP/fresh" expect_status 0 "map with settings" --headless --frames 30 --screen map --set AvailableLevelIndex=60 --set Coins=900 \
+  --now 1773144000 --size 576x1024 --screenshot "$TMP/map.png"
+[ -s "$TMP/map.png" ] || { echo "FAIL: no map screenshot written"; fail=1; }
+[ ! -e "$TMP/fresh/sugarlane/settings.db" ] || { echo "FAIL: --set wrote the player's saved progress"; fail=1; }
+expect_status 0 "loading screen" --headless --frames 90 --screen loading
 
 # The host side: level events beside the saved progress, the exit question
 # (headless: answered "Stay", the run goes on), the rating page through the

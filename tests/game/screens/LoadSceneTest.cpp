@@ -170,3 +170,66 @@ TEST_F(LoadSceneTest, AnOlderMapGoingAwayLeavesTheLiveMapsPointers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whole-screen box of a node in world space.
+engine::Rect worldBox(const engine::Node* node) {
+    const engine::Rect local(0.f, 0.f, node->getContentSize().width, node->getContentSize().height);
+    const engine::Vec2 a = node->convertToWorldSpace(local.origin);
+    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(local.getMaxX(), local.getMaxY()));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+bool inside(const engine::Rect& inner, float w, float h) {
+    return inner.getMinX() >= -0.5f && inner.getMinY() >= -0.5f && inner.getMaxX() <= w + 0.5f &&
+           inner.getMaxY() <= h + 0.5f;
+}
+
+// The map and the loading screen on the window sizes players use, in both
+// orientations: the view fills the screen, the overlay buttons stand inside
+// it without touching each other, the loading picture shows whole over a
+// background that covers the screen.
+TEST_F(LoadSceneTest, MapAndLoadingScreenFitEveryWindow) {
+    const std::pair<int, int> windows[] = {{1024, 576}, {1280, 720}, {1920, 1080}, {2400, 1080}, {800, 600},
+                                           {800, 800},  {576, 1024}, {720, 1280}, {1080, 2400}, {1536, 2048}};
+    for (auto [w, h] : windows) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        setWindow(w, h);
+        const float sw = float(SCREEN_WIDTH), sh = float(SCREEN_HEIGHT);
+        openLevels(40);
+        ASSERT_NE(openMap(), nullptr);
+        frames(2);
+        EXPECT_EQ(m_map->scrollView()->getViewSize(), engine::Size(sw, sh));
+        std::vector<engine::Rect> buttons;
+        for (const char* name : {"btnAddCoin", "btnSetting", "btnbonus"}) {
+            engine::Node* button = m_map->getChildByName(name);
+            ASSERT_NE(button, nullptr) << name;
+            const engine::Rect box = worldBox(button);
+            EXPECT_TRUE(inside(box, sw, sh)) << name << " at " << box.getMinX() << "," << box.getMinY();
+            for (const engine::Rect& other : buttons) EXPECT_FALSE(box.intersectsRect(other)) << name;
+            buttons.push_back(box);
+        }
+        // The segments span the screen's width.
+        const engine::Rect segment = worldBox(m_map->segments().front()->node.get());
+        EXPECT_NEAR(segment.getMinX(), 0.f, 0.5f);
+        EXPECT_NEAR(segment.getMaxX(), sw, 0.5f);
+
+        engine::Ptr<engine::Scene> loadingScene(LoadScene::scene(LAYER_LEVEL));
+        engine::Director::getInstance()->replaceScene(loadingScene.get());
+        frames(1);
+        auto* loading = dynamic_cast<LoadScene*>(loadingScene->getChildByTag(LOAD_SCENE_TAG));
+        ASSERT_NE(loading, nullptr);
+        const engine::Rect back = worldBox(loading->root()->getChildByName("bgPanel"));
+        EXPECT_LE(back.getMinX(), 0.f);
+        EXPECT_LE(back.getMinY(), 0.f);
+        EXPECT_GE(back.getMaxX(), sw);
+        EXPECT_GE(back.getMaxY(), sh);
+        EXPECT_TRUE(inside(worldBox(loading->root()->getChildByName("imgLoading")), sw, sh));
+        EXPECT_TRUE(inside(worldBox(loading->root()->getChildByName("txtLoading")), sw, sh));
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
