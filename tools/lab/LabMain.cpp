@@ -27,7 +27,12 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Scene.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SimpleAudioEngine.h"
 #include "game/app/GameApp.h"
+#include "game/app/GameSound.h"
+#include "game/app/RecordingBridgeHost.h"
+#include "game/app/ZuBridge.h"
 #include "game/board/BoardDriver.h"
 #include "game/board/GameBoard.h"
 #include "game/catalogue/GameGlobals.h"
@@ -317,19 +322,58 @@ bool loadCatalogue(const Options& options, std::string& error) {
     return true;
 }
 
+// What the run makes heard (the audio player's recording null backend) and
+// what it asks of the host side (a recording host), handed out per state.
+class LabEar {
+public:
+    LabEar() {
+        auto backend = std::make_unique<engine::NullAudioBackend>();
+        m_audio = backend.get();
+        engine::SimpleAudioEngine::getInstance()->setBackend(std::move(backend));
+        ZuBridge::setHost(&m_host);
+    }
+    ~LabEar() {
+        ZuBridge::setHost(nullptr);
+        engine::SimpleAudioEngine::end();
+    }
+    LabEar(const LabEar&) = delete;
+    LabEar& operator=(const LabEar&) = delete;
+
+    // The events since the last call.
+    LabEvents take() {
+        LabEvents events;
+        if (g_App) {
+            if (const char* track = bgmFile(g_App->getCurrentBGM())) events.music = track;
+        }
+        const std::vector<engine::AudioCall>& calls = m_audio->calls();
+        for (std::size_t i = m_seenAudioCalls; i < calls.size(); ++i)
+            if (calls[i].op == engine::AudioCall::Op::PlayEffect) events.sounds.push_back(calls[i].path);
+        m_seenAudioCalls = calls.size();
+        events.bridge = m_host.takeCalls();
+        return events;
+    }
+
+private:
+    engine::NullAudioBackend* m_audio = nullptr;
+    std::size_t m_seenAudioCalls = 0;
+    RecordingBridgeHost m_host;
+};
+
 class Printer {
 public:
-    explicit Printer(bool json) : m_json(json) {}
+    Printer(bool json, LabEar& ear) : m_json(json), m_ear(ear) {}
     void print(const GameLayer& screen, const GameBoard& board, int number, const LabSwap* swap,
                const LabToolUse* tool = nullptr) const {
-        const std::string text =
-            m_json ? boardStateJson(screen, board, number, swap, tool) : boardStateText(screen, board, number, swap, tool);
+        const LabEvents events = m_ear.take();
+        const std::string text = m_json ? boardStateJson(screen, board, number, swap, tool, &events)
+                                        : boardStateText(screen, board, number, swap, tool, &events);
         std::fputs(text.c_str(), stdout);
         std::fputc('\n', stdout);
     }
 
 private:
     bool m_json;
+    LabEar& m_ear;
 };
 
 int boardNumberOf(const GameLayer& screen, const GameBoard* board) {
@@ -410,9 +454,11 @@ int run(const Options& options) {
     std::string error;
     if (!loadCatalogue(options, error)) return fail(error);
     if (options.seed) engine::WallClock::setSeedOverride(*options.seed);
+    LabEar ear;
     GameApp app;
     g_App = &app;
     applyProgressOptions(app, options);
+    app.soundInit();
 
     // Simulation-only host: the director's frame clock without a window,
     // rasteriser or audio; pictures still load for their sizes.
@@ -431,7 +477,7 @@ int run(const Options& options) {
     engine::Ptr<GameLayer> keepScreen(screen);
     scene->addChild(screen);
     director->runWithScene(scene);
-    const Printer printer(options.json);
+    const Printer printer(options.json, ear);
 
     if (!options.play) {
         if (options.board > int(screen->boards.size()))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -205,6 +206,39 @@ std::string pieceStateLines(const GameBoard& board) {
     return out;
 }
 
+void writeEvents(LabJson& json, const LabEvents& events) {
+    if (events.music) json.field("music", *events.music);
+    else json.null("music");
+    json.beginArray("sounds");
+    for (const std::string& path : events.sounds) json.field(nullptr, std::string_view(path));
+    json.endArray().beginArray("bridge");
+    for (const BridgeCall& call : events.bridge) {
+        json.beginObject().field("call", call.call).beginArray("args");
+        for (double arg : call.args) json.number(nullptr, arg);
+        json.endArray().endObject();
+    }
+    json.endArray();
+}
+
+std::string eventLines(const LabEvents& events) {
+    std::string out = "  music " + events.music.value_or("none") + "\n";
+    if (!events.sounds.empty()) {
+        out += "  sounds";
+        for (const std::string& path : events.sounds) out += " " + path;
+        out += "\n";
+    }
+    for (const BridgeCall& call : events.bridge) {
+        out += "  bridge " + call.call + "(";
+        for (std::size_t i = 0; i < call.args.size(); ++i) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%g", call.args[i]);
+            out += (i ? "," : "") + std::string(number);
+        }
+        out += ")\n";
+    }
+    return out;
+}
+
 }  // namespace
 
 void LabJson::key(const char* key) {
@@ -226,6 +260,22 @@ LabJson& LabJson::field(const char* key, bool value) {
 LabJson& LabJson::field(const char* key, std::string_view value) {
     this->key(key);
     m_writer.String(value.data(), rapidjson::SizeType(value.size()));
+    return *this;
+}
+
+LabJson& LabJson::number(const char* key, double value) {
+    this->key(key);
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 2147483648.0) {
+        m_writer.Int(static_cast<int>(value));
+    } else {
+        m_writer.Double(value);
+    }
+    return *this;
+}
+
+LabJson& LabJson::null(const char* key) {
+    this->key(key);
+    m_writer.Null();
     return *this;
 }
 
@@ -257,7 +307,7 @@ const char* labToolName(int tool) {
 }
 
 std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap,
-                           const LabToolUse* tool) {
+                           const LabToolUse* tool, const LabEvents* events) {
     LabJson json;
     json.beginObject()
         .field("level", board.m_level->level)
@@ -303,6 +353,7 @@ std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int 
         json.endObject();
     }
     writeEffects(json, effectsSincePreviousState(screen, board));
+    if (events) writeEvents(json, *events);
     json.beginArray("cells");
     for (int i = 0; i < board::CELL_COUNT; ++i) {
         const int pos = board::posOfIndex(i);
@@ -318,7 +369,7 @@ std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int 
 }
 
 std::string boardStateText(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap,
-                           const LabToolUse* tool) {
+                           const LabToolUse* tool, const LabEvents* events) {
     char buf[256];
     std::string out;
     std::snprintf(buf, sizeof buf, "level %d board %d  score %d  moves %d  stars %d  state %d%s%s\n", board.m_level->level,
@@ -354,6 +405,7 @@ std::string boardStateText(const GameLayer& screen, const GameBoard& board, int 
         else std::snprintf(buf, sizeof buf, "tool %s %d,%d -> %d\n", name, tool->column, tool->row, tool->result);
         out += buf;
     }
+    if (events) out += eventLines(*events);
     // One field per cell: its layers' codes joined by "/", candy layer first; "##" a hole, ".." an empty cell.
     std::vector<std::string> fields(board::CELL_COUNT);
     std::size_t width = 2;

@@ -5,8 +5,12 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "game/app/RecordingBridgeHost.h"
 
 class GameBoard;
 class GameLayer;
@@ -31,14 +35,23 @@ struct LabToolUse {
     bool skipped = false;  // given after the level had ended
 };
 
+// What the run made heard and asked of the host side since the previous
+// state (the first state: since the level opened).
+struct LabEvents {
+    std::optional<std::string> music;  // the track playing now ("music/bg_mode_penguin.ogg"), none: null
+    std::vector<std::string> sounds;   // effect files started, in order
+    std::vector<BridgeCall> bridge;    // calls to the host side, in order
+};
+
 // The lab's names of the tools (TOOL_TYPE order), "none" for TOOL_NONE.
 const char* labToolName(int tool);
 
 // `swap` and `tool` null for the state after set-up; at most one is given.
+// Without `events` the music, sounds and bridge keys are left out.
 std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap,
-                           const LabToolUse* tool = nullptr);
+                           const LabToolUse* tool = nullptr, const LabEvents* events = nullptr);
 std::string boardStateText(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap,
-                           const LabToolUse* tool = nullptr);
+                           const LabToolUse* tool = nullptr, const LabEvents* events = nullptr);
 
 // One JSON value written through RapidJSON's writer, members in the order of
 // the calls: a key is one field() line. Strings are escaped as JSON wants
@@ -50,6 +63,9 @@ public:
     LabJson& field(const char* key, bool value);
     LabJson& field(const char* key, std::string_view value);
     LabJson& field(const char* key, const char* value) { return field(key, std::string_view(value)); }
+    // A whole number as an integer, any other as a decimal (0.5).
+    LabJson& number(const char* key, double value);
+    LabJson& null(const char* key);
     // A nested object or array; key null for an array element or the top value.
     LabJson& beginObject(const char* key = nullptr);
     LabJson& endObject();

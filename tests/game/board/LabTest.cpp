@@ -102,6 +102,53 @@ TEST(LabTest, SwapsAfterTheEndAreSkipped) {
     EXPECT_TRUE(skipped["swap"]["skipped"].GetBool());
 }
 
+// Each state lists what was heard and asked of the host side since the one
+// before: the level's start, the winning swap's effects and the win, then
+// nothing for a swap given after the end.
+TEST(LabTest, StatesShowTheMusicSoundsAndBridgeCallsSinceThePreviousState) {
+    const RunResult run = runLab("play 3 --seed 3 --json --swap 1,2,3 --swap 0,0,1");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 3u);
+    auto strings = [](const rapidjson::Value& array) {
+        std::vector<std::string> out;
+        for (const auto& v : array.GetArray()) out.push_back(v.GetString());
+        return out;
+    };
+    auto calls = [](const rapidjson::Value& array) {
+        std::vector<std::string> out;
+        for (const auto& v : array.GetArray()) {
+            std::string call = v["call"].GetString();
+            for (const auto& arg : v["args"].GetArray()) call += " " + std::to_string(arg.GetInt());
+            out.push_back(call);
+        }
+        return out;
+    };
+    const rapidjson::Document start = parse(run.lines[0]);
+    EXPECT_STREQ(start["music"].GetString(), "music/bg_mode_penguin.ogg");
+    EXPECT_TRUE(strings(start["sounds"]).empty());
+    const std::vector<std::string> opened = calls(start["bridge"]);
+    EXPECT_NE(std::find(opened.begin(), opened.end(), "sendUMEvent 3 0"), opened.end()) << "the level start is reported";
+
+    const rapidjson::Document won = parse(run.lines[1]);
+    ASSERT_TRUE(won["won"].GetBool());
+    EXPECT_STREQ(won["music"].GetString(), "music/snd_9.ogg") << "the win plays the complete tune";
+    const std::vector<std::string> heard = strings(won["sounds"]);
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard[0], "sounds/block_select.mp3");
+    EXPECT_EQ(heard[1], "sounds/blast.mp3");
+    const std::vector<std::string> asked = calls(won["bridge"]);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "sendUMEvent 3 1"), asked.end()) << "the win is reported";
+
+    const rapidjson::Document after = parse(run.lines[2]);
+    EXPECT_TRUE(strings(after["sounds"]).empty());
+    EXPECT_TRUE(calls(after["bridge"]).empty());
+
+    const RunResult text = runLab("show 3 --seed 3");
+    ASSERT_EQ(text.status, 0);
+    EXPECT_NE(std::find(text.lines.begin(), text.lines.end(), "  music music/bg_mode_penguin.ogg"), text.lines.end());
+    EXPECT_NE(std::find(text.lines.begin(), text.lines.end(), "  bridge sendUMEvent(3,0)"), text.lines.end());
+}
+
 TEST(LabTest, BadArgumentsExitWithStatusTwo) {
     const char* cases[] = {
         "show 999",              // unknown level
