@@ -102,6 +102,60 @@ void showPicture(Sprite* sprite, Texture* picture) {
     sprite->setTextureRect(Rect(Vec2::ZERO, picture->getContentSize()));
 }
 
+float cubic(float b, float c, float d, float t) {
+    const float u = 1.f - t;
+    return 3.f * t * u * u * b + 3.f * t * t * u * c + t * t * t * d;
+}
+
+// The node of a piece kind: it flies its twelve pieces itself, one update a
+// frame for the whole burst, instead of three actions per piece (a cleared
+// board throws hundreds of pieces in one frame).
+class PieceBurst : public Sprite {
+public:
+    static constexpr float FLIGHT = 2.f;         // seconds along the curve
+    static constexpr float SPIN = 150.f;         // degrees per second (30 per 0.2 s)
+    static constexpr float FADE_START = 0.6f, FADE_LENGTH = 0.4f;
+
+    static PieceBurst* create() { return createAutoreleased<PieceBurst>(); }
+    PieceBurst() = default;
+
+    // Piece `index` starts from the centre on its curve now.
+    void launch(int index, Sprite* piece, const ccBezierConfig& curve, float spin) {
+        m_flights[std::size_t(index)] = {piece, curve, piece->getRotation(), spin};
+        m_elapsed = 0.f;
+        if (!m_flying) scheduleUpdate();
+        m_flying = true;
+    }
+    void update(float dt) override {
+        m_elapsed += dt;
+        const float t = std::min(m_elapsed / FLIGHT, 1.f);
+        const float fade = std::clamp((m_elapsed - FADE_START) / FADE_LENGTH, 0.f, 1.f);
+        const auto opacity = static_cast<uint8_t>(std::lround(255.f * (1.f - fade)));
+        for (const Flight& f : m_flights) {
+            if (!f.piece) continue;
+            f.piece->setPosition(Vec2(cubic(f.curve.controlPoint_1.x, f.curve.controlPoint_2.x, f.curve.endPosition.x, t),
+                                      cubic(f.curve.controlPoint_1.y, f.curve.controlPoint_2.y, f.curve.endPosition.y, t)));
+            f.piece->setRotation(f.rotation + f.spin * m_elapsed);
+            f.piece->setOpacity(opacity);
+        }
+        if (t >= 1.f) {
+            unscheduleUpdate();
+            m_flying = false;
+        }
+    }
+
+private:
+    struct Flight {
+        Sprite* piece = nullptr;  // a child of this node
+        ccBezierConfig curve;
+        float rotation = 0.f;  // at launch, degrees
+        float spin = 0.f;      // degrees per second
+    };
+    std::array<Flight, 12> m_flights{};
+    float m_elapsed = 0.f;
+    bool m_flying = false;
+};
+
 Color3B toColor3B(Color4F c) {
     auto channel = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
     return {channel(c.r), channel(c.g), channel(c.b)};
@@ -208,6 +262,8 @@ Node* AnimationManager::createAnimNode(ANIMATION_TYPE kind) {
         ActionTimeline* timeline = CSLoader::createTimeline(info.file);
         timeline->setTag(kTimelineTag);
         node->setUserObject(timeline);
+    } else if (isPieceKind(kind)) {
+        node = PieceBurst::create();
     } else {
         node = Sprite::create();
     }
@@ -386,12 +442,12 @@ void AnimationManager::playPieces(Node* node, ANIMATION_TYPE kind, Vec2 position
 }
 
 void AnimationManager::runAnimCommonExplode(Sprite* piece, int i) {
-    if (!piece) return;
+    auto* burst = piece ? dynamic_cast<PieceBurst*>(piece->getParent()) : nullptr;
+    if (!burst || i < 0 || i >= kPieceCount) return;
     piece->setOpacity(255);
     piece->setRotation(float(std::rand() % 360));
     piece->setPosition(Vec2::ZERO);
     piece->stopAllActions();
-    piece->runAction(RepeatForever::create(RotateBy::create(0.2f, i <= 5 ? -30.f : 30.f)));
     const float theta = float(std::rand() % 30 + (i % 5) * 30 + 185) * 3.14159265f / 180.f;
     int k[4];
     for (int& f : k) f = std::rand() % 7 + 7;
@@ -400,8 +456,7 @@ void AnimationManager::runAnimCommonExplode(Sprite* piece, int i) {
     curve.controlPoint_1 = Vec2(c * 225.f * k[0] / 10.f, s * -480.f * k[1] / 10.f);
     curve.controlPoint_2 = Vec2(c * 450.f * k[2] / 10.f, -1000.f);
     curve.endPosition = Vec2(c * 450.f * k[3] / 10.f, -1000.f);
-    piece->runAction(Spawn::create(BezierTo::create(2.f, curve),
-                                   Sequence::create(DelayTime::create(0.6f), FadeOut::create(0.4f))));
+    burst->launch(i, piece, curve, i <= 5 ? -PieceBurst::SPIN : PieceBurst::SPIN);
 }
 
 void AnimationManager::runAnimRow(Vec2 centre, Vec2 endA, Vec2 endB, CANDY_TYPE type) {

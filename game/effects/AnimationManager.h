@@ -91,8 +91,10 @@ public:
     // Nothing for ANIM_DESTROY_SNOW.
     void runCustAnimation(engine::Node* node, ANIMATION_TYPE kind, engine::Vec2 position, float scale);
     // Throws piece `index` (0..11) of a piece effect from the node's centre:
-    // up and out, then down past the board, fading after 0.6 s. Draws rand()
-    // six times: the turn, the angle, then the four curve factors.
+    // up and out along a 2 s curve, then down past the board, turning 30
+    // degrees per 0.2 s, fading out from 0.6 s to 1.0 s. Draws rand() six
+    // times: the turn, the angle, then the four curve factors. `piece` is one
+    // of the twelve pieces of a piece kind's node; any other does nothing.
     void runAnimCommonExplode(engine::Sprite* piece, int index);
     // The two beams of a line blast from `centre` towards `endA` and `endB`,
     // coloured by the candy `type`. An end equal to the centre is mirrored

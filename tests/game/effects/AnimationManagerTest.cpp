@@ -244,10 +244,8 @@ TEST_F(AnimationManagerTest, ThrownPiecesFollowTheirSeededCurveAndEndBelowFaded)
         const Vec2 p2(std::cos(theta) * 450.f * k[2] / 10.f, -1000.f);
         const Vec2 p3(std::cos(theta) * 450.f * k[3] / 10.f, -1000.f);
 
-        Ptr<Node> holder = Node::create();
-        m_scene->addChild(holder);
-        Sprite* piece = Sprite::create("pic/effect/ice_fragments.png");
-        holder->addChild(piece);
+        auto* piece = dynamic_cast<Sprite*>(m_manager->pool(ANIM_ICE_PIECES).front()->getChildByTag(index + 1));
+        ASSERT_NE(piece, nullptr);
         piece->setPosition(Vec2(30, 30));
         piece->setOpacity(20);
         std::srand(seed);
@@ -266,8 +264,14 @@ TEST_F(AnimationManagerTest, ThrownPiecesFollowTheirSeededCurveAndEndBelowFaded)
         frames(60);
         EXPECT_NEAR(piece->getPositionX(), p3.x, 0.01f);
         EXPECT_FLOAT_EQ(piece->getPositionY(), -1000.f);
-        holder->removeFromParent();
+        frames(5);
+        EXPECT_FLOAT_EQ(piece->getPositionY(), -1000.f) << "the flight is over";
     }
+    // A sprite that is no piece of the manager's is not thrown.
+    Ptr<Sprite> stranger(Sprite::create());
+    stranger->setPosition(Vec2(5, 5));
+    m_manager->runAnimCommonExplode(stranger.get(), 0);
+    EXPECT_EQ(stranger->getPosition(), Vec2(5, 5));
 }
 
 }  // namespace
