@@ -19,7 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "LabMap.h"
 #include "LabOutput.h"
+#include "LabProgress.h"
 #include "engine/base/Clock.h"
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/Ref.h"
@@ -33,6 +35,7 @@
 #include "game/app/GameSound.h"
 #include "game/app/RecordingBridgeHost.h"
 #include "game/app/ZuBridge.h"
+#include "game/app/LaunchOverrides.h"
 #include "game/board/BoardDriver.h"
 #include "game/board/GameBoard.h"
 #include "game/catalogue/GameGlobals.h"
@@ -63,6 +66,8 @@ struct Options {
     std::vector<int> boosters;              // BOOSTER ids, each fills its own slot
     std::vector<std::pair<int, int>> owned;  // (tool 0..3 or booster 4..6, count)
     std::optional<int> coins;
+    std::vector<SettingOverride> settings;  // --set KEY=N, before the progress loads
+    std::optional<int64_t> now;             // --now T
     std::string levelsDir;
     std::optional<long long> seed;
     bool json = false;
@@ -116,6 +121,7 @@ std::optional<LabSwap> parseSwap(std::string_view text, std::string& error) {
 constexpr const char* kHelp =
     "usage: sugarlane-lab show LEVEL [--board N] [--levels DIR] [--seed N] [--json]\n"
     "       sugarlane-lab play LEVEL STEP... [--levels DIR] [--seed N] [--json]\n"
+    "       sugarlane-lab map [--set KEY=N ...] [--now T] [--scroll DY ...] [--goto LEVEL] [--size WxH] [--json]\n"
     "       sugarlane-lab --help | --version\n"
     "  STEP: --swap C,R,D | --arm TOOL | --tool TOOL C,R    (both commands: --booster, --own, --coins)\n"
     "\n"
@@ -124,6 +130,9 @@ constexpr const char* kHelp =
     "Commands:\n"
     "  show LEVEL        print the board once it has come to rest after set-up\n"
     "  play LEVEL        print the board after set-up, then after each step\n"
+    "  map               build the level map, run 1.1 s, print it; then after each\n"
+    "                    --scroll DY (the view moves DY units up the map, down when\n"
+    "                    negative) or --goto LEVEL, run 0.1 s and print it again\n"
     "Options:\n"
     "  --board N         show: board N of a level with several boards (default 1)\n"
     "  --swap C,R,D      play: touch cell (column C, row R, 0..8) and drag in direction D\n"
@@ -133,13 +142,18 @@ constexpr const char* kHelp =
     "  --booster NAME    start with booster NAME (add3, double_snow, double_bomb); may be repeated\n"
     "  --own NAME=N      own N of a tool or booster (default 2 of each)\n"
     "  --coins N         own N coins (default 50)\n"
+    "  --set KEY=N       set an integer key of the lab's saved progress before it loads; repeatable\n"
+    "  --now T           the clock starts at T seconds since 1970 and runs with the frames\n"
+    "  --scroll DY       map: move the view DY units up the map (down when negative); repeatable\n"
+    "  --goto LEVEL      map: scroll so that LEVEL stands a third of the view up; repeatable\n"
+    "  --size WxH        map: the screen in pixels (default 1024x576; 576x1024 is portrait)\n"
     "  --levels DIR      read the levels from DIR/ld.json and DIR/md.json\n"
     "  --seed N          seed the random generator with N, for a repeatable run\n"
     "  --json            print one JSON object per board state, one per line\n"
     "  -h, --help        print this help and exit\n"
     "  --version         print the version and exit\n"
     "\n"
-    "Exit status: 0 done, 2 a bad argument or an unknown level or board,\n"
+    "Exit status: 0 done, 2 a bad argument, an unknown level or board, or (map) no generated layouts,\n"
     "3 the board did not come to rest within 120 s of game time.\n";
 
 // Tool names bomb, crane, hammer, shuffle; -1 for anything else.
@@ -282,6 +296,21 @@ std::optional<Options> parseArguments(int argc, char** argv, std::string& error)
             std::pair<int, int> owned;
             if (!parseOwned(*v, owned, error)) return std::nullopt;
             options.owned.push_back(owned);
+        } else if (arg == "--set") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            auto setting = parseSettingOverride(*v, error);
+            if (!setting) return std::nullopt;
+            options.settings.push_back(*setting);
+        } else if (arg == "--now") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            auto now = parseInt(*v);
+            if (!now || *now < 0) {
+                error = "--now needs seconds since 1970, not '" + std::string(*v) + "'";
+                return std::nullopt;
+            }
+            options.now = *now;
         } else if (arg == "--coins") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -382,34 +411,6 @@ int boardNumberOf(const GameLayer& screen, const GameBoard* board) {
     return 1;
 }
 
-// A lab run plays levels to their end, and a won level records itself in
-// the saved progress: the run keeps its progress in a store of its own,
-// removed at exit, so a designer's lab session never touches a player's.
-class PrivateProgress {
-public:
-    PrivateProgress() {
-        namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "sugarlane-lab-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::fprintf(stderr, "sugarlane-lab: no temporary folder; progress is kept in memory only\n");
-            engine::SettingsStore::getInstance().open("");
-            return;
-        }
-        m_folder = pattern;
-        engine::SettingsStore::getInstance().open(m_folder + "/settings.db");
-    }
-    ~PrivateProgress() {
-        engine::SettingsStore::getInstance().close();
-        std::error_code ignored;
-        if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ignored);
-    }
-    PrivateProgress(const PrivateProgress&) = delete;
-    PrivateProgress& operator=(const PrivateProgress&) = delete;
-
-private:
-    std::string m_folder;
-};
-
 // The step as the command line gave it, for messages.
 std::string describe(const LabStep& step) {
     char text[64];
@@ -439,6 +440,7 @@ void useTool(GameLayer& screen, LabToolUse& use) {
 // 50 coins); --own and --coins change it through the application's own
 // operations, as a purchase would.
 void applyProgressOptions(GameApp& app, const Options& options) {
+    applySettingOverrides(options.settings);
     app.loadSetting();
     for (const auto& [item, count] : options.owned) {
         if (item < TOOL_COUNT) app.changeTool(item, count - g_ToolInfos[item].count);
@@ -455,6 +457,7 @@ int run(const Options& options) {
     if (!loadCatalogue(options, error)) return fail(error);
     if (options.seed) engine::WallClock::setSeedOverride(*options.seed);
     LabEar ear;
+    if (options.now) startClockAt(*options.now);
     GameApp app;
     g_App = &app;
     applyProgressOptions(app, options);
@@ -529,6 +532,7 @@ int main(int argc, char** argv) {
         std::printf("sugarlane-lab %s\n", SUGARLANE_VERSION);
         return 0;
     }
+    if (argc >= 2 && std::string_view(argv[1]) == "map") return runMapCommand(argc, argv);
     std::string error;
     auto options = parseArguments(argc, argv, error);
     if (!options) return fail(error);

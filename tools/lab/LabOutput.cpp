@@ -251,6 +251,12 @@ LabJson& LabJson::field(const char* key, int value) {
     return *this;
 }
 
+LabJson& LabJson::field(const char* key, double value) {
+    this->key(key);
+    m_writer.Double(std::isfinite(value) ? std::round(value * 100.0) / 100.0 : 0.0);
+    return *this;
+}
+
 LabJson& LabJson::field(const char* key, bool value) {
     this->key(key);
     m_writer.Bool(value);

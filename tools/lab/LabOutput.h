@@ -55,11 +55,13 @@ std::string boardStateText(const GameLayer& screen, const GameBoard& board, int 
 
 // One JSON value written through RapidJSON's writer, members in the order of
 // the calls: a key is one field() line. Strings are escaped as JSON wants
-// (quotes, backslashes and control characters); numbers are whole numbers.
+// (quotes, backslashes and control characters); numbers are whole numbers,
+// except places and sizes (double), rounded to two decimals.
 // Objects and arrays opened must be closed before text() is read.
 class LabJson {
 public:
     LabJson& field(const char* key, int value);
+    LabJson& field(const char* key, double value);
     LabJson& field(const char* key, bool value);
     LabJson& field(const char* key, std::string_view value);
     LabJson& field(const char* key, const char* value) { return field(key, std::string_view(value)); }
