@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <utility>
@@ -151,15 +152,16 @@ TEST_F(ToolsTest, EachToolOnTheBoard) {
          [](GameBoard& b) { EXPECT_EQ(countTypes(b).count(pt::N1 + (4 + 2 * 4) % 4), 0u); }},
         {"crane on a colour wipe", TOOL_CRANE, {{{4, 4}, "N0W"}}, 4, 4, false,
          [](GameBoard& b) { EXPECT_EQ(candyCount(b), 81); }},
-        {"bomb keeps rooms, items, wipes and snow blocks", TOOL_BOMB,
-         {{{1, 1}, "N0W"}, {{6, 1}, "N0L"}, {{2, 6}, "N0D.1"}, {{4, 6}, "ROOM3"}}, 0, 0, true,
+        {"bomb keeps rooms, gingerbread men, umbrellas, items, wipes and snow blocks", TOOL_BOMB,
+         {{{1, 1}, "N0W"}, {{6, 1}, "N0L"}, {{2, 6}, "N0D.1"}, {{4, 6}, "ROOM3"}, {{7, 7}, "O5"}, {{1, 4}, "UM"}}, 0, 0, true,
          [](GameBoard& b) {
-             const std::map<int, int> left = countTypes(b);
-             EXPECT_EQ(left, (std::map<int, int>{{pt::N0L, 1}, {pt::N0W, 1}, {pt::N0D_1, 1}}));
-             bool room = false;
+             std::set<const CandyBlock*> pieces;
              for (int i = 0; i < 81; ++i)
-                 if (CandyBlock* p = b.getObject(KIND_BLOCKER, board::posOfIndex(i))) room = room || pt::isRoom(p->m_type);
-             EXPECT_TRUE(room);
+                 for (int kind : {KIND_CANDY, KIND_BLOCKER})
+                     if (CandyBlock* p = b.getObject(kind, board::posOfIndex(i))) pieces.insert(p);
+             std::multiset<int> left;
+             for (const CandyBlock* p : pieces) left.insert(pt::isRoom(p->m_type) ? pt::ROOM1 : p->m_type);
+             EXPECT_EQ(left, (std::multiset<int>{pt::N0L, pt::N0W, pt::N0D_1, pt::ROOM1, pt::O5, pt::UM}));
          }},
         {"shuffle", TOOL_SHUFFLE, {}, 4, 4, true, [](GameBoard&) {}},
     };
@@ -168,10 +170,6 @@ TEST_F(ToolsTest, EachToolOnTheBoard) {
         g_curToolType = TOOL_NONE;
         m_app->changeTool(c.tool, 2 - g_ToolInfos[c.tool].count);
         ASSERT_NE(openSettled(quietLevel(c.tokens)), nullptr);
-        // Chains come with their blockers: until then a chained cell holds a free candy.
-        if (!c.tokens.empty() && c.tokens[0].second.rfind("CH", 0) == 0 &&
-            !board().hasKind(KIND_CHAIN, makePos(c.tokens[0].first.first, c.tokens[0].first.second)))
-            continue;
         const std::map<int, int> before = countTypes(board());
         std::vector<int> layout;
         for (int i = 0; i < 81; ++i) layout.push_back(typeAt(board(), i % 9, i / 9));
