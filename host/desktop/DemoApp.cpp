@@ -2,6 +2,7 @@
 
 #include "DemoLayout.h"
 #include "DemoMedia.h"
+#include "DemoSounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,6 +191,7 @@ Scene* makeDemoScene() {
     addCandies(scene, win);
     addTexts(scene, win);
     addSpinOnClick(scene);
+    addSoundBoard(scene, win);
     // The layout card, the particles and the skeleton arrive just after the
     // first frame: start-up shows a picture first and loads the rest after.
     scene->scheduleOnce(

@@ -3,7 +3,8 @@
 // generated candy pictures flying in, turning and fading, a colour layer, a
 // title label and a glyph-sheet score counter. Everything settles within
 // about three seconds, after which nothing moves (the idle-CPU measurement
-// relies on that). A click on a candy spins it once.
+// relies on that). A click on a candy spins it once. The "Sounds" button
+// opens a sound board of every music track and effect (DemoSounds.h).
 
 #include "engine/platform/Application.h"
 
