@@ -9,6 +9,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/board/BoardMedia.h"
 #include "game/board/GameBoard.h"
+#include "game/board/PlayScreenLink.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/ZLayers.h"
 #include "game/board/RefUtil.h"
@@ -382,10 +383,9 @@ void CandyFish::checkFishUp() {
 void CandyFish::fishUp() {
     GameBoard* b = m_board;
     setLocalZOrder(zorder::PIECE_LEAVING);
-    GameLayer* screen = GameLayer::getInstance();
-    if (!screen || !b) return;
+    if (!playScreen::get() || !b) return;
     Node* icon = nullptr;
-    for (Node* slot : screen->targetSlots) {
+    for (Node* slot : playScreen::targetSlots()) {
         if (slot->getTag() != m_type) continue;
         icon = slot->getChildByName("target_icon");
         break;
@@ -407,7 +407,7 @@ void CandyFish::fishUp() {
     runAction(Sequence::create(RotateTo::create(0.2f, 5.f), RotateTo::create(0.2f, -5.f), RotateTo::create(0.2f, 5.f),
                                RotateTo::create(0.2f, -5.f), RotateTo::create(0.2f, 5.f), RotateTo::create(0.2f, 0.f),
                                DelayTime::create(0.3f), BezierTo::create(1.f, arc), CallFunc::create([self, iconRef, end] {
-                                   if (GameLayer* s = GameLayer::getInstance()) s->targetCandyReached(self, iconRef, end);
+                                   playScreen::targetReached(self, iconRef, end);
                                    self->destroySelf();
                                })));
     runAction(Sequence::create(DelayTime::create(1.7f), ScaleTo::create(0.8f, 0.25f)));

@@ -3,6 +3,7 @@
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "game/board/GameBoard.h"
+#include "game/board/PlayScreenLink.h"
 #include "game/play/GameLayer.h"
 
 namespace BoardDriver {
@@ -38,24 +39,24 @@ void tapNode(const engine::Node& node) {
 }
 
 int tapCell(GameBoard& board, int column, int row) {
-    GameLayer* screen = GameLayer::getInstance();
+    GameLayer* screen = playScreen::get();
     if (screen) screen->lastToolResult = -2;
     tapScreen(cellOnScreen(board, column, row));
     return screen ? screen->lastToolResult : -2;
 }
 
 GameBoard* currentBoard() {
-    GameLayer* screen = GameLayer::getInstance();
+    GameLayer* screen = playScreen::get();
     return screen ? screen->currentBoard : nullptr;
 }
 
 bool isEnded() {
-    GameLayer* screen = GameLayer::getInstance();
+    GameLayer* screen = playScreen::get();
     return screen && screen->endDialogOpen;
 }
 
 bool isSettled(const GameBoard* board) {
-    GameLayer* screen = GameLayer::getInstance();
+    GameLayer* screen = playScreen::get();
     if (!screen) return board && board->isQuiet();
     if (screen->endDialogOpen) return true;
     return screen->currentBoard == board && board->isQuiet() && screen->playState == STATE_PLAYING;
@@ -64,12 +65,12 @@ bool isSettled(const GameBoard* board) {
 int runUntilSettled(int maxFrames) {
     engine::Director* director = engine::Director::getInstance();
     for (int frame = 0; frame < maxFrames; ++frame) {
-        GameLayer* screen = GameLayer::getInstance();
+        GameLayer* screen = playScreen::get();
         const GameBoard* board = screen ? screen->currentBoard : nullptr;
         if (isSettled(board)) return frame;
         director->mainLoop();
     }
-    GameLayer* screen = GameLayer::getInstance();
+    GameLayer* screen = playScreen::get();
     return isSettled(screen ? screen->currentBoard : nullptr) ? maxFrames : -1;
 }
 

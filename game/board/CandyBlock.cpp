@@ -9,6 +9,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/board/BoardMedia.h"
 #include "game/board/GameBoard.h"
+#include "game/board/PlayScreenLink.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/board/RefUtil.h"
 #include "game/catalogue/GameGlobals.h"
@@ -333,14 +334,13 @@ void CandyBlock::showScoreNumber(int score) {
 
 bool CandyBlock::flyToTarget() {
     GameBoard* b = m_board;
-    GameLayer* screen = GameLayer::getInstance();
-    if (!screen) return false;
+    if (!playScreen::get()) return false;
     Node* icon = nullptr;
     const bool item = pt::isItem(m_type);
     if (m_type == pt::O8_H1_B2) {
-        icon = screen->movesLabel.get();
+        icon = playScreen::movesLabel();
     } else {
-        for (Node* slot : screen->targetSlots) {
+        for (Node* slot : playScreen::targetSlots()) {
             const int tag = slot->getTag();
             if (tag == m_type || (item && pt::isItem(tag))) {
                 m_type = tag;
@@ -378,7 +378,7 @@ bool CandyBlock::flyToTarget() {
     bezier.endPosition = end;
     Ptr<Node> iconRef(icon);
     auto arrive = [this, iconRef, end] {
-        if (GameLayer* s = GameLayer::getInstance()) s->targetCandyReached(this, iconRef.get(), end);
+        playScreen::targetReached(this, iconRef.get(), end);
         destroySelf();
     };
 
@@ -401,7 +401,7 @@ bool CandyBlock::flyToTarget() {
     runAction(Sequence::create(DelayTime::create(0.5f), ScaleTo::create(0.5f, 0.5f)));
     if (m_type == pt::O8_H1_B2) {
         runAction(Sequence::create(DelayTime::create(1.f), CallFunc::create([this] {
-                                       if (GameLayer* s = GameLayer::getInstance()) s->addMoves(5);
+                                       playScreen::addMoves(5);
                                        destroySelf();
                                    })));
     } else {
@@ -412,16 +412,9 @@ bool CandyBlock::flyToTarget() {
 
 void CandyBlock::destroySelf() {
     Ptr<CandyBlock> keep(this);
-    if (GameLayer* screen = GameLayer::getInstance()) {
-        for (int t = 0; t < screen->targetCount; ++t) {
-            if (screen->targetTypes[t] == m_type) {
-                ++screen->targetCollected[t];
-                break;
-            }
-        }
-    }
+    playScreen::countForTarget(m_type);
     if (m_board) m_board->removeInFlyingCandyToTarget(this);
-    if (GameLayer* screen = GameLayer::getInstance()) screen->updateGameInfos();
+    playScreen::targetsChanged();
     removeFromParentAndCleanup(true);
 }
 
@@ -433,21 +426,15 @@ void CandyBlock::createJellyCandy() {
     }
     if (b->m_level->rails.count(m_pos)) return;
     CandyBlock* jelly = b->createObject(KIND_FLOOR, pt::J, m_pos);
-    GameLayer* screen = GameLayer::getInstance();
-    if (!screen) return;
-    for (Node* slot : screen->targetSlots) {
+    if (!playScreen::get()) return;
+    for (Node* slot : playScreen::targetSlots()) {
         if (slot->getTag() != pt::J) continue;
         if (Node* icon = slot->getChildByName("target_icon"))
-            screen->targetCandyReached(jelly, icon, b->convertToNodeSpace(icon->convertToWorldSpace(Vec2::ZERO)));
+            playScreen::targetReached(jelly, icon, b->convertToNodeSpace(icon->convertToWorldSpace(Vec2::ZERO)));
         break;
     }
-    for (int t = 0; t < screen->targetCount; ++t) {
-        if (screen->targetTypes[t] == pt::J) {
-            ++screen->targetCollected[t];
-            break;
-        }
-    }
-    screen->updateGameInfos();
+    playScreen::countForTarget(pt::J);
+    playScreen::targetsChanged();
 }
 
 // ------------------------------------------------------------------- queries

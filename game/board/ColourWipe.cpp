@@ -11,6 +11,7 @@
 #include "engine/actions/Actions.h"
 #include "game/board/BoardMedia.h"
 #include "game/board/GameBoard.h"
+#include "game/board/PlayScreenLink.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/AnimationManager.h"
@@ -68,8 +69,7 @@ void GameBoard::processFiveCandy(CandyBlock* wipeArg, int colour, CandyAction ac
     if (pt::isPlain(colour)) action = ACTION_NONE;
     const bool snowCase = c == pt::N0L;
 
-    GameLayer* screen = GameLayer::getInstance();
-    if (screen) screen->wipeList.clear();
+    playScreen::clearWipeList();
     m_wipedCells.set(board::cellIndex(wipePos));
     showWipeFiring(wipe);
 
@@ -97,15 +97,13 @@ void GameBoard::processFiveCandy(CandyBlock* wipeArg, int colour, CandyAction ac
                                           MoveTo::create(EFFECT_TIME_RAINBOW_FLY, target->getRealPosition()),
                                           CallFunc::create([this, target, wipe, action] { processCandiesByFiveCandy(target, wipe, action); }),
                                           CallFunc::create([keepTrail] { keepTrail->smokeEnd(); })));
-        if (screen) screen->wipeList.push_back(target);
+        playScreen::addToWipeList(target);
     }
 
     const float flight = targets.size() * kTrailSpacing + EFFECT_TIME_RAINBOW_FLY;
     deleteCandy(wipe, flight + 0.5f, true);
-    if (screen && board::isOnGrid(otherPos)) {
-        if (CandyBlock* other = getObject(KIND_CANDY, otherPos); other && !inList(screen->wipeList, other))
-            screen->wipeList.emplace_back(other);
-    }
+    if (board::isOnGrid(otherPos))
+        if (CandyBlock* other = getObject(KIND_CANDY, otherPos)) playScreen::addToWipeList(other, true);
     if (action == ACTION_SNOW) runAfterDelay(flight + 0.6f, [this] { processSnowBlockCandiesAuto(); });
     else if (isStripeAction(action)) runAfterDelay(flight + 0.6f, [this] { explodeRowColCandies(); });
     else if (action == ACTION_BOMB) runAfterDelay(flight + 0.6f, [this] { explodeBombCandies(); });
@@ -150,10 +148,8 @@ void GameBoard::processCandiesByFiveCandy(CandyBlock* targetArg, CandyBlock* wip
 }
 
 void GameBoard::explodeRowColCandies() {
-    GameLayer* screen = GameLayer::getInstance();
-    if (!screen) return;
-    std::vector<Ptr<CandyBlock>> list = std::move(screen->wipeList);
-    screen->wipeList.clear();
+    if (!playScreen::get()) return;
+    std::vector<Ptr<CandyBlock>> list = playScreen::takeWipeList();
     // Pieces that left the board since their conversion no longer fire.
     std::erase_if(list, [this](const Ptr<CandyBlock>& p) { return !isExistsObject(p); });
     for (const Ptr<CandyBlock>& piece : list)
@@ -212,10 +208,7 @@ void GameBoard::explodeRowColCandies() {
 }
 
 void GameBoard::explodeBombCandies() {
-    GameLayer* screen = GameLayer::getInstance();
-    if (!screen) return;
-    std::vector<Ptr<CandyBlock>> list = std::move(screen->wipeList);
-    screen->wipeList.clear();
+    std::vector<Ptr<CandyBlock>> list = playScreen::takeWipeList();
     for (const Ptr<CandyBlock>& piece : list) deleteCandy(piece, 0.1f, true);
 }
 

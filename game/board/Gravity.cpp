@@ -7,6 +7,7 @@
 
 #include "engine/actions/Actions.h"
 #include "game/board/GameBoard.h"
+#include "game/board/PlayScreenLink.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
@@ -199,7 +200,7 @@ CandyBlock* GameBoard::spawnAt(int target, std::vector<int>& path, bool& newPiec
         if (info->entryMarker) type = getCreateAvailCakeIndex();
         if (type == 0) type = getCandyIndex(m_level->candyWeights);
     }
-    if (GameLayer* screen = GameLayer::getInstance(); screen && screen->playState == STATE_BONUS) {
+    if (playScreen::state() == STATE_BONUS) {
         std::array<int, CANDY_TYPE_COUNT> plain{};
         for (int i = 0; i < 6; ++i) plain[i] = 20;
         type = getCandyIndex(plain);

@@ -9,6 +9,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/particles/ParticleSystemQuad.h"
 #include "game/board/GameBoard.h"
+#include "game/board/PlayScreenLink.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
@@ -31,8 +32,7 @@ bool inList(const std::vector<Ptr<CandyBlock>>& list, const CandyBlock* p) {
 }  // namespace
 
 bool GameBoard::isNoMatch() {
-    GameLayer* screen = GameLayer::getInstance();
-    if (screen && screen->bonusRunning) return false;
+    if (playScreen::bonusRunning()) return false;
     // During set-up the pieces' own settle waits keep the board busy; the
     // set-up reshuffle still needs this answer.
     if (m_busy && !g_bInit) return false;
@@ -55,9 +55,8 @@ bool GameBoard::isNoMatch() {
 }
 
 void GameBoard::HintManage() {
-    GameLayer* screen = GameLayer::getInstance();
-    if (m_waitTime > 0.0 || m_touchDelay > 0.f || !screen || m_idleTime <= kHintIdleSeconds) return;
-    if (screen->bonusRunning || screen->playState != STATE_PLAYING || g_GameOver) return;
+    if (m_waitTime > 0.0 || m_touchDelay > 0.f || !playScreen::get() || m_idleTime <= kHintIdleSeconds) return;
+    if (playScreen::bonusRunning() || playScreen::state() != STATE_PLAYING || g_GameOver) return;
     stopHint();
     m_matchGroup.clear();
     std::vector<Ptr<CandyBlock>> best;
@@ -133,10 +132,7 @@ CandyBlock* GameBoard::getEqualCenterCandy() {
 void GameBoard::processNoMatch() {
     if (m_busy || isAnyCandyMoving()) return;
     delay(2.5f);
-    if (GameLayer* screen = GameLayer::getInstance()) {
-        const Vec2 centre(SCREEN_WIDTH / 2.f, SCREEN_HEIGHT / 2.f);
-        screen->showMsg(MSG_NO_MATCH, getPostionWithAdmobWidth(nullptr, centre));
-    }
+    playScreen::showMessageAtCentre(MSG_NO_MATCH);
     runAfterDelay(1.f, [this] { replaceCandiesInNoMatch(); });
 }
 

@@ -7,6 +7,7 @@
 #include "game/board/GameBoard.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/board/SubBoard.h"
+#include "game/board/PlayScreenLink.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/play/GameLayer.h"
 
@@ -232,7 +233,7 @@ void GameBoard::deleteCandy(CandyBlock* target, float delaySeconds, bool fireSpe
     const int score = candyInfo(type).score * (g_GameOver ? 1 : int(m_comboCount + 1));
     g_nScore += score;
     piece->destroy(0.f, score);
-    if (GameLayer* screen = GameLayer::getInstance()) screen->startUpdate();
+    playScreen::scoreChanged();
     if (m_turnState != TURN_IDLE) m_removedThisMove.push_back(pos);
     if (cover) return;
 

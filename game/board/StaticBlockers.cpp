@@ -9,6 +9,7 @@
 
 #include "engine/actions/Actions.h"
 #include "game/board/GameBoard.h"
+#include "game/board/PlayScreenLink.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/catalogue/ZLayers.h"
@@ -277,12 +278,5 @@ int GameBoard::getCreateAvailCakeIndex() {
     if (onBoard >= m_cakeCount) return 0;
     const int flying = int(std::count_if(m_flyingToTarget.begin(), m_flyingToTarget.end(),
                                          [](const Ptr<CandyBlock>& p) { return pt::isItem(p->m_type); }));
-    const GameLayer* screen = GameLayer::getInstance();
-    if (!screen) return 0;
-    for (int t = 0; t < screen->targetCount; ++t) {
-        if (!pt::isItem(screen->targetTypes[t])) continue;
-        const int remaining = screen->targetRequired[t] - screen->targetCollected[t] - onBoard - flying;
-        if (remaining > 0) return pt::N0D_1 + std::rand() % 3;
-    }
-    return 0;
+    return playScreen::itemTargetOpen(onBoard + flying) ? pt::N0D_1 + std::rand() % 3 : 0;
 }

@@ -8,6 +8,7 @@
 #include "game/board/GameBoard.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/board/SubBoard.h"
+#include "game/board/PlayScreenLink.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/Character.h"
 #include "game/play/GameLayer.h"
@@ -45,7 +46,7 @@ bool GameBoard::isRunning() const { return m_busy || isAnyCandyMoving() || isAny
 bool GameBoard::onTouchBegan(Touch* touch, Event*) {
     // The board hears touches before the HUD: one that begins on a tool or
     // pause button is the button's alone.
-    if (GameLayer* screen = GameLayer::getInstance(); screen && screen->isHudButtonAt(touch->getLocation())) return false;
+    if (playScreen::isHudButtonAt(touch->getLocation())) return false;
     touchBeganAt(convertToNodeSpace(touch->getLocation()));
     return true;
 }
@@ -70,8 +71,7 @@ CandyBlock* GameBoard::pieceTouchedAt(Vec2 p) const {
 
 bool GameBoard::acceptsInput() const {
     if (g_GameOver || m_busy || isAnyCandyMoving() || isAnyMilkFlowing()) return false;
-    const GameLayer* screen = GameLayer::getInstance();
-    return m_touchDelay <= 0.f && m_active && !(screen && (screen->playState != STATE_PLAYING || screen->movesLeft < 1));
+    return m_touchDelay <= 0.f && m_active && playScreen::takesSwaps();
 }
 
 int GameBoard::cellAt(Vec2 p) {
@@ -88,7 +88,7 @@ bool GameBoard::touchBeganAt(Vec2 p) {
         m_secondCandy.reset();
         return false;
     }
-    GameLayer* screen = GameLayer::getInstance();
+    const bool withScreen = playScreen::get() != nullptr;
     m_firstCandy.reset();
     m_secondCandy.reset();
     m_touchStart = p;
@@ -98,7 +98,7 @@ bool GameBoard::touchBeganAt(Vec2 p) {
     // ends without a drag: the candy may still be dragged).
     m_swapTried = false;
     m_touchOnWaiting = false;
-    if (isWaitingCandyInPlace() && (!screen || g_curToolType == TOOL_NONE)) {
+    if (isWaitingCandyInPlace() && (!withScreen || g_curToolType == TOOL_NONE)) {
         const int waitingPos = m_waitingCandy->m_pos;
         const int tapped = cellAt(p);
         m_touchOnWaiting = tapped == waitingPos;
@@ -122,8 +122,8 @@ bool GameBoard::touchBeganAt(Vec2 p) {
     // A tool aims at the board: a touch beside it is no tap on no piece.
     const float side = float(board::GRID_SIZE * CELL_SIZE);
     const bool onBoard = p.x >= 0.f && p.y >= 0.f && p.x < side && p.y < side;
-    if (screen && onBoard) {
-        const int used = screen->processTool(g_curToolType, touched);
+    if (withScreen && onBoard) {
+        const int used = playScreen::useTool(g_curToolType, touched);
         if (used >= 1) {
             m_firstCandy.reset();
             if (m_selectLight) m_selectLight->setVisible(false);
@@ -244,11 +244,11 @@ void GameBoard::applySwapResult(int result, int direction) {
     // An accepted swap ends the gesture; the sub-boards keep their arming
     // until they start their own run.
     m_gestureDone = true;
-    if (GameLayer* screen = GameLayer::getInstance()) screen->decreaseMoves();
+    playScreen::moveMade();
     m_turnState = TURN_AFTER_MOVE;
     m_comboCount = 0;
     if (m_level && m_level->gameMode == 3)
-        if (GameLayer* screen = GameLayer::getInstance()) screen->runOnCharacter(&Character::idle1);
+        playScreen::runOnCharacter(&Character::idle1);
     if (m_tutorial) {
         Ptr<TutorialLayer> tutorial = m_tutorial;
         runAfterDelay(0.2f, [tutorial] { tutorial->setVisible(false); });

@@ -10,6 +10,7 @@
 #include "game/board/GameBoard.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/board/SubBoard.h"
+#include "game/board/PlayScreenLink.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
 #include "game/play/GameLayer.h"
@@ -60,7 +61,7 @@ void GameBoard::onTick(float dt) {
     processWhenNoFallingCandies();
     if (m_busy || isAnyCandyMoving()) return;
 
-    GameLayer* screen = GameLayer::getInstance();
+    GameLayer* screen = playScreen::get();
     if (m_busy) return;
     if (!m_tutorial && screen) createTutorialOverlay();
 
@@ -88,7 +89,7 @@ void GameBoard::onTick(float dt) {
 }
 
 void GameBoard::runLevelEndStep() {
-    GameLayer* screen = GameLayer::getInstance();
+    GameLayer* screen = playScreen::get();
     Ptr<GameLayer> keep(screen);
     GAME_STATE state = screen->playState;
     if (state == STATE_LEVEL_CLEARED || state == STATE_BOARD_CLEARED) {
@@ -123,7 +124,7 @@ void GameBoard::runLevelEndStep() {
 }
 
 void GameBoard::createTutorialOverlay() {
-    GameLayer* screen = GameLayer::getInstance();
+    GameLayer* screen = playScreen::get();
     TutorialLayer* tutorial = TutorialLayer::create();
     if (!tutorial) return;
     m_tutorial = tutorial;
@@ -230,10 +231,7 @@ void GameBoard::detect_Msg() {
     const int removed = static_cast<int>(m_removedThisMove.size());
     if (removed > 5) {
         if (const int message = praiseMessageFor(removed); message != 0) {
-            if (GameLayer* screen = GameLayer::getInstance()) {
-                const Vec2 centre(SCREEN_WIDTH / 2.f, SCREEN_HEIGHT / 2.f);
-                screen->showMsg(message, getPostionWithAdmobWidth(nullptr, centre));
-            }
+            playScreen::showMessageAtCentre(message);
         }
     }
     m_removedThisMove.clear();

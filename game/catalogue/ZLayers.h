@@ -39,8 +39,9 @@ constexpr int WIPE_TRAIL = 114;
 constexpr int BOARD_LIGHT = 1000;
 // The keyboard cursor: over the selection light, which it may stand on.
 constexpr int KEY_CURSOR = BOARD_LIGHT + 1;
-// Score numbers, the two wipes of a wipe-and-wipe swap and their rings: over
-// the lights, since the player reads them while the board still moves.
+// Score numbers, a key flying to its room, the two wipes of a wipe-and-wipe
+// swap and their rings: over the lights, since the player follows them while
+// the board still moves.
 constexpr int BOARD_FLOAT = 10000;
 // A firing colour wipe: over the other floating effects, its trails start there.
 constexpr int WIPE_FIRING = BOARD_FLOAT + 1;
