@@ -46,6 +46,12 @@ constexpr const char* kLayoutPortrait = "csbUIs/GameScene_Vert.csb";
 constexpr int kBoardContainerTag = 302;
 // The board container's scale is worked out for a board of this many pixels.
 constexpr float kBoardFitPixels = 1280.f;
+// Width of the portrait HUD layout in its own units (drawn 9:16 at 324 x 576).
+constexpr float kPortraitLayoutWidth = 324.f;
+// The board's cells (9 of 128 units) with their frame, and the space kept
+// between the board and the HUD's parts around it (design units).
+constexpr float kBoardCellsPixels = 1180.f;
+constexpr float kBoardMargin = 8.f;
 // A piece type's arrival is "never" after the times are cleared.
 constexpr float kNever = -std::numeric_limits<float>::max() / 2;
 constexpr float kArrivalThrottle = 0.3f;
@@ -295,18 +301,7 @@ void GameLayer::loadHud(const std::string& layout) {
     if (auto* back = dynamic_cast<Sprite*>(m_hud->getChildByName("spriteBack")))
         back->setTexture(getResPath(format("img_res/ui/gameui/BG_%d.jpg", 1)));
 
-    if (g_ScreenOrientation == 1) {
-        const float scale = float(SCREEN_HEIGHT) / float(VIRT_HEIGHT);
-        m_hud->setScale(scale);
-        const float spread = float(SCREEN_WIDTH) / 324.f / scale;
-        std::vector<Ptr<Node>> children(m_hud->getChildren().begin(), m_hud->getChildren().end());
-        for (const Ptr<Node>& child : children) {
-            child->setPositionX(child->getPositionX() * spread);
-            child->setPosition(getPostionWithAdmobWidth(m_hud.get(), child->getPosition()));
-        }
-    } else {
-        fixScale(m_hud.get(), SCALE_FIT_HEIGHT);
-    }
+    fitHudToWindow();
     coverScreenWithBackground();
     wireHudNodes();
 
@@ -315,6 +310,40 @@ void GameLayer::loadHud(const std::string& layout) {
     for (const char* name : {"btnBooster1", "btnBooster2", "btnBooster3", "btnBooster4", "btnPause"})
         if (Node* button = m_hud->getChildByName(name))
             button->setPositionY(banner + button->getBoundingBox().size.height / 2 + 5.f);
+    for (const char* name : {"imgGameInfo", "btnBooster1", "btnBooster2", "btnBooster3", "btnBooster4", "btnPause"})
+        if (Node* part = m_hud->getChildByName(name)) keepInsideWindow(part);
+}
+
+// The HUD is drawn for a 16:9 window (9:16 in portrait); its height follows
+// the window's. A narrower window shrinks every part of it by the share of the
+// width it lacks, about the part's own place, so parts that stood apart still
+// do and none leaves the window's edge; a wider one keeps the drawn layout,
+// centred, so the board and its panel stay together instead of drifting to
+// the sides. Positions are then pulled clear of the banner as everywhere.
+void GameLayer::fitHudToWindow() {
+    const float scale = float(SCREEN_HEIGHT) / float(VIRT_HEIGHT);
+    const PlayArea area = playArea();
+    m_hud->setScale(scale);
+    m_hud->setPosition(Vec2::ZERO);
+    if (scale <= 0.f || area.shrink <= 0.f) return;  // no window size yet
+    std::vector<Ptr<Node>> children(m_hud->getChildren().begin(), m_hud->getChildren().end());
+    for (const Ptr<Node>& child : children) {
+        child->setPositionX(area.left / scale + child->getPositionX() * area.shrink * area.drawnWidth / (scale * area.layoutWidth));
+        if (area.shrink < 1.f) child->setScale(child->getScaleX() * area.shrink, child->getScaleY() * area.shrink);
+        child->setPosition(getPostionWithAdmobWidth(m_hud.get(), child->getPosition()));
+    }
+}
+
+GameLayer::PlayArea GameLayer::playArea() {
+    PlayArea area;
+    const bool portrait = g_ScreenOrientation == 1;
+    area.drawnWidth = portrait ? float(VIRT_HEIGHT) : float(VIRT_WIDTH);
+    area.layoutWidth = portrait ? kPortraitLayoutWidth : float(VIRT_WIDTH);
+    const float width = float(SCREEN_WIDTH);
+    area.width = std::min(width, area.drawnWidth);
+    area.shrink = area.width / area.drawnWidth;
+    area.left = (width - area.width) / 2.f;
+    return area;
 }
 
 // The fitting above spreads the HUD's children over the width and pulls them
@@ -348,18 +377,67 @@ void GameLayer::wireHudNodes() {
 }
 
 void GameLayer::placeBoardContainer() {
-    const float w = float(SCREEN_WIDTH), h = float(SCREEN_HEIGHT);
+    // The board keeps to the play area, as the HUD does (see fitHudToWindow).
+    // In a narrower window it shrinks with the HUD, so the two stay apart.
+    const PlayArea area = playArea();
+    const float w = area.drawnWidth, h = float(SCREEN_HEIGHT);
     float scale = 0.f;
     Vec2 at;
-    if (h < w) {
-        scale = (h < 0.7f * w ? h : 0.6f * w) / kBoardFitPixels;
-        at = Vec2(0.6f * w, 0.5f * h);
+    if (g_ScreenOrientation != 1) {
+        scale = area.shrink * (h < 0.7f * w ? h : 0.6f * w) / kBoardFitPixels;
+        at = Vec2(area.left + 0.6f * area.width, 0.5f * h);
     } else {
-        scale = (0.7f * h > w ? w : 0.6f * h) * 1.01f / kBoardFitPixels;
-        at = Vec2(0.5f * w, 0.41f * h);
+        scale = area.shrink * (0.7f * h > w ? w : 0.6f * h) * 1.01f / kBoardFitPixels;
+        at = Vec2(area.left + 0.5f * area.width, 0.41f * h);
     }
+    at = getPostionWithAdmobWidth(this, at);
+    if (g_ScreenOrientation == 1) fitBoardBetweenPanelAndButtons(scale, at);
     boardContainer->setScale(scale);
-    boardContainer->setPosition(getPostionWithAdmobWidth(this, at));
+    boardContainer->setPosition(at);
+}
+
+// In portrait the board stands between the info panel above and the button
+// row below: in windows taller or shorter than 9:16 the fixed share of the
+// height would run it into one of them, so it is centred in the space
+// between them and made smaller when that space is too low.
+void GameLayer::fitBoardBetweenPanelAndButtons(float& scale, Vec2& at) const {
+    Node* panel = m_hud ? m_hud->getChildByName("imgGameInfo") : nullptr;
+    Node* button = m_hud ? m_hud->getChildByName("btnBooster1") : nullptr;
+    if (!panel || !button) return;
+    const float top = worldBoxOf(panel).getMinY() - kBoardMargin;
+    const float bottom = worldBoxOf(button).getMaxY() + kBoardMargin;
+    if (top <= bottom) return;
+    scale = std::min(scale, (top - bottom) / kBoardCellsPixels);
+    at.y = (top + bottom) / 2.f;
+}
+
+Rect GameLayer::worldBoxOf(const Node* node) {
+    const AffineTransform t = node->getNodeToWorldTransform();
+    const Size s = node->getContentSize();
+    const Vec2 corners[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({s.width, s.height}), t.apply({0, s.height})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& c : corners) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// A part pulled clear of the banner or spread over the width may stick out
+// past an edge by a few units: it is moved back inside.
+void GameLayer::keepInsideWindow(Node* part) {
+    Director* director = Director::getInstance();
+    const Vec2 origin = director->getVisibleOrigin();
+    const Size visible = director->getVisibleSize();
+    const Rect box = worldBoxOf(part);
+    Vec2 shift;
+    if (box.getMinX() < origin.x) shift.x = origin.x - box.getMinX();
+    else if (box.getMaxX() > origin.x + visible.width) shift.x = origin.x + visible.width - box.getMaxX();
+    if (box.getMinY() < origin.y) shift.y = origin.y - box.getMinY();
+    else if (box.getMaxY() > origin.y + visible.height) shift.y = origin.y + visible.height - box.getMaxY();
+    if (shift == Vec2::ZERO || !part->getParent()) return;
+    const Vec2 world = part->getParent()->convertToWorldSpace(part->getPosition()) + shift;
+    part->setPosition(part->getParent()->convertToNodeSpace(world));
 }
 
 void GameLayer::getLevel_Info() {

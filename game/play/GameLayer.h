@@ -243,6 +243,21 @@ private:
     void createBoards(int level, int count);
     void loadHud(const std::string& layout);
     void coverScreenWithBackground();
+    // The part of the window the HUD and the board are laid out in (design
+    // units): at most as wide as the layout is drawn for, centred.
+    struct PlayArea {
+        float left = 0.f;         // where it starts
+        float width = 0.f;        // its width
+        float shrink = 1.f;       // width / drawnWidth: below 1 in windows narrower than the drawing
+        float drawnWidth = 0.f;   // the window width the HUD is drawn for
+        float layoutWidth = 0.f;  // the same in the layout's own units
+    };
+    static PlayArea playArea();
+    void fitHudToWindow();
+    void fitBoardBetweenPanelAndButtons(float& scale, engine::Vec2& at) const;
+    static void keepInsideWindow(engine::Node* part);
+    // A node's content rectangle in the scene's space.
+    static engine::Rect worldBoxOf(const engine::Node* node);
     void wireHudNodes();
     void placeBoardContainer();
     void setContainerSize(float size);

@@ -118,7 +118,7 @@ void writeLandscape(Output& out) {
     addChild(info, text("txtMovesCaption", "Moves", 72, 170, 16, 0x8a3a7a));
     addChild(info, text("txtMoveNum", "0", 72, 130, 40));
     Json targets = lnode("node", "imgTargetBack");
-    for (int i = 1; i <= 5; ++i) addChild(targets, targetSlot(i, 205, 120, 16, 0.9));
+    for (int i = 1; i <= 5; ++i) addChild(targets, targetSlot(i, 205, 136, 16, 0.9));
     addChild(info, std::move(targets));
     addChild(r, std::move(info));
 

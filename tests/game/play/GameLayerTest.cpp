@@ -322,7 +322,9 @@ TEST_F(GameLayerTest, TurningTheScreenRebuildsTheHudAndKeepsTheCounts) {
     m_screen->OnChangeScreenSize(0.f);
     engine::Node* wider = m_screen->hud();
     EXPECT_NE(wider, landscape) << "a wider window fits the HUD again";
-    EXPECT_NEAR(m_screen->boardContainer->getPositionX(), 0.6f * 1280 * (1280 - 70) / 1280, 1e-3);
+    // Wider than 16:9: the play area keeps its 1024 units, centred, and the
+    // board stands where it does in it, pulled clear of the banner.
+    EXPECT_NEAR(m_screen->boardContainer->getPositionX(), (128 + 0.6f * 1024) * (1280 - 70) / 1280, 1e-3);
     landscape = wider;
 
     setWindow(576, 1024);
