@@ -94,4 +94,12 @@ void TextureCache::removeAllTextures() {
     m_fullPaths.clear();
 }
 
+std::size_t TextureCache::getTotalBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, texture] : m_textures) {
+        bytes += std::size_t(texture->getPixelsWide()) * std::size_t(texture->getPixelsHigh()) * 4;
+    }
+    return bytes;
+}
+
 }  // namespace engine

@@ -25,6 +25,8 @@ public:
     void removeUnusedTextures();
     void removeAllTextures();
     std::size_t getTextureCount() const { return m_textures.size(); }
+    // Pixel bytes of the textures held (4 a pixel), for memory figures.
+    std::size_t getTotalBytes() const;
 
 private:
     std::string keyFor(const std::string& path) const;
