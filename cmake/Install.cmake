@@ -2,6 +2,13 @@
 # programs look for) the levels and every generated asset. Nothing is written
 # there at run time: saved progress lives in the player's XDG data folder.
 install(TARGETS sugarlane_desktop sugarlane-lab RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# A stripped install (the package's) also drops the compiler's notes, as Debian's own packages do.
+foreach(program sugarlane sugarlane-lab)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
+  endif()")
+endforeach()
 install(DIRECTORY "${SUGARLANE_CONTENT_DIR}/" DESTINATION "${SUGARLANE_INSTALL_DATADIR}")
 # The generated assets; the icons go to the desktop's icon theme instead.
 install(DIRECTORY "${SUGARLANE_GENERATED_ASSETS}/" DESTINATION "${SUGARLANE_INSTALL_DATADIR}"

@@ -40,6 +40,16 @@ for f in "$GAME" "$LAB" "$ROOT/usr/share/games/sugarlane/levels/ld.json" "$ROOT/
   [ -e "$f" ] || bad "not installed: ${f#$ROOT}"
 done
 [ "$fail" -eq 0 ] || exit 1
+# Every generated asset and level of the build tree is in the data folder.
+DATA="$ROOT/usr/share/games/sugarlane"
+{ (cd "$BUILD/assets" && find . -type f -not -path './icons/*'); (cd "$HERE/../content" && find . -type f); } |
+  sort -u >"$WORK/build-files"
+(cd "$DATA" && find . -type f) | sort >"$WORK/installed-files"
+if [ -n "$(comm -23 "$WORK/build-files" "$WORK/installed-files")" ]; then
+  bad "the build tree has files the installed data folder lacks:"; comm -23 "$WORK/build-files" "$WORK/installed-files" | head
+else
+  say "the data folder holds every asset and level of the build tree ($(wc -l <"$WORK/installed-files") files)"
+fi
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$WORK/data"
 RUN=(--headless --frames 60 --seed 3 --level 1)

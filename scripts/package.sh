@@ -33,8 +33,10 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREF
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DSUGARLANE_WERROR=OFF -DSUGARLANE_BUILD_TESTS=OFF -DSUGARLANE_BUILD_BENCH=OFF "$@"
-# The assets are drawn afresh, so no file the generator no longer writes is shipped.
-rm -rf "$BUILD_DIR/assets" "$BUILD_DIR/tools/artgen/assets.stamp"
+# The assets are made afresh (every generator's stamp goes with them), so no
+# file a generator no longer writes is shipped and none is left out.
+rm -rf "$BUILD_DIR/assets"
+[ -d "$BUILD_DIR/tools" ] && find "$BUILD_DIR/tools" -name '*.stamp' -delete
 cmake --build "$BUILD_DIR" -j "$JOBS"
 rm -f "$BUILD_DIR"/sugarlane_*.deb
 (cd "$BUILD_DIR" && fakeroot cpack -G DEB >cpack.log) || { cat "$BUILD_DIR/cpack.log"; exit 1; }
