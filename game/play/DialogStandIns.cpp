@@ -26,21 +26,22 @@ const Color4B kDim(20, 0, 30, 170);
 const Color4B kPanel(88, 30, 96, 235);
 const Color4B kButton(236, 120, 170, 255);
 
-template <class T>
-T* createAutoreleased() {
-    auto dialog = makeRef<T>();
-    if (!dialog->init()) return nullptr;
-    dialog->retain();
-    dialog->autorelease();
-    return dialog.get();
-}
-
 }  // namespace
 
 // ================================================================ the panel
 
 StandInPanel::~StandInPanel() {
     if (m_listener) Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener.get());
+}
+
+template <class T>
+T* StandInPanel::createPanel(const std::function<void(T&)>& setup) {
+    auto dialog = makeRef<T>();
+    if (setup) setup(*dialog);
+    if (!dialog->init() || !dialog->initPanel()) return nullptr;
+    dialog->retain();
+    dialog->autorelease();
+    return dialog.get();
 }
 
 bool StandInPanel::initPanel() {
@@ -139,10 +140,7 @@ bool StandInPanel::press(const std::string& title) {
 
 // ==================================================================== pause
 
-PauseStandIn* PauseStandIn::create() {
-    PauseStandIn* dialog = createAutoreleased<PauseStandIn>();
-    return dialog && dialog->initPanel() ? dialog : nullptr;
-}
+PauseStandIn* PauseStandIn::create() { return createPanel<PauseStandIn>(); }
 
 void PauseStandIn::build() {
     addTitle("Paused");
@@ -162,10 +160,7 @@ void PauseStandIn::closeDlg() {
 
 // ===================================================================== quit
 
-QuitStandIn* QuitStandIn::create() {
-    QuitStandIn* dialog = createAutoreleased<QuitStandIn>();
-    return dialog && dialog->initPanel() ? dialog : nullptr;
-}
+QuitStandIn* QuitStandIn::create() { return createPanel<QuitStandIn>(); }
 
 void QuitStandIn::build() {
     addTitle("Leave this level?");
@@ -181,12 +176,7 @@ void QuitStandIn::build() {
 
 ToolShopStandIn* ToolShopStandIn::create(int tool) {
     if (tool < 0 || tool >= TOOL_COUNT) return nullptr;
-    auto dialog = makeRef<ToolShopStandIn>();
-    dialog->m_tool = tool;
-    if (!dialog->init() || !dialog->initPanel()) return nullptr;
-    dialog->retain();
-    dialog->autorelease();
-    return dialog.get();
+    return createPanel<ToolShopStandIn>([tool](ToolShopStandIn& shop) { shop.m_tool = tool; });
 }
 
 int ToolShopStandIn::packSize(int pack) { return pack == 0 ? 1 : pack == 1 ? 3 : 6; }
@@ -230,10 +220,7 @@ void ToolShopStandIn::onBuy(int pack) {
 
 // ================================================================ coin shop
 
-CoinShopStandIn* CoinShopStandIn::create() {
-    CoinShopStandIn* dialog = createAutoreleased<CoinShopStandIn>();
-    return dialog && dialog->initPanel() ? dialog : nullptr;
-}
+CoinShopStandIn* CoinShopStandIn::create() { return createPanel<CoinShopStandIn>(); }
 
 void CoinShopStandIn::build() {
     addTitle("Coin shop");

@@ -51,6 +51,10 @@ protected:
     StandInPanel() = default;
     ~StandInPanel() override;
     bool initPanel();
+    // A new autoreleased panel of type T, `setup` run on it before it is
+    // built; null when initialising fails.
+    template <class T>
+    static T* createPanel(const std::function<void(T&)>& setup = {});
     // Adds the panel's title, text and buttons (each: title, action).
     virtual void build() = 0;
     void addTitle(const std::string& text);
