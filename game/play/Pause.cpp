@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/director/Director.h"
-#include "engine/director/Transition.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Scene.h"
@@ -17,12 +16,12 @@
 #include "game/level/LevelsData.h"
 #include "game/play/DialogStandIns.h"
 #include "game/play/GameLayer.h"
+#include "game/screens/LoadScene.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr float kLevelFadeSeconds = 0.5f;
 constexpr const char* kToolButtons[TOOL_COUNT] = {"btnBooster1", "btnBooster2", "btnBooster3", "btnBooster4"};
 
 // The first node tagged `tag` below `node`, depth first; null when none.
@@ -161,6 +160,6 @@ void GameLayer::openNextLevelForDebug() {
     const int next = g_nLevelIndex + 1;
     if (next > LEVEL_COUNT || LevelsData::getInstance()->getMapCount(next) < 1) return;
     g_nLevelIndex = next;
-    currentBoard->m_active = false;
-    if (Scene* scene = GameLayer::scene()) Director::getInstance()->replaceScene(TransitionFade::create(kLevelFadeSeconds, scene));
+    // As leaving does: the board goes quiet while the screen covers itself.
+    if (processEffectWhenEndScene(this, LoadScene::scene(LAYER_GAME)) && currentBoard) currentBoard->m_active = false;
 }

@@ -460,8 +460,10 @@ TEST_F(ToolsTest, TheDebugKeyOpensTheNextLevelOnlyInDebugBuilds) {
         GameLayer* first = m_screen;
         m_screen->onKeyReleased(static_cast<int>(engine::EventKeyboard::KeyCode::KEY_N));
         EXPECT_EQ(g_nLevelIndex, c.expected);
+        frames(3 * 60);  // the cover fades in, the loading screen shows, the next screen opens
         EXPECT_EQ(GameLayer::getInstance() != first, c.expected != c.from) << "a new play screen";
-        frames(60);
+        ASSERT_NE(GameLayer::getInstance(), nullptr);
+        EXPECT_EQ(GameLayer::getInstance()->currentBoard->m_level->level, c.expected);
     }
 }
 
