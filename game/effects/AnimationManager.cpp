@@ -21,8 +21,9 @@ using namespace engine;
 
 namespace {
 
-// The one pending end of a node's current use; taking the node again drops it.
-constexpr int kEndActionTag = 0x414e4d;
+// A pending end is due once the manager's clock is within this of its time
+// (frame times summed in floating point land a hair short).
+constexpr double kEndEpsilon = 1e-5;
 // A node's timeline runs on it only while the node plays: 140 idle timelines
 // stepped every frame cost the board's tick more than its own rules.
 constexpr int kTimelineTag = 0x414e4e;
@@ -335,17 +336,44 @@ Node* AnimationManager::takeNode(ANIMATION_TYPE kind) {
     std::rotate(pool.begin(), pool.begin() + 1, pool.end());
     Node* node = pool.back().get();
     // The earlier use's end would hide this one halfway.
-    node->stopAllActionsByTag(kEndActionTag);
+    dropPendingEnd(node);
     node->setVisible(true);
     ++m_taken[kind];
     return node;
 }
 
 void AnimationManager::endAfter(Node* node, float seconds) {
-    Ptr<AnimationManager> self(this);
-    Action* end = Sequence::create(DelayTime::create(seconds), CallFunc::create([self, node] { self->animationEnded(node); }));
-    end->setTag(kEndActionTag);
-    node->runAction(end);
+    dropPendingEnd(node);
+    m_pendingEnds.push_back({node, m_clock + double(seconds)});
+    if (!m_ticking) scheduleUpdate();
+    m_ticking = true;
+}
+
+void AnimationManager::dropPendingEnd(Node* node) {
+    for (std::size_t i = 0; i < m_pendingEnds.size(); ++i) {
+        if (m_pendingEnds[i].node != node) continue;
+        m_pendingEnds[i] = m_pendingEnds.back();
+        m_pendingEnds.pop_back();
+        return;
+    }
+}
+
+void AnimationManager::update(float dt) {
+    m_clock += double(dt);
+    for (std::size_t i = 0; i < m_pendingEnds.size();) {
+        if (m_clock + kEndEpsilon < m_pendingEnds[i].at) {
+            ++i;
+            continue;
+        }
+        Node* node = m_pendingEnds[i].node;
+        m_pendingEnds[i] = m_pendingEnds.back();
+        m_pendingEnds.pop_back();
+        animationEnded(node);
+    }
+    if (m_pendingEnds.empty()) {
+        unscheduleUpdate();
+        m_ticking = false;
+    }
 }
 
 void AnimationManager::animationEnded(Node* node) {

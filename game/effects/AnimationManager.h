@@ -102,6 +102,8 @@ public:
     void runAnimRow(engine::Vec2 centre, engine::Vec2 endA, engine::Vec2 endB, CANDY_TYPE type);
     // The node's effect is over: it is hidden and idle in its pool.
     void animationEnded(engine::Node* node);
+    // Ends the effects whose time is up (scheduled while any is pending).
+    void update(float dt) override;
 
     // ======================================================== statistics
     // Nodes of `kind` in order of their next use (the head is taken next).
@@ -117,8 +119,10 @@ public:
 private:
     // The head of the kind's pool, moved to the end and shown.
     engine::Node* takeNode(ANIMATION_TYPE kind);
-    // animationEnded after `seconds`, as the node's one pending end.
+    // animationEnded after `seconds` of the manager's clock, as the node's
+    // one pending end (one list for every node, so a play allocates nothing).
     void endAfter(engine::Node* node, float seconds);
+    void dropPendingEnd(engine::Node* node);
     void playDestroyCandy(engine::Node* node, CANDY_TYPE type, engine::Vec2 position);
     void playSandwich(engine::Node* node, engine::Vec2 position);
     void playLayoutOnce(engine::Node* node, engine::Vec2 position, float scale, float speed, float endAfterSeconds);
@@ -136,4 +140,11 @@ private:
     engine::Ptr<engine::LayerColor> m_dimLayer;
     std::array<int, ANIMATION_TYPE_COUNT> m_taken{};
     std::array<ColourPictures, 6> m_colourPictures;
+    struct PendingEnd {
+        engine::Node* node;  // a pool node: lives as long as the manager
+        double at;           // on m_clock
+    };
+    std::vector<PendingEnd> m_pendingEnds;
+    double m_clock = 0.0;  // seconds of the manager's updates
+    bool m_ticking = false;
 };
