@@ -18,6 +18,8 @@ PACKAGES=(
   # tests/host/desktop_files.sh validates the desktop entry and the AppStream entry
   desktop-file-utils appstream
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # the phone bridge's JNI round trip test: a JDK (javac, a JVM, jni.h), found through default-java
+  default-jdk-headless
   # scripts/fuzz.sh: clang with libFuzzer and the sanitizers, llvm-symbolizer for the reports
   clang-14 libclang-rt-14-dev llvm-14
 )
