@@ -289,6 +289,17 @@ int GameBoard::getPos(int pos, int direction) {
     }
 }
 
+const CandyBlock* GameBoard::figureCovering(int pos) const {
+    const int c = posColumn(pos), r = posRow(pos);
+    for (int s = 0; s < board::CELL_COUNT; ++s) {
+        const CandyBlock* fish = m_objects[KIND_FISH].getBySerial(s);
+        if (!fish) continue;
+        const int fc = posColumn(fish->m_pos), fr = posRow(fish->m_pos);
+        if (c >= fc && c < fc + fish->m_width && r <= fr && r > fr - fish->m_height) return fish;
+    }
+    return nullptr;
+}
+
 void GameBoard::setCenterPos(Vec2 p) {
     setPosition(p.x - getScaleX() * (m_minCol + m_maxCol + 1) * 64.f, p.y - getScaleY() * (m_minRow + m_maxRow + 1) * 64.f);
 }

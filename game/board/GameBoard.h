@@ -289,6 +289,11 @@ public:
     bool hasJellyFloor(int pos) const;
     // The route mark record starting at pos, or null.
     const BlockData* routeAt(int pos) const;
+    // Level number of the board's record (0 before loadLevel).
+    int levelNumber() const { return m_level ? m_level->level : 0; }
+    // The buried figure covering pos (figures are kept by serial, not by
+    // cell), or null.
+    const CandyBlock* figureCovering(int pos) const;
 
     // Sound effect through the application object (none without g_App).
     // `time` is m_clock for the effects one reaction repeats (thinned out to

@@ -236,6 +236,39 @@ public:
     // A level end (board or level cleared) is pending or running.
     bool isWinPending() const { return m_winPending; }
 
+    // ============================================================ read access
+    // What the lab, tests and tools print or check, read without touching the
+    // fields above (which the screen's own rules write).
+    struct TargetState {
+        int type;  // CANDY_TYPE
+        int required;
+        int collected;
+    };
+    int moves() const { return movesLeft; }
+    GAME_STATE state() const { return playState; }
+    int stars() const { return starsEarned; }
+    bool bonusPlayed() const { return bonusRunning; }
+    // The level has ended (its end dialog is open), and ended won.
+    bool ended() const { return endDialogOpen; }
+    bool endedWon() const { return endDialogOpen && levelWon; }
+    // The targets of the board in play, in their order.
+    std::vector<TargetState> targets() const {
+        std::vector<TargetState> out;
+        for (int t = 0; t < targetCount; ++t) out.push_back({targetTypes[t], targetRequired[t], targetCollected[t]});
+        return out;
+    }
+    int boardCount() const { return static_cast<int>(boards.size()); }
+    // Board `number` (1 = first), or null past the last.
+    GameBoard* boardNumber(int number) const {
+        return number >= 1 && number <= boardCount() ? boards[number - 1].get() : nullptr;
+    }
+    // Number (1 = first) of the board in play; 1 before a board is.
+    int currentBoardNumber() const {
+        for (int i = 0; i < boardCount(); ++i)
+            if (boards[i].get() == currentBoard) return i + 1;
+        return 1;
+    }
+
     GameLayer();  // use create()
 
 private:

@@ -405,12 +405,6 @@ private:
     LabEar& m_ear;
 };
 
-int boardNumberOf(const GameLayer& screen, const GameBoard* board) {
-    for (std::size_t i = 0; i < screen.boards.size(); ++i)
-        if (screen.boards[i].get() == board) return int(i) + 1;
-    return 1;
-}
-
 // The step as the command line gave it, for messages.
 std::string describe(const LabStep& step) {
     char text[64];
@@ -483,10 +477,10 @@ int run(const Options& options) {
     const Printer printer(options.json, ear);
 
     if (!options.play) {
-        if (options.board > int(screen->boards.size()))
-            return fail("level " + std::to_string(options.level) + " has " + std::to_string(screen->boards.size()) + " board(s), not " +
+        if (options.board > screen->boardCount())
+            return fail("level " + std::to_string(options.level) + " has " + std::to_string(screen->boardCount()) + " board(s), not " +
                         std::to_string(options.board));
-        GameBoard* board = screen->boards[options.board - 1];
+        GameBoard* board = screen->boardNumber(options.board);
         if (options.board > 1) screen->getTarget_Info(options.board - 1);  // that board's targets
         if (options.board == 1 && BoardDriver::runUntilSettled(kMaxSettleFrames) < 0) {
             std::fprintf(stderr, "sugarlane-lab: the board did not come to rest within 120 s after set-up\n");
@@ -500,7 +494,7 @@ int run(const Options& options) {
         std::fprintf(stderr, "sugarlane-lab: the board did not come to rest within 120 s after set-up\n");
         return kExitNotQuiet;
     }
-    printer.print(*screen, *screen->currentBoard, boardNumberOf(*screen, screen->currentBoard), nullptr);
+    printer.print(*screen, *screen->currentBoard, screen->currentBoardNumber(), nullptr);
     for (LabStep step : options.steps) {
         LabSwap& swap = step.swap;
         GameBoard* board = screen->currentBoard;
@@ -515,7 +509,7 @@ int run(const Options& options) {
                 return kExitNotQuiet;
             }
         }
-        printer.print(*screen, *screen->currentBoard, boardNumberOf(*screen, screen->currentBoard), step.isSwap ? &swap : nullptr,
+        printer.print(*screen, *screen->currentBoard, screen->currentBoardNumber(), step.isSwap ? &swap : nullptr,
                       step.isSwap ? nullptr : &step.tool);
     }
     return 0;

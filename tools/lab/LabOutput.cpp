@@ -119,18 +119,7 @@ const char* const kLayerNames[BOARD_LAYER_COUNT] = {"",      "fish",   "milk",  
 std::vector<std::pair<int, std::string>> layersAt(const GameBoard& board, int pos) {
     std::vector<std::pair<int, std::string>> out;
     for (int kind = 1; kind < BOARD_LAYER_COUNT; ++kind) {
-        const CandyBlock* piece = nullptr;
-        if (kind == KIND_FISH) {
-            for (int s = 0; s < board::CELL_COUNT && !piece; ++s) {
-                const CandyBlock* fish = board.m_objects[KIND_FISH].getBySerial(s);
-                if (!fish) continue;
-                const int c = board::posColumn(pos), r = board::posRow(pos);
-                const int fc = board::posColumn(fish->m_pos), fr = board::posRow(fish->m_pos);
-                if (c >= fc && c < fc + fish->m_width && r <= fr && r > fr - fish->m_height) piece = fish;
-            }
-        } else {
-            piece = board.getObject(kind, pos);
-        }
+        const CandyBlock* piece = kind == KIND_FISH ? board.figureCovering(pos) : board.getObject(kind, pos);
         if (piece) out.emplace_back(kind, candyInfo(piece->m_type).name);
     }
     return out;
@@ -316,26 +305,26 @@ std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int 
                            const LabToolUse* tool, const LabEvents* events) {
     LabJson json;
     json.beginObject()
-        .field("level", board.m_level->level)
+        .field("level", board.levelNumber())
         .field("board", boardNumber)
         .field("score", g_nScore)
-        .field("moves", screen.movesLeft)
-        .field("state", screen.playState)
-        .field("ended", screen.endDialogOpen)
-        .field("won", screen.endDialogOpen && screen.levelWon)
-        .field("stars", screen.starsEarned)
-        .field("bonus", screen.bonusRunning)
+        .field("moves", screen.moves())
+        .field("state", screen.state())
+        .field("ended", screen.ended())
+        .field("won", screen.endedWon())
+        .field("stars", screen.stars())
+        .field("bonus", screen.bonusPlayed())
         .field("coins", g_nCoin);
     json.beginObject("owned");
     for (int t = 0; t < TOOL_COUNT; ++t) json.field(labToolName(t), g_ToolInfos[t].count);
     for (const BoosterInfo& booster : g_BoosterInfos) json.field(booster.name, booster.count);
     json.endObject().field("armed", labToolName(g_curToolType));
     json.beginArray("targets");
-    for (int t = 0; t < screen.targetCount; ++t)
+    for (const GameLayer::TargetState& target : screen.targets())
         json.beginObject()
-            .field("type", candyInfo(screen.targetTypes[t]).name)
-            .field("required", screen.targetRequired[t])
-            .field("collected", screen.targetCollected[t])
+            .field("type", candyInfo(target.type).name)
+            .field("required", target.required)
+            .field("collected", target.collected)
             .endObject();
     json.endArray();
     if (swap) {
@@ -378,14 +367,13 @@ std::string boardStateText(const GameLayer& screen, const GameBoard& board, int 
                            const LabToolUse* tool, const LabEvents* events) {
     char buf[256];
     std::string out;
-    std::snprintf(buf, sizeof buf, "level %d board %d  score %d  moves %d  stars %d  state %d%s%s\n", board.m_level->level,
-                  boardNumber, g_nScore, screen.movesLeft, screen.starsEarned, screen.playState,
-                  screen.bonusRunning ? "  bonus played" : "",
-                  screen.endDialogOpen ? (screen.levelWon ? "  ended: won" : "  ended: failed") : "");
+    std::snprintf(buf, sizeof buf, "level %d board %d  score %d  moves %d  stars %d  state %d%s%s\n", board.levelNumber(),
+                  boardNumber, g_nScore, screen.moves(), screen.stars(), int(screen.state()),
+                  screen.bonusPlayed() ? "  bonus played" : "",
+                  screen.ended() ? (screen.endedWon() ? "  ended: won" : "  ended: failed") : "");
     out += buf;
-    for (int t = 0; t < screen.targetCount; ++t) {
-        std::snprintf(buf, sizeof buf, "  target %s %d/%d\n", candyInfo(screen.targetTypes[t]).name, screen.targetCollected[t],
-                      screen.targetRequired[t]);
+    for (const GameLayer::TargetState& target : screen.targets()) {
+        std::snprintf(buf, sizeof buf, "  target %s %d/%d\n", candyInfo(target.type).name, target.collected, target.required);
         out += buf;
     }
     std::snprintf(buf, sizeof buf, "  coins %d\n  owned", g_nCoin);
