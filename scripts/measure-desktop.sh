@@ -86,8 +86,10 @@ measure bare+texture "$BARE" --texture
 measure sugarlane "$GAME" ${GAME_ARGS---demo} --report-first-frame
 # The play screen of level 1: at rest (after its opening, before the hint
 # comes at five idle seconds), then with the hint pulsing, each with the
-# damage-rectangle redraw and with whole frames (SUGARLANE_FULL_REDRAW=1).
+# damage-rectangle redraw, with the kept frame in a texture copied whole
+# (SUGARLANE_REDRAW=texture) and with whole frames (SUGARLANE_REDRAW=whole).
 PLAY=("$GAME" --level 1 --seed 3 --report-first-frame)
 SETTLE_SECONDS=1.5 IDLE_SECONDS=3 measure play-rest "${PLAY[@]}"
 SETTLE_SECONDS=6.5 measure play-hint "${PLAY[@]}"
-SUGARLANE_FULL_REDRAW=1 SETTLE_SECONDS=6.5 measure play-hint-full "${PLAY[@]}"
+SUGARLANE_REDRAW=texture SETTLE_SECONDS=6.5 measure play-hint-texture "${PLAY[@]}"
+SUGARLANE_REDRAW=whole SETTLE_SECONDS=6.5 measure play-hint-whole "${PLAY[@]}"

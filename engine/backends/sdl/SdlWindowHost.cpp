@@ -120,12 +120,14 @@ bool SdlWindowHost::open() {
         return false;
     }
     m_renderer = std::make_unique<SdlRenderer>(m_sdlRenderer);
-    const char* full = std::getenv("SUGARLANE_FULL_REDRAW");
-    m_keepFrame = !(full && *full && std::strcmp(full, "0") != 0);
+    const char* redraw = std::getenv("SUGARLANE_REDRAW");
+    const std::string redrawMode = redraw ? redraw : "";
+    m_keepFrame = redrawMode != "whole";
     // SDL's software blitter samples a clipped scaled picture a little off, so
     // without a GPU driver the window draws whole frames, as it always did.
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(m_sdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) m_keepFrame = false;
+    if (m_keepFrame && redrawMode != "texture") findSubBufferCopy();
     m_decoder = std::make_unique<SdlImageDecoder>();
     m_fonts = std::make_unique<SdlFontRasterizer>();
     Director* director = Director::getInstance();
@@ -180,6 +182,7 @@ void SdlWindowHost::handleWindowEvent(const SDL_Event& event, Application& app) 
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             m_needsPresent = true;
+            m_showWholeBuffer = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (m_mouseDown) {
@@ -210,6 +213,7 @@ void SdlWindowHost::handleEvent(const SDL_Event& event, Application& app) {
         case SDL_RENDER_TARGETS_RESET:
             m_needsPresent = true;  // the picture on screen was lost; the draw list is still there
             m_damage.invalidate();
+            m_showWholeBuffer = true;
             break;
         case SDL_RENDER_DEVICE_RESET:
             m_needsPresent = true;
@@ -256,6 +260,49 @@ void SdlWindowHost::toggleFullscreen() {
     m_needsPresent = true;
 }
 
+void SdlWindowHost::findSubBufferCopy() {
+    SDL_RendererInfo info{};
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (SDL_GetRendererInfo(m_sdlRenderer, &info) != 0 || !info.name || std::strcmp(info.name, "opengl") != 0 || !driver ||
+        std::strcmp(driver, "x11") != 0) {
+        return;
+    }
+    // The renderer's context is current, so these reach its display and window.
+    using Extensions = const char* (*)(void*, int);
+    auto extensions = reinterpret_cast<Extensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    SubBufferCopy found;
+    found.display = reinterpret_cast<void* (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+    found.drawable = reinterpret_cast<unsigned long (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+    found.copy = reinterpret_cast<void (*)(void*, unsigned long, int, int, int, int)>(
+        SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    if (!extensions || !found.display || !found.drawable || !found.copy || !found.display() || !found.drawable()) return;
+    const char* list = extensions(found.display(), 0);
+    if (!list || !std::strstr(list, "GLX_MESA_copy_sub_buffer")) return;
+    m_subBuffer = found;
+}
+
+void SdlWindowHost::drawKeptBackBuffer() {
+    Director* director = Director::getInstance();
+    const Size frame = director->getFrameSize();
+    const std::vector<Rect> damage = m_damage.update(director->getDrawList(), frame, director->getClearColor());
+    if (!damage.empty()) m_renderer->renderDamage(director->getDrawList(), director->getClearColor(), damage);
+    SDL_RenderFlush(m_sdlRenderer);
+    void* display = m_subBuffer.display();
+    const unsigned long drawable = m_subBuffer.drawable();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_sdlRenderer, &w, &h);
+    if (m_showWholeBuffer) {
+        m_subBuffer.copy(display, drawable, 0, 0, w, h);
+        m_showWholeBuffer = false;
+        return;
+    }
+    // The driver counts rows from the bottom.
+    for (const Rect& r : damage) {
+        const int x = int(r.getMinX()), y = int(r.getMinY()), rw = int(r.size.width), rh = int(r.size.height);
+        m_subBuffer.copy(display, drawable, x, h - y - rh, rw, rh);
+    }
+}
+
 bool SdlWindowHost::ensureTarget(int width, int height) {
     if (!m_keepFrame) return false;
     if (m_target && m_targetWidth == width && m_targetHeight == height) return true;
@@ -278,7 +325,9 @@ void SdlWindowHost::drawFrame() {
     Director* director = Director::getInstance();
     const Size frame = director->getFrameSize();
     const DrawList& list = director->getDrawList();
-    if (ensureTarget(int(frame.width), int(frame.height))) {
+    if (m_subBuffer.copy) {
+        drawKeptBackBuffer();
+    } else if (ensureTarget(int(frame.width), int(frame.height))) {
         const std::vector<Rect> damage = m_damage.update(list, frame, director->getClearColor());
         if (!damage.empty()) {
             SDL_SetRenderTarget(m_sdlRenderer, m_target);
@@ -287,10 +336,11 @@ void SdlWindowHost::drawFrame() {
         }
         SDL_RenderSetClipRect(m_sdlRenderer, nullptr);
         SDL_RenderCopy(m_sdlRenderer, m_target, nullptr, nullptr);
+        m_renderer->present();
     } else {
         m_renderer->render(list, frame, director->getClearColor());
+        m_renderer->present();
     }
-    m_renderer->present();
     ++m_framesPresented;
     if (m_framesPresented == 1 && m_options.reportFirstFrame) {
         using namespace std::chrono;

@@ -11,12 +11,17 @@
 // time and then steps the frames owed; a frame in which nothing changed is
 // neither drawn nor presented again.
 //
-// Drawing: the frame is kept in a target texture of the window's size; each
-// presented frame redraws only the rectangles that changed since the kept one
-// (FrameDamage), then copies the target to the window. Without a GPU the cost
-// of a frame is the area drawn, so a pulse in a small part of the screen costs
-// little. SUGARLANE_FULL_REDRAW=1 in the environment draws every frame whole
-// (for comparison), as does a renderer that cannot make a target.
+// Drawing: each presented frame redraws only the rectangles that changed
+// since the frame kept on the GPU side (FrameDamage). Without a GPU the cost of
+// a frame is the area drawn and copied, so a pulse in a small part of the
+// screen should cost little. Where the OpenGL driver can show part of its back
+// buffer (GLX_MESA_copy_sub_buffer, Mesa on X11: every machine without a GPU)
+// the back buffer is the kept frame: it is never swapped, the damage is drawn
+// into it and only those rectangles are copied to the window. Elsewhere the
+// frame is kept in a target texture of the window's size, copied whole to the
+// window and presented. SUGARLANE_REDRAW=texture forces the target texture,
+// SUGARLANE_REDRAW=whole draws every frame whole (both for comparison), as
+// does a software renderer (its clipped scaled copies sample a little off).
 //
 // Input: the left mouse button is touch 0 (pixels, y down), a move with no
 // button a mouse move; Escape and Backspace are KEY_BACK; F11 toggles desktop
@@ -75,6 +80,9 @@ private:
     void handleWindowEvent(const SDL_Event& event, Application& app);
     void reportFrameSize(Application& app);
     void drawFrame();
+    // Finds the driver's way to show part of the back buffer, if it has one.
+    void findSubBufferCopy();
+    void drawKeptBackBuffer();
     // Makes (or remakes at a new size) the kept frame; false when there is none.
     bool ensureTarget(int width, int height);
     // F11: desktop fullscreen on and off (the size change is reported as any other).
@@ -88,6 +96,13 @@ private:
     int m_targetWidth = 0, m_targetHeight = 0;
     bool m_keepFrame = true;
     FrameDamage m_damage;
+    // Showing part of the back buffer (null when the driver cannot).
+    struct SubBufferCopy {
+        void* (*display)() = nullptr;
+        unsigned long (*drawable)() = nullptr;
+        void (*copy)(void*, unsigned long, int, int, int, int) = nullptr;
+    } m_subBuffer;
+    bool m_showWholeBuffer = true;  // the window lost its picture (exposed, first frame)
     std::unique_ptr<SdlRenderer> m_renderer;
     std::unique_ptr<SdlImageDecoder> m_decoder;
     std::unique_ptr<SdlFontRasterizer> m_fonts;
