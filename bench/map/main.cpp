@@ -45,11 +45,6 @@ namespace {
 
 constexpr float kFlingUnitsPerFrame = 120.f;  // 7,200 units a second
 
-int countNodes(const engine::Node* node) {
-    int n = 1;
-    for (const engine::Node* child : node->getChildren()) n += countNodes(child);
-    return n;
-}
 
 double textureKb() { return double(engine::Director::getInstance()->getTextureCache()->getTotalBytes()) / 1024.0; }
 
@@ -104,7 +99,7 @@ void BM_OpenMap(benchmark::State& state) {
             state.SkipWithError("the map did not open (are the generated assets built?)");
             break;
         }
-        nodes = countNodes(session->scene.get());
+        nodes = engine::countNodes(session->scene.get());
         kb = textureKb();
         session.reset();
         state.ResumeTiming();
@@ -145,17 +140,17 @@ void BM_FlingWholeMap(benchmark::State& state) {
         engine::ui::ScrollView* view = session->map->scrollView();
         const auto bottom = [view] { return -view->getContentOffset().y; };
         const float top = view->getContentSize().height - view->getViewSize().height;
-        nodesLow = countNodes(session->scene.get());
+        nodesLow = engine::countNodes(session->scene.get());
         kbLow = textureKb();
         state.ResumeTiming();
         fling(view, kFlingUnitsPerFrame, frameMs, [&] { return bottom() >= top - 0.5f; });
         state.PauseTiming();
-        nodesTop = countNodes(session->scene.get());
+        nodesTop = engine::countNodes(session->scene.get());
         kbTop = textureKb();
         state.ResumeTiming();
         fling(view, -kFlingUnitsPerFrame, frameMs, [&] { return bottom() <= 0.5f; });
         state.PauseTiming();
-        nodesBack = countNodes(session->scene.get());
+        nodesBack = engine::countNodes(session->scene.get());
         kbBack = textureKb();
         ++flings;
         session.reset();

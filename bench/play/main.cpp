@@ -222,11 +222,6 @@ BENCHMARK(BM_WipeWithStripe)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---- the memory run ---------------------------------------------------------
 
-int countNodes(const engine::Node* node) {
-    int n = 1;
-    for (const engine::Node* child : node->getChildren()) n += countNodes(child);
-    return n;
-}
 
 long residentKb() {
     long pages = 0, resident = 0;
@@ -289,7 +284,7 @@ void BM_MemoryRun(benchmark::State& state) {
                 state.SkipWithError("board did not come to rest");
                 break;
             }
-            const int nodes = countNodes(session.scene.get());
+            const int nodes = engine::countNodes(session.scene.get());
             const int pool = board.m_animManager ? board.m_animManager->poolNodeCount() : 0;
             poolMin = std::min(poolMin, pool);
             poolMax = std::max(poolMax, pool);

@@ -499,4 +499,11 @@ void Node::visit(SceneVisitor& visitor, const AffineTransform& parentToPixels, C
     for (; clips > 0; --clips) visitor.popClip();
 }
 
+int countNodes(const Node* node) {
+    if (!node) return 0;
+    int n = 1;
+    for (const Node* child : node->getChildren()) n += countNodes(child);
+    return n;
+}
+
 }  // namespace engine

@@ -290,6 +290,10 @@ private:
 
 };
 
+// Nodes in `node`'s subtree, the node itself included; 0 for null. The
+// figure the tests, the lab and the benchmarks compare.
+int countNodes(const Node* node);
+
 // Visits the scene graph in drawing order. The director's draw-list builder
 // and the touch dispatcher implement it.
 class SceneVisitor {

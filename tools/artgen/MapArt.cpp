@@ -467,6 +467,20 @@ void drawAnimatedPictures(Output& out) {
     }
 }
 
+// A label centred on its place, in one colour.
+Json centredText(const std::string& name, const std::string& text, double x, double y, double size, uint32_t colour) {
+    const Rgb c = hex(colour);
+    const auto channel = [](double v) { return Json(static_cast<int>(v * 255 + 0.5)); };
+    Json t = lnode("text", name);
+    t.set("text", text)
+        .set("position", Json::vec(x, y))
+        .set("fontSize", size)
+        .set("align", "center")
+        .set("anchor", Json::vec(0.5, 0.5))
+        .set("textColor", Json::array({channel(c.r), channel(c.g), channel(c.b)}));
+    return t;
+}
+
 void writeLayout(Output& out, const std::string& gamePath, Json root, const std::vector<Animation>& animations,
                  int duration = -1) {
     out.text(layoutFile(gamePath), layoutDocument(std::move(root), animations, duration));
@@ -526,14 +540,7 @@ Json slotNode(int number, Pt centre) {
     button.set("normal", kMap + "btn_level.png")
         .set("pressed", kMap + "btn_level_down.png")
         .set("disabled", kMap + "btn_level_lock.png");
-    Json label = lnode("text", "lblNum");
-    label.set("text", std::to_string(number))
-        .set("position", Json::vec(42, 46))
-        .set("fontSize", 30)
-        .set("align", "center")
-        .set("anchor", Json::vec(0.5, 0.5))
-        .set("textColor", Json::array({Json(255), Json(255), Json(255)}));
-    addChild(button, std::move(label));
+    addChild(button, centredText("lblNum", std::to_string(number), 42, 46, 30, 0xffffff));
     for (int k = 1; k <= 3; ++k) {
         Json star = lsprite("star_" + std::to_string(k), kMap + "level_star.png", 42 + (k - 2) * 24, k == 2 ? 2 : 6);
         star.set("visible", false);
@@ -601,28 +608,14 @@ void writeOverlayLayout(Output& out) {
     r.set("size", Json::vec(576, 1024));
     Json coin = lnode("button", "btnAddCoin");
     coin.set("normal", kMap + "btn_coin.png").set("position", Json::vec(100, 980));
-    Json count = lnode("text", "txtCoinCount");
-    count.set("text", "0")
-        .set("position", Json::vec(88, 30))
-        .set("fontSize", 26)
-        .set("align", "center")
-        .set("anchor", Json::vec(0.5, 0.5))
-        .set("textColor", Json::array({Json(255), Json(255), Json(255)}));
-    addChild(coin, std::move(count));
+    addChild(coin, centredText("txtCoinCount", "0", 88, 30, 26, 0xffffff));
     addChild(r, std::move(coin));
     Json setting = lnode("button", "btnSetting");
     setting.set("normal", kMap + "btn_setting.png").set("position", Json::vec(530, 978));
     addChild(r, std::move(setting));
     Json bonus = lnode("button", "btnbonus");
     bonus.set("normal", kMap + "btn_bonus.png").set("position", Json::vec(526, 896));
-    Json time = lnode("text", "lb_time");
-    time.set("text", "00:00:00")
-        .set("position", Json::vec(40, -6))
-        .set("fontSize", 18)
-        .set("align", "center")
-        .set("anchor", Json::vec(0.5, 0.5))
-        .set("textColor", Json::array({Json(255), Json(255), Json(255)}));
-    addChild(bonus, std::move(time));
+    addChild(bonus, centredText("lb_time", "00:00:00", 40, -6, 18, 0xffffff));
     addChild(r, std::move(bonus));
     writeLayout(out, "csbUIs/LevelSelectScene.csb", std::move(r), {});
 }
@@ -685,14 +678,7 @@ void writeLoadingLayout(Output& out) {
         .set("backgroundColor", Json::array({Json(58), Json(20), Json(80), Json(255)}));
     addChild(r, std::move(back));
     addChild(r, lsprite("imgLoading", "img_res/ui/loading_icon/LoadingTip_story04.png", 0, 40));
-    Json text = lnode("text", "txtLoading");
-    text.set("text", "Loading...")
-        .set("position", Json::vec(0, -130))
-        .set("fontSize", 30)
-        .set("align", "center")
-        .set("anchor", Json::vec(0.5, 0.5))
-        .set("textColor", Json::array({Json(255), Json(220), Json(240)}));
-    addChild(r, std::move(text));
+    addChild(r, centredText("txtLoading", "Loading...", 0, -130, 30, 0xffdcf0));
     writeLayout(out, "csbUIs/LoadingScene.csb", std::move(r), {});
 }
 

@@ -126,11 +126,6 @@ std::optional<MapOptions> parseMapArguments(int argc, char** argv, std::string& 
     return options;
 }
 
-int countNodes(const engine::Node* node) {
-    int n = 1;
-    for (const engine::Node* child : node->getChildren()) n += countNodes(child);
-    return n;
-}
 
 // The map's state: what the level slots show, where the segments, the cloud
 // and the marker stand, which dialogs are open.
@@ -273,7 +268,7 @@ int runMapCommand(int argc, char** argv) {
     if (!map) return fail("the map did not open");
 
     const auto print = [&](const char* step, const MapStep* move) {
-        const MapState state{*map, step, move, countNodes(scene.get())};
+        const MapState state{*map, step, move, engine::countNodes(scene.get())};
         const std::string text = options->json ? mapJson(state) + "\n" : mapText(state);
         std::fputs(text.c_str(), stdout);
     };

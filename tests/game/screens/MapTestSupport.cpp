@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <functional>
 
 #include "engine/base/Clock.h"
 #include "engine/base/Ref.h"
@@ -91,14 +90,6 @@ const LevelButton* MapTest::slotShowing(int level) const {
     return nullptr;
 }
 
-int MapTest::nodeCount() {
-    std::function<int(const engine::Node*)> count = [&](const engine::Node* node) {
-        int n = 1;
-        for (const engine::Node* child : node->getChildren()) n += count(child);
-        return n;
-    };
-    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene ? count(scene) : 0;
-}
+int MapTest::nodeCount() { return engine::countNodes(engine::Director::getInstance()->getRunningScene()); }
 
 }  // namespace map_testing
