@@ -1,6 +1,11 @@
 # cmake --install: the two programs, and beside them (in the data folder the
 # programs look for) the levels and every generated asset. Nothing is written
 # there at run time: saved progress lives in the player's XDG data folder.
+#
+# Two components, as Debian ships games: "game" (the programs and what the
+# desktop reads) and "data" (the same on every architecture); cmake --install
+# installs both.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME game)
 install(TARGETS sugarlane_desktop sugarlane-lab RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 # A stripped install (the package's) also drops the compiler's notes, as Debian's own packages do.
 foreach(program sugarlane sugarlane-lab)
@@ -9,9 +14,9 @@ foreach(program sugarlane sugarlane-lab)
                     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
   endif()")
 endforeach()
-install(DIRECTORY "${SUGARLANE_CONTENT_DIR}/" DESTINATION "${SUGARLANE_INSTALL_DATADIR}")
+install(DIRECTORY "${SUGARLANE_CONTENT_DIR}/" DESTINATION "${SUGARLANE_INSTALL_DATADIR}" COMPONENT data)
 # The generated assets; the icons go to the desktop's icon theme instead.
-install(DIRECTORY "${SUGARLANE_GENERATED_ASSETS}/" DESTINATION "${SUGARLANE_INSTALL_DATADIR}"
+install(DIRECTORY "${SUGARLANE_GENERATED_ASSETS}/" DESTINATION "${SUGARLANE_INSTALL_DATADIR}" COMPONENT data
         PATTERN "icons" EXCLUDE)
 
 # Manual pages: the roff sources in docs/man/ with the version and the data

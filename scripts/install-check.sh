@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs Sugar Lane into a fresh root and plays it from there:
 #   bash scripts/install-check.sh BUILD_DIR                  # a DESTDIR tree from cmake --install
-#   bash scripts/install-check.sh BUILD_DIR PACKAGE.deb      # the package, unpacked by dpkg --root
+#   bash scripts/install-check.sh BUILD_DIR PACKAGE.deb...   # the packages, installed by dpkg --root
 # Then, from the installed tree only: --version, a headless run whose screenshot
 # must equal the build tree's, the same stderr as the build tree's (no picture
 # or file missing that the build finds), sugarlane-lab show 1, the manual pages
@@ -12,7 +12,8 @@
 set -uo pipefail
 HERE="$(cd "$(dirname "$0")" && pwd)"
 BUILD="$(cd "$1" && pwd)"
-DEB="${2:-}"
+shift
+DEBS=("$@")
 WORK="$(mktemp -d /tmp/sugarlane-install-check-XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
 ROOT="$WORK/root"
@@ -20,13 +21,16 @@ fail=0
 say() { echo "install-check: $*"; }
 bad() { echo "install-check: FAIL: $*"; fail=1; }
 
-if [ -n "$DEB" ]; then
+if [ ${#DEBS[@]} -gt 0 ]; then
   mkdir -p "$ROOT/var/lib/dpkg/info" "$ROOT/var/lib/dpkg/updates"
   touch "$ROOT/var/lib/dpkg/status"
   # The root holds only this package: its dependencies are the host's libraries.
-  dpkg --root="$ROOT" --force-depends --force-not-root --log=/dev/null -i "$DEB" >"$WORK/dpkg.log" 2>&1 ||
-    { cat "$WORK/dpkg.log"; bad "dpkg --root could not install $DEB"; exit 1; }
-  say "installed $(basename "$DEB") into a fresh root: $(dpkg --root="$ROOT" -L sugarlane | wc -l) paths"
+  dpkg --root="$ROOT" --force-depends --force-not-root --log=/dev/null -i "${DEBS[@]}" >"$WORK/dpkg.log" 2>&1 ||
+    { cat "$WORK/dpkg.log"; bad "dpkg --root could not install ${DEBS[*]}"; exit 1; }
+  for deb in "${DEBS[@]}"; do
+    name=$(dpkg-deb --field "$deb" Package)
+    say "installed $(basename "$deb") into a fresh root: $(dpkg --root="$ROOT" -L "$name" | wc -l) paths"
+  done
 else
   DESTDIR="$ROOT" cmake --install "$BUILD" --prefix /usr >"$WORK/install.log" 2>&1 ||
     { cat "$WORK/install.log"; bad "cmake --install failed"; exit 1; }

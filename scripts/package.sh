@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package of Sugar Lane and checks it:
-#   bash scripts/package.sh        -> build-package/sugarlane_VERSION_ARCH.deb
+#   bash scripts/package.sh   -> build-package/sugarlane_VERSION_ARCH.deb, sugarlane-data_VERSION_all.deb
 # The build uses Debian's compiler and linker flags (dpkg-buildflags), CPack's
 # DEB generator computes the dependencies with dpkg-shlibdeps, and lintian
 # must find no error. Then scripts/install-check.sh installs the package into
@@ -38,20 +38,23 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREF
 rm -rf "$BUILD_DIR/assets"
 [ -d "$BUILD_DIR/tools" ] && find "$BUILD_DIR/tools" -name '*.stamp' -delete
 cmake --build "$BUILD_DIR" -j "$JOBS"
-rm -f "$BUILD_DIR"/sugarlane_*.deb
+rm -f "$BUILD_DIR"/sugarlane*.deb
 (cd "$BUILD_DIR" && fakeroot cpack -G DEB >cpack.log) || { cat "$BUILD_DIR/cpack.log"; exit 1; }
-deb=$(realpath "$(ls "$BUILD_DIR"/sugarlane_*.deb)")
-echo "package: $deb"
-dpkg-deb --field "$deb"
+debs=()
+for deb in "$BUILD_DIR"/sugarlane*.deb; do debs+=("$(realpath "$deb")"); done
+for deb in "${debs[@]}"; do
+  echo "package: $deb"
+  dpkg-deb --field "$deb" Package Architecture Section Installed-Size Depends Recommends
+done
 echo "package: lintian"
-lintian --fail-on error --info "$deb"
+lintian --fail-on error --info "${debs[@]}"
 # The dependencies resolve on this system (a dry run; nothing is installed).
-apt-get install --simulate -q "$deb" | grep -E "^(Inst|Conf) sugarlane" ||
-  { echo "package: apt cannot install $deb here"; exit 1; }
+apt-get install --simulate -q "${debs[@]}" | grep -E "^(Inst|Conf) sugarlane" ||
+  { echo "package: apt cannot install the packages here"; exit 1; }
 
 if [ "${SKIP_INSTALL_CHECK:-0}" != 1 ]; then
   # The build tree whose screenshot the installed game must match.
-  [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j "$JOBS" --target sugarlane_desktop sugarlane-lab sugarlane_assets >/dev/null
-  WINDOW_CHECK=1 WINDOW_SHOT="${WINDOW_SHOT:-$PWD/$BUILD_DIR/installed-window.png}" bash scripts/install-check.sh build "$deb"
+  BUILD_DIR=build bash scripts/build.sh >/dev/null
+  WINDOW_CHECK=1 WINDOW_SHOT="${WINDOW_SHOT:-$PWD/$BUILD_DIR/installed-window.png}" \
+    bash scripts/install-check.sh build "${debs[@]}"
 fi
