@@ -164,7 +164,11 @@ void drawGlows(Output& out) {
     });
     save(out, "pic/effect/guanghuan.png", 128, 128,
          [](cairo_t* cr) { ring(cr, 64, 64, 50, 10, hex(0xfff2a0)); });
+    // Opaque on black, like the wipe's trail glow: the rings blend as source
+    // colour plus the board times source alpha (black adds nothing).
     save(out, "pic/effect/ring_colorwipe.png", 256, 256, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
         for (int c = 0; c < 6; ++c) {
             cairo_new_path(cr);
             cairo_arc(cr, 128, 128, 110, c * M_PI / 3, (c + 1) * M_PI / 3);
