@@ -116,6 +116,9 @@ def check_lines(lines):
             if same_board and not s["ended"] and swap and not swap.get("skipped"):
                 used = prev["moves"] - s["moves"]
                 want = 1 if swap["result"] >= 1 else 0
+                # Dirt hiding the moves gift (O8.H1.B2 .. O8.H3.B2) adds five moves when dug out.
+                gifts = lambda state: sum(1 for c in state["cells"] for v in c["layers"].values() if v.startswith("O8.") and v.endswith(".B2"))
+                want -= 5 * max(0, gifts(prev) - gifts(s))
                 if used != want:
                     faults.append(f"line {n}: swap {swap} used {used} moves")
             if same_board:
