@@ -320,11 +320,7 @@ const std::vector<EffectRecipe>& effectRecipes() {
 }
 
 Mono renderEffect(const EffectRecipe& recipe) {
-    // Each effect draws from a seed of its own name, so one recipe's change
-    // leaves every other effect's bytes alone.
-    uint64_t seed = 1469598103934665603ull;
-    for (const char* c = recipe.stem; *c; ++c) seed = (seed ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
-    Rng rng(seed);
+    Rng rng = Rng::forName(recipe.stem);
     Mono samples;
     recipe.make(samples, rng);
     normalize(samples, 0.7f);

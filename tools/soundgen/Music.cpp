@@ -452,9 +452,7 @@ const std::vector<MusicTrack>& musicTracks() {
 }
 
 Stereo renderTrack(const MusicTrack& track) {
-    uint64_t seed = 1469598103934665603ull;
-    for (const char* c = track.path; *c; ++c) seed = (seed ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
-    Rng rng(seed);
+    Rng rng = Rng::forName(track.path);
     return renderSong(track.compose(rng), rng);
 }
 

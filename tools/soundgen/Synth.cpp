@@ -37,6 +37,12 @@ uint64_t Rng::next() {
     return m_state * 0x2545F4914F6CDD1Dull;
 }
 
+Rng Rng::forName(const char* name) {
+    uint64_t seed = 1469598103934665603ull;
+    for (const char* c = name; *c; ++c) seed = (seed ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+    return Rng(seed);
+}
+
 double Rng::uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
 
 float Osc::next(double hz) {

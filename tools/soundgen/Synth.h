@@ -33,6 +33,9 @@ public:
     double uniform();                  // [0, 1)
     double bipolar() { return 2.0 * uniform() - 1.0; }
     int below(int n) { return static_cast<int>(uniform() * n); }
+    // A generator seeded from a name (FNV-1a): each sound draws from its own
+    // file name, so changing one recipe leaves every other file's bytes alone.
+    static Rng forName(const char* name);
 
 private:
     uint64_t m_state;

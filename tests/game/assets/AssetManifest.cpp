@@ -1,5 +1,7 @@
 #include "AssetManifest.h"
 
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 
 namespace assets_test {
@@ -57,6 +59,25 @@ std::string fileForGamePath(const std::string& path) {
         return path.substr(0, path.size() - ext.size()) + ".layout.json";
     }
     return path;
+}
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> listFiles(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_regular_file()) files.push_back(fs::relative(it->path(), root).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 }  // namespace assets_test

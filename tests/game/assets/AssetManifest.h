@@ -2,6 +2,7 @@
 // Reads tools/artgen/manifest.txt: value sets and path rows, expanded into
 // the list of files the asset generator must write.
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,5 +20,10 @@ Manifest readManifest(const std::string& text);
 std::vector<std::string> expandRows(const Manifest& m);
 // The file the generator writes for a game path ("x.csb" -> "x.layout.json").
 std::string fileForGamePath(const std::string& path);
+
+// A whole file ("" when it cannot be read).
+std::string readFile(const std::filesystem::path& p);
+// Every regular file below `root`, as sorted relative paths with '/'.
+std::vector<std::string> listFiles(const std::filesystem::path& root);
 
 }  // namespace assets_test
