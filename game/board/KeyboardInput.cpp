@@ -32,8 +32,6 @@ int directionOfKey(Key key) {
     }
 }
 
-Vec2 centreOf(int pos) { return Vec2(posColumn(pos) * float(CELL_SIZE) + 64.f, posRow(pos) * float(CELL_SIZE) + 64.f); }
-
 }  // namespace
 
 void GameBoard::installKeyboardInput() {
@@ -71,7 +69,7 @@ bool GameBoard::isKeyCursorShown() const { return m_keyCursor && m_keyCursor->is
 
 void GameBoard::placeKeyCursor(int pos) {
     m_keyCursorPos = pos;
-    m_keyCursor->setPosition(centreOf(pos));
+    m_keyCursor->setPosition(board::cellCentre(pos));
     m_keyCursor->setVisible(true);
 }
 
@@ -91,7 +89,7 @@ void GameBoard::onBoardKey(Key key) {
             clearSelection();
             return;
         }
-        touchBeganAt(centreOf(m_keyCursorPos));
+        touchBeganAt(board::cellCentre(m_keyCursorPos));
         touchEndedAt();
         return;
     }
