@@ -18,7 +18,7 @@ IDLE_SECONDS="${IDLE_SECONDS:-10}"
 # The demo settles (every action done) within this many seconds.
 SETTLE_SECONDS="${SETTLE_SECONDS:-4}"
 
-MEASURE_PACKAGES=(xvfb)
+MEASURE_PACKAGES=(xvfb xdotool)
 missing=()
 for p in "${MEASURE_PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -93,3 +93,32 @@ SETTLE_SECONDS=1.5 IDLE_SECONDS=3 measure play-rest "${PLAY[@]}"
 SETTLE_SECONDS=6.5 measure play-hint "${PLAY[@]}"
 SUGARLANE_REDRAW=texture SETTLE_SECONDS=6.5 measure play-hint-texture "${PLAY[@]}"
 SUGARLANE_REDRAW=whole SETTLE_SECONDS=6.5 measure play-hint-whole "${PLAY[@]}"
+
+# cascade NAME: the same play screen, one matching swap made by two clicks
+# (the purple candy at column 4, row 2 onto its left neighbour: three purples
+# in column 3), then CPU over the CASCADE_SECONDS of falls and refills after it.
+CASCADE_SECONDS="${CASCADE_SECONDS:-2}"
+cascade() {
+  local name=$1 cpus=()
+  for _ in $(seq "$RUNS"); do
+    "${PLAY[@]}" >/dev/null 2>&1 &
+    local pid=$!
+    sleep 2
+    local window
+    window=$(xdotool search --sync --pid "$pid" --name "Sugar Lane" | head -1)
+    xdotool windowmove "$window" 0 0
+    sleep 0.5
+    local c0 c1
+    c0=$(cpu_ticks "$pid")
+    xdotool mousemove 572 403 click 1 mousemove 515 403 click 1
+    sleep "$CASCADE_SECONDS"
+    c1=$(cpu_ticks "$pid")
+    cpus+=("$(awk -v a="$c0" -v b="$c1" -v t="$ticks_per_second" -v s="$CASCADE_SECONDS" 'BEGIN {print 100 * (b - a) / t / s}')")
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+  printf '%-15s %10s %10s %10.2f\n' "$name" - - "$(median "${cpus[@]}")"
+}
+cascade play-cascade
+SUGARLANE_REDRAW=whole cascade play-cascade-whole
