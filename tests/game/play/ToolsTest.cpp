@@ -397,6 +397,33 @@ TEST_F(ToolsTest, TheBackKeyClosesTheTopDialog) {
     EXPECT_EQ(m_screen->getChildByTag(PAUSE_DIALOG_TAG), nullptr);
 }
 
+// Open dialogs are laid out again when the window turns, the coin shop too
+// where it stands on the tool shop.
+TEST_F(ToolsTest, OpenDialogsFollowATurnOfTheWindow) {
+    ASSERT_NE(openSettled(quietLevel()), nullptr);
+    m_app->changeTool(TOOL_HAMMER, -2);
+    m_app->changeGold(-g_nCoin);
+    clickTool(TOOL_HAMMER);
+    auto* shop = dynamic_cast<ToolShopStandIn*>(m_screen->getChildByTag(TOOL_SHOP_TAG));
+    ASSERT_NE(shop, nullptr);
+    shop->onBuy(0);
+    auto* coins = dynamic_cast<StandInPanel*>(shop->getChildByTag(COIN_SHOP_TAG));
+    ASSERT_NE(coins, nullptr);
+    auto closeX = [](engine::Node* panel, const char* title) {
+        for (engine::Node* holder : panel->getChildren())
+            for (engine::Node* child : holder->getChildren())
+                if (child->getName() == title) return holder->getPositionX();
+        return -1.f;
+    };
+    const float shopX = closeX(shop, "Close"), coinX = closeX(coins, "Close");
+    ASSERT_GT(shopX, 0.f);
+    setWindow(576, 1024);
+    frames(31);
+    EXPECT_NE(closeX(shop, "Close"), shopX) << "the tool shop is centred on the new screen";
+    EXPECT_NE(closeX(coins, "Close"), coinX) << "and so is the coin shop on it";
+    EXPECT_EQ(shop->getChildByTag(COIN_SHOP_TAG), coins) << "a new layout keeps the coin shop open";
+}
+
 // ==================================================================== pause
 
 TEST_F(ToolsTest, PauseStopsTheBoardUntilResumed) {
