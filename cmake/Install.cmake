@@ -40,22 +40,27 @@ set(SUGARLANE_LICENSE "LicenseRef-proprietary" CACHE STRING
     "Licence of the game as an SPDX expression (AppStream entry, Debian copyright file)")
 set(SUGARLANE_SCREENSHOT_URL "" CACHE STRING
     "Web address where docs/ is published; the AppStream entry's screenshots point there")
-set(SUGARLANE_METAINFO_SCREENSHOTS "")
-if(SUGARLANE_SCREENSHOT_URL)
-  string(CONCAT SUGARLANE_METAINFO_SCREENSHOTS
-    "  <screenshots>\n"
-    "    <screenshot type=\"default\">\n"
-    "      <caption>A level in a landscape window</caption>\n"
-    "      <image>${SUGARLANE_SCREENSHOT_URL}/play-landscape.png</image>\n"
-    "    </screenshot>\n"
-    "    <screenshot>\n"
-    "      <caption>The same level in a portrait window</caption>\n"
-    "      <image>${SUGARLANE_SCREENSHOT_URL}/play-portrait.png</image>\n"
-    "    </screenshot>\n"
-    "  </screenshots>")
-endif()
-configure_file("${CMAKE_SOURCE_DIR}/docs/desktop/sugarlane.metainfo.xml"
-               "${CMAKE_BINARY_DIR}/desktop/sugarlane.metainfo.xml" @ONLY)
+# Writes the AppStream entry to OUT, with the screenshots of docs/ at URL when URL is set.
+function(sugarlane_metainfo out url)
+  set(SUGARLANE_METAINFO_SCREENSHOTS "")
+  if(url)
+    string(CONCAT SUGARLANE_METAINFO_SCREENSHOTS
+      "  <screenshots>\n"
+      "    <screenshot type=\"default\">\n"
+      "      <caption>A level in a landscape window</caption>\n"
+      "      <image>${url}/play-landscape.png</image>\n"
+      "    </screenshot>\n"
+      "    <screenshot>\n"
+      "      <caption>The same level in a portrait window</caption>\n"
+      "      <image>${url}/play-portrait.png</image>\n"
+      "    </screenshot>\n"
+      "  </screenshots>")
+  endif()
+  configure_file("${CMAKE_SOURCE_DIR}/docs/desktop/sugarlane.metainfo.xml" "${out}" @ONLY)
+endfunction()
+sugarlane_metainfo("${CMAKE_BINARY_DIR}/desktop/sugarlane.metainfo.xml" "${SUGARLANE_SCREENSHOT_URL}")
+# The same with screenshots, for the test that keeps that form valid too.
+sugarlane_metainfo("${CMAKE_BINARY_DIR}/desktop/check/sugarlane.metainfo.xml" "https://example.org/sugarlane/docs")
 install(FILES "${CMAKE_SOURCE_DIR}/docs/desktop/sugarlane.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 # AppStream wants the installed file named after the component's id.
 install(FILES "${CMAKE_BINARY_DIR}/desktop/sugarlane.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo"

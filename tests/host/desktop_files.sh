@@ -10,6 +10,14 @@ fail=0
 
 desktop-file-validate "$ENTRY" || { echo "FAIL: desktop-file-validate rejects docs/desktop/sugarlane.desktop"; fail=1; }
 appstreamcli validate --no-net "$META" || { echo "FAIL: appstreamcli rejects $META"; fail=1; }
+# The form with screenshots validates too, and names pictures that docs/ has.
+SHOTS="$BUILD/desktop/check/sugarlane.metainfo.xml"
+appstreamcli validate --no-net "$SHOTS" || { echo "FAIL: appstreamcli rejects $SHOTS"; fail=1; }
+pictures=$(sed -n 's|.*<image>https://example.org/sugarlane/docs/\(.*\)</image>.*|\1|p' "$SHOTS")
+[ -n "$pictures" ] || { echo "FAIL: no screenshots in $SHOTS"; fail=1; }
+for picture in $pictures; do
+  [ -s "$SRC/docs/$picture" ] || { echo "FAIL: the AppStream entry shows docs/$picture, which is not there"; fail=1; }
+done
 
 value() { sed -n "s/^$1=//p" "$ENTRY"; }
 exec_program=$(value Exec | cut -d' ' -f1)
