@@ -11,7 +11,8 @@
 // and scaled by SCREEN_WIDTH / VIRT_HEIGHT. Times are seconds of game time.
 //
 // One map is live at a time: _instance and g_levellayer point to the newest
-// one; a map's destructor clears them only while they point to it.
+// one; a map that leaves the stage (it then drops its children) or is
+// destroyed clears them only while they point to it.
 //
 // Sections: creation; map geometry; choosing; overlay; automatic check and
 // back action; dialogs; state for the lab and tests.

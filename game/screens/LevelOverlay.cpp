@@ -263,12 +263,23 @@ void LevelLayer::onEnter() {
 void LevelLayer::onExit() {
     EffectLayer::onExit();
     unscheduleAllCallbacks();
+    stopAllActions();
     if (m_keyListener) {
         Director::getInstance()->getEventDispatcher()->removeEventListener(m_keyListener.get());
         m_keyListener = nullptr;
     }
     removeAllChildren();
+    // Nothing of the map is left to call back into: the dialogs' and the
+    // bridge's calls find no live map from here on.
+    if (_instance == this) _instance = nullptr;
+    if (g_levellayer == this) g_levellayer = nullptr;
     m_scrollView = nullptr;
+    m_cloud = nullptr;
+    m_marker = nullptr;
+    m_coinLabel = nullptr;
+    m_bonusTime = nullptr;
+    m_bonusButton = nullptr;
+    m_pinned.clear();
     // The children still hold their textures here; drop the unused ones next frame.
     Director::getInstance()->getScheduler()->runOnMainThread(
         [] { Director::getInstance()->getTextureCache()->removeUnusedTextures(); });

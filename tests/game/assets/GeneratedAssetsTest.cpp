@@ -215,6 +215,12 @@ TEST_F(GeneratedAssets, LayoutsCarryTheNamesGameCodeLooksUp) {
                          {},
                          {"low_medium", "medium_high", "high_nothing", "candy_shoot"}});
     }
+    cases.push_back({"csbUIs/LevelSelectMap.csb",
+                     {"bg_map_ep0", "bg_map_ep1", "bg_map_ep2", "bg_map_ep3", "bg_map_ep4", "maplock", "level", "ani",
+                      "button", "lblNum", "star_1", "star_2", "star_3", "icon_witch"},
+                     {}});
+    cases.push_back({"csbUIs/LevelSelectScene.csb", {"btnAddCoin", "txtCoinCount", "btnSetting", "btnbonus", "lb_time"}, {}});
+    cases.push_back({"csbUIs/LoadingScene.csb", {"imgLoading"}, {}});
     Case rowCol{"animations/destroy_row_col_candy.csb", {"imgEffect"}, {}};
     for (int i = 1; i <= 10; ++i) rowCol.nodes.push_back("imgPiece" + std::to_string(i));
     cases.push_back(rowCol);
@@ -374,6 +380,46 @@ std::regex literalPattern(const std::string& literal) {
         re += c;
     }
     return std::regex(re);
+}
+
+// The map recycles its four segments over 2,100 levels; that stays sound
+// only while every segment has height, the foot is below a third of the
+// four, no segment is taller than twice (a third of the four, less the foot)
+// and the four are taller than the tallest view (1,280 units on a 9:20
+// portrait screen) plus two segments. Slots lie inside their segment.
+TEST_F(GeneratedAssets, MapSegmentsKeepRecyclingSound) {
+    std::string error;
+    auto map = loadLayout(s_first, "csbUIs/LevelSelectMap.csb", error);
+    ASSERT_TRUE(map) << error;
+    const auto* foot = findNode(map->root, "bg_map_ep0");
+    ASSERT_TRUE(foot && foot->size);
+    const float base = foot->size->height;
+    std::vector<float> heights;
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        const auto* segment = findNode(map->root, "bg_map_ep" + std::to_string(i));
+        ASSERT_TRUE(segment && segment->size);
+        EXPECT_EQ(segment->size->width, 576.f) << "the map scales its art to the screen's width";
+        heights.push_back(segment->size->height);
+        const auto* slots = findNode(*segment, "level");
+        ASSERT_NE(slots, nullptr);
+        EXPECT_FALSE(slots->children.empty());
+        for (const auto& slot : slots->children) {
+            EXPECT_GT(slot.position.y, 0.f);
+            EXPECT_LT(slot.position.y, segment->size->height);
+        }
+    }
+    float cycle = 0.f, tallest = 0.f;
+    for (float h : heights) {
+        EXPECT_GT(h, 0.f);
+        cycle += h;
+        tallest = std::max(tallest, h);
+    }
+    const float threshold = cycle / 3.f - base;
+    EXPECT_LT(base, cycle / 3.f);
+    EXPECT_LE(tallest, 2.f * threshold);
+    std::sort(heights.begin(), heights.end());
+    EXPECT_GT(cycle, 1280.f + heights[2] + heights[3]);
 }
 
 TEST_F(GeneratedAssets, GameCodeNamesOnlyListedAssets) {
