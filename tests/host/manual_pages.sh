@@ -7,7 +7,8 @@
 set -uo pipefail
 VERSION="$1" SRC="$2" MAN="$3"
 declare -A PROGRAM=([sugarlane]="$4" [sugarlane-lab]="$5")
-declare -A PARSER=([sugarlane]="$SRC/host/desktop/Options.cpp" [sugarlane-lab]="$SRC/tools/lab/LabMain.cpp")
+# The sources whose command-line parsers name the options.
+declare -A PARSER=([sugarlane]="$SRC/host/desktop" [sugarlane-lab]="$SRC/tools/lab")
 fail=0
 
 for name in sugarlane sugarlane-lab; do
@@ -20,17 +21,18 @@ for name in sugarlane sugarlane-lab; do
   page="$SRC/docs/man/$name.6"
   # The page's tagged paragraphs (the line after each .TP), hyphens unescaped.
   tags=$(awk 'tag { print; tag = 0 } /^\.TP/ { tag = 1 }' "$page" | sed 's/\\-/-/g')
-  options=$(grep -o '"--[a-z][a-z-]*"' "${PARSER[$name]}" | tr -d '"' | sort -u)
-  [ -n "$options" ] || { echo "FAIL: no options found in ${PARSER[$name]}"; fail=1; }
+  options=$(cat "${PARSER[$name]}"/*.cpp | grep -o '"--[a-z][a-z-]*"' | tr -d '"' | sort -u)
+  [ -n "$options" ] || { echo "FAIL: no options found in ${PARSER[$name]}/"; fail=1; }
   for option in $options; do
     grep -qE -- "(^|[^a-z-])$option([^a-z-]|\$)" <<<"$help" ||
-      { echo "FAIL: $name accepts $option (${PARSER[$name]#$SRC/}) but its --help does not name it"; fail=1; }
+      { echo "FAIL: $name accepts $option (${PARSER[$name]#$SRC/}/) but its --help does not name it"; fail=1; }
     grep -qE -- "$option([^a-z-]|\$)" <<<"$tags" ||
       { echo "FAIL: $name accepts $option but docs/man/$name.6 has no paragraph tagged with it"; fail=1; }
   done
   # The lab's commands, each a tagged paragraph too.
   if [ "$name" = sugarlane-lab ]; then
-    for command in $(grep -o 'command != "[a-z]*"' "${PARSER[$name]}" | cut -d'"' -f2 | sort -u); do
+    for command in $(cat "${PARSER[$name]}"/*.cpp | grep -oE 'command != "[a-z]+"|argv\[1\]\) == "[a-z]+"' |
+                     cut -d'"' -f2 | sort -u); do
       grep -qE "^\.[A-Z]+ $command( |\$)" <<<"$tags" ||
         { echo "FAIL: sugarlane-lab has the command $command but docs/man/$name.6 has no paragraph tagged with it"; fail=1; }
       grep -qE "(^|[^a-z-])$command([^a-z-]|\$)" <<<"$help" ||
