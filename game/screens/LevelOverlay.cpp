@@ -252,7 +252,7 @@ void LevelLayer::onEnter() {
     if (!m_keyListener) {
         m_keyListener = EventListenerKeyboard::create();
         m_keyListener->onKeyReleased = [this](EventKeyboard::KeyCode key, Event*) {
-            if (key == EventKeyboard::KeyCode::KEY_BACK || key == EventKeyboard::KeyCode::KEY_ESCAPE) onBackKey();
+            if (key == EventKeyboard::KeyCode::KEY_BACK) onBackKey();
         };
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_keyListener.get(),
                                                                                             this);
