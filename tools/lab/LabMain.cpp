@@ -518,13 +518,17 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
-    if (argc == 2 && std::string_view(argv[1]) == "--version") {
-        std::printf("sugarlane-lab %s\n", SUGARLANE_VERSION);
-        return 0;
+    // --help and --version win wherever they stand, as in the game's own command line.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("sugarlane-lab %s\n", SUGARLANE_VERSION);
+            return 0;
+        }
     }
     if (argc >= 2 && std::string_view(argv[1]) == "map") return runMapCommand(argc, argv);
     std::string error;
