@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/app/GameApp.h"
+#include "game/app/ZuBridge.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
 #include "game/screens/LevelLayer.h"
@@ -188,7 +189,7 @@ void LevelLayer::replay() {
 
 void LevelLayer::nextplay() {
     g_nLevelIndex = g_nLevelIndex >= LEVEL_COUNT ? 1 : g_nLevelIndex + 1;
-    if (g_nAvailableLevelIndex < g_nLevelIndex) g_nAvailableLevelIndex = g_nLevelIndex;
+    if (g_nAvailableLevelIndex < g_nLevelIndex) storeAvailableLevelIndex(g_nLevelIndex);  // a host thread may read it
     replay();
 }
 
