@@ -33,7 +33,8 @@ bash scripts/build.sh >/dev/null
 GAME="$BUILD_DIR/host/desktop/sugarlane"
 BARE="$BUILD_DIR/bench/bare_window/bare_window"
 
-DISPLAY_NUM=":$((90 + RANDOM % 100))"
+# XVFB_DISPLAY picks the display (e.g. ":24"); by default a random free-looking one.
+DISPLAY_NUM="${XVFB_DISPLAY:-:$((90 + RANDOM % 100))}"
 Xvfb "$DISPLAY_NUM" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
 trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
