@@ -288,6 +288,10 @@ Rect Node::getBoundingBox() const {
     return boundsOfBox(getNodeToParentTransform(), m_contentSize);
 }
 
+Rect Node::getWorldBoundingBox() const {
+    return boundsOfBox(getNodeToWorldTransform(), m_contentSize);
+}
+
 bool Node::hitTest(const Vec2& worldPoint) const {
     return Rect(Vec2::ZERO, m_contentSize).containsPoint(convertToNodeSpace(worldPoint));
 }

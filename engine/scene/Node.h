@@ -157,6 +157,8 @@ public:
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
     // Axis-aligned box of the content rectangle in the parent's space.
     Rect getBoundingBox() const;
+    // The same in the scene's space (design units).
+    Rect getWorldBoundingBox() const;
     // Whether a world point falls inside this node's content rectangle.
     bool hitTest(const Vec2& worldPoint) const;
     const AffineTransform& getNodeToParentTransform() const;

@@ -404,24 +404,13 @@ void GameLayer::fitBoardBetweenPanelAndButtons(float& scale, Vec2& at) const {
     Node* panel = m_hud ? m_hud->getChildByName("imgGameInfo") : nullptr;
     Node* button = m_hud ? m_hud->getChildByName("btnBooster1") : nullptr;
     if (!panel || !button) return;
-    const float top = worldBoxOf(panel).getMinY() - kBoardMargin;
-    const float bottom = worldBoxOf(button).getMaxY() + kBoardMargin;
+    const float top = panel->getWorldBoundingBox().getMinY() - kBoardMargin;
+    const float bottom = button->getWorldBoundingBox().getMaxY() + kBoardMargin;
     if (top <= bottom) return;
     scale = std::min(scale, (top - bottom) / kBoardCellsPixels);
     at.y = (top + bottom) / 2.f;
 }
 
-Rect GameLayer::worldBoxOf(const Node* node) {
-    const AffineTransform t = node->getNodeToWorldTransform();
-    const Size s = node->getContentSize();
-    const Vec2 corners[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({s.width, s.height}), t.apply({0, s.height})};
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vec2& c : corners) {
-        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
-    }
-    return Rect(x0, y0, x1 - x0, y1 - y0);
-}
 
 // A part pulled clear of the banner or spread over the width may stick out
 // past an edge by a few units: it is moved back inside.
@@ -429,7 +418,7 @@ void GameLayer::keepInsideWindow(Node* part) {
     Director* director = Director::getInstance();
     const Vec2 origin = director->getVisibleOrigin();
     const Size visible = director->getVisibleSize();
-    const Rect box = worldBoxOf(part);
+    const Rect box = part->getWorldBoundingBox();
     Vec2 shift;
     if (box.getMinX() < origin.x) shift.x = origin.x - box.getMinX();
     else if (box.getMaxX() > origin.x + visible.width) shift.x = origin.x + visible.width - box.getMaxX();

@@ -289,8 +289,6 @@ private:
     void fitHudToWindow();
     void fitBoardBetweenPanelAndButtons(float& scale, engine::Vec2& at) const;
     static void keepInsideWindow(engine::Node* part);
-    // A node's content rectangle in the scene's space.
-    static engine::Rect worldBoxOf(const engine::Node* node);
     void wireHudNodes();
     void placeBoardContainer();
     void setContainerSize(float size);

@@ -18,19 +18,6 @@ using engine::Vec2;
 
 namespace {
 
-// A node's content rectangle in the scene's space (design units).
-Rect worldBox(const Node& node) {
-    const engine::AffineTransform t = node.getNodeToWorldTransform();
-    const engine::Size s = node.getContentSize();
-    const Vec2 corners[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({s.width, s.height}), t.apply({0, s.height})};
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vec2& c : corners) {
-        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
-    }
-    return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
 bool inside(const Rect& inner, const Rect& outer) {
     constexpr float slack = 0.5f;
     return inner.getMinX() >= outer.getMinX() - slack && inner.getMaxX() <= outer.getMaxX() + slack &&
@@ -81,16 +68,16 @@ TEST_F(WindowShapes, HudAndBoardFitEveryWindowWithoutOverlapping) {
         for (const char* n : {"imgGameInfo", "btnBooster1", "btnBooster2", "btnBooster3", "btnBooster4", "btnPause"}) {
             Node* node = hud->getChildByName(n);
             ASSERT_NE(node, nullptr) << n;
-            parts.push_back({n, worldBox(*node)});
+            parts.push_back({n, node->getWorldBoundingBox()});
         }
         Node* info = hud->getChildByName("imgGameInfo");
         std::vector<Part> labels;  // inside the panel
         for (const char* n : {"txtLevelNum", "txtStep", "txtScore", "txtMoveNum"})
-            if (Node* node = info->getChildByName(n)) labels.push_back({n, worldBox(*node)});
+            if (Node* node = info->getChildByName(n)) labels.push_back({n, node->getWorldBoundingBox()});
         if (Node* targets = info->getChildByName("imgTargetBack"))
             for (Node* slot : targets->getChildren())
                 if (slot->isVisible())
-                    if (Node* icon = slot->getChildByName("target_icon")) labels.push_back({slot->getName(), worldBox(*icon)});
+                    if (Node* icon = slot->getChildByName("target_icon")) labels.push_back({slot->getName(), icon->getWorldBoundingBox()});
         ASSERT_GE(labels.size(), 8u);
 
         for (const Part& p : parts) {
