@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -70,14 +70,24 @@ std::vector<Rect> FrameDamage::update(const DrawList& list, Size frame, Color4B 
     } else {
         // Each new item is paired with the first unused old item of the same
         // signature; the pairs in increasing order on both sides are kept.
-        std::unordered_map<uint64_t, std::vector<std::size_t>> oldBySignature;
-        for (std::size_t i = m_items.size(); i-- > 0;) oldBySignature[m_items[i].signature].push_back(i);
+        // Old items by signature, each run of equal signatures in order
+        // (sorted pairs instead of a map: no allocation in a steady frame).
+        std::vector<std::pair<uint64_t, std::size_t>>& oldBySignature = m_scratchPairs;
+        oldBySignature.clear();
+        for (std::size_t i = 0; i < m_items.size(); ++i) oldBySignature.emplace_back(m_items[i].signature, i);
+        std::sort(oldBySignature.begin(), oldBySignature.end());
+        std::vector<std::size_t>& nextOfRun = m_scratchNext;  // per pair: how many of its run are taken
+        nextOfRun.assign(oldBySignature.size(), 0);
         std::vector<int64_t> oldIndex(items.size(), -1);
         for (std::size_t i = 0; i < items.size(); ++i) {
-            auto it = oldBySignature.find(items[i].signature);
-            if (it == oldBySignature.end() || it->second.empty()) continue;
-            oldIndex[i] = int64_t(it->second.back());
-            it->second.pop_back();
+            auto it = std::lower_bound(oldBySignature.begin(), oldBySignature.end(),
+                                       std::make_pair(items[i].signature, std::size_t(0)));
+            if (it == oldBySignature.end() || it->first != items[i].signature) continue;
+            const auto first = std::size_t(it - oldBySignature.begin());
+            const std::size_t taken = nextOfRun[first];
+            if (first + taken >= oldBySignature.size() || oldBySignature[first + taken].first != items[i].signature) continue;
+            oldIndex[i] = int64_t(oldBySignature[first + taken].second);
+            ++nextOfRun[first];
         }
         std::vector<bool> newKept(items.size(), false), oldKept(m_items.size(), false);
         for (std::size_t i : longestIncreasing(oldIndex)) {

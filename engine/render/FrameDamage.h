@@ -9,6 +9,7 @@
 // window, or a first frame, is redrawn whole.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -37,6 +38,8 @@ private:
     // The kept frame's textures stay alive, so a texture made later cannot
     // reuse an address that a kept item's signature names.
     std::vector<Ptr<Texture>> m_textures;
+    std::vector<std::pair<uint64_t, std::size_t>> m_scratchPairs;
+    std::vector<std::size_t> m_scratchNext;
     Size m_frame;
     Color4B m_clear;
     bool m_valid = false;
