@@ -136,7 +136,9 @@ void GameBoard::absorbSpecialIntoSnow(CandyBlock* aArg, CandyBlock* bArg) {
 
 void GameBoard::processSwapColorWipeAndColorWipe(CandyBlock* a, CandyBlock* b) {
     if (!a || !b) return;
-    Vec2 centre = a->getRealPosition();
+    // A firing umbrella rings from the middle of its 2 by 2 cells (its node
+    // stands at its upper-left cell's lower-left corner).
+    Vec2 centre = a->getPosition() + Vec2(float(board::CELL_SIZE), 0.f);
     if (a->m_type != pt::UM) {
         centre = (a->getRealPosition() + b->getRealPosition()) * 0.5f;
         for (CandyBlock* p : {a, b}) {
