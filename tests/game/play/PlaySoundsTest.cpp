@@ -144,6 +144,7 @@ TEST_F(PlaySoundsTest, ArrivalsSoundOnTheBoardsClock) {
     CandyBlock* red = board().getObject(KIND_CANDY, 0, 0);
     CandyBlock* other = board().getObject(KIND_CANDY, 1, 0);
     ASSERT_TRUE(red && other && red->m_type != other->m_type);
+    ASSERT_FALSE(m_screen->targetSlots.empty()) << "the HUD's layout did not load";
     engine::Node* icon = m_screen->targetSlots.at(0)->getChildByName("target_icon");
     m_record->clear();
     const int before = g_nScore;
