@@ -505,7 +505,6 @@ int run(const Options& options) {
             else useTool(*screen, step.tool);
             if (BoardDriver::runUntilSettled(kMaxSettleFrames) < 0) {
                 std::fprintf(stderr, "sugarlane-lab: the board did not come to rest within 120 s after %s\n", describe(step).c_str());
-                { GameBoard* b = screen->currentBoard; std::fprintf(stderr, "DBG active %d busy %d wait %f touch %f moving %d turn %d flying %zu play %d\n", b->m_active, b->m_busy, b->m_waitTime, b->m_touchDelay, b->isAnyCandyMoving(), int(b->m_turnState), b->m_flyingToTarget.size(), screen->playState); }
                 return kExitNotQuiet;
             }
         }
