@@ -155,6 +155,9 @@ void SdlWindowHost::reportFrameSize(Application& app) {
     Director::getInstance()->setFrameSize(w, h);
     app.applicationScreenSizeChanged(w, h);
     m_needsPresent = true;
+    // A resized back buffer holds nothing we drew: draw and show it whole.
+    m_damage.invalidate();
+    m_showWholeBuffer = true;
 }
 
 void SdlWindowHost::handleWindowEvent(const SDL_Event& event, Application& app) {
@@ -291,15 +294,29 @@ void SdlWindowHost::drawKeptBackBuffer() {
     const unsigned long drawable = m_subBuffer.drawable();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_sdlRenderer, &w, &h);
+    if (w != m_keptWidth || h != m_keptHeight) {
+        // The driver gives a resized window its new buffers only at a swap; a copy
+        // from the old one fails in X. Swap once, then keep the new buffer.
+        m_keptWidth = w;
+        m_keptHeight = h;
+        m_renderer->render(director->getDrawList(), frame, director->getClearColor());
+        m_renderer->present();
+        m_damage.invalidate();
+        m_showWholeBuffer = true;
+        return;
+    }
     if (m_showWholeBuffer) {
         m_subBuffer.copy(display, drawable, 0, 0, w, h);
         m_showWholeBuffer = false;
         return;
     }
-    // The driver counts rows from the bottom.
+    // The driver counts rows from the bottom. The window may have changed size
+    // since the frame was laid out (its event comes later): a rectangle is cut
+    // to the buffer as it is now, since X refuses a copy that leaves it.
     for (const Rect& r : damage) {
-        const int x = int(r.getMinX()), y = int(r.getMinY()), rw = int(r.size.width), rh = int(r.size.height);
-        m_subBuffer.copy(display, drawable, x, h - y - rh, rw, rh);
+        const int x0 = std::clamp(int(r.getMinX()), 0, w), x1 = std::clamp(int(r.getMaxX()), 0, w);
+        const int y0 = std::clamp(int(r.getMinY()), 0, h), y1 = std::clamp(int(r.getMaxY()), 0, h);
+        if (x1 > x0 && y1 > y0) m_subBuffer.copy(display, drawable, x0, h - y1, x1 - x0, y1 - y0);
     }
 }
 
