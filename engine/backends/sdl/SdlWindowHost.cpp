@@ -342,6 +342,19 @@ void SdlWindowHost::drawFrame() {
     Director* director = Director::getInstance();
     const Size frame = director->getFrameSize();
     const DrawList& list = director->getDrawList();
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(m_sdlRenderer, &outputWidth, &outputHeight);
+    if (m_subBuffer.copy && m_shownWidth == 0) {
+        m_shownWidth = outputWidth;
+        m_shownHeight = outputHeight;
+    }
+    if (m_subBuffer.copy && (outputWidth != m_shownWidth || outputHeight != m_shownHeight)) {
+        // Mesa's software driver keeps the back buffer it showed parts of at
+        // the old size, and a copy out of it at the new size is an X error that
+        // ends the program: after a resize the kept texture takes over.
+        m_subBuffer = SubBufferCopy{};
+        m_damage.invalidate();
+    }
     if (m_subBuffer.copy) {
         drawKeptBackBuffer();
     } else if (ensureTarget(int(frame.width), int(frame.height))) {

@@ -19,7 +19,9 @@
 // the back buffer is the kept frame: it is never swapped, the damage is drawn
 // into it and only those rectangles are copied to the window. Elsewhere the
 // frame is kept in a target texture of the window's size, copied whole to the
-// window and presented. SUGARLANE_REDRAW=texture forces the target texture,
+// window and presented; so too after the window changed size (Mesa's
+// software driver cannot show part of a back buffer made at another size).
+// SUGARLANE_REDRAW=texture forces the target texture,
 // SUGARLANE_REDRAW=whole draws every frame whole (both for comparison), as
 // does a software renderer (its clipped scaled copies sample a little off).
 //
@@ -104,6 +106,7 @@ private:
     } m_subBuffer;
     int m_keptWidth = 0, m_keptHeight = 0;  // output size the kept back buffer was drawn at
     bool m_showWholeBuffer = true;  // the window lost its picture (exposed, first frame)
+    int m_shownWidth = 0, m_shownHeight = 0;  // output size the back buffer is kept at
     std::unique_ptr<SdlRenderer> m_renderer;
     std::unique_ptr<SdlImageDecoder> m_decoder;
     std::unique_ptr<SdlFontRasterizer> m_fonts;
