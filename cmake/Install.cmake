@@ -15,9 +15,10 @@ foreach(program sugarlane sugarlane-lab)
   endif()")
 endforeach()
 install(DIRECTORY "${SUGARLANE_CONTENT_DIR}/" DESTINATION "${SUGARLANE_INSTALL_DATADIR}" COMPONENT data)
-# The generated assets; the icons go to the desktop's icon theme instead.
+# The generated assets; the program's icons (the top folder "icons") go to
+# the desktop's icon theme instead. The game's own img_res/ui/icons stay.
 install(DIRECTORY "${SUGARLANE_GENERATED_ASSETS}/" DESTINATION "${SUGARLANE_INSTALL_DATADIR}" COMPONENT data
-        PATTERN "icons" EXCLUDE)
+        REGEX "^${SUGARLANE_GENERATED_ASSETS}/icons$" EXCLUDE)
 
 # Manual pages: the roff sources in docs/man/ with the version and the data
 # folder filled in, compressed as Debian ships them.

@@ -146,9 +146,7 @@ void PauseStandIn::build() {
     addTitle("Paused");
     addButtons({{"Resume", [this] { closeDlg(); }},
                 {"Quit level", [] {
-                     GameLayer* screen = GameLayer::getInstance();
-                     if (!screen || screen->getChildByTag(QUIT_DIALOG_TAG)) return;
-                     if (QuitStandIn* quit = QuitStandIn::create()) screen->addChild(quit, QUIT_DIALOG_TAG, QUIT_DIALOG_TAG);
+                     if (GameLayer* screen = GameLayer::getInstance()) screen->openQuitLayer();
                  }}});
 }
 
@@ -156,20 +154,6 @@ void PauseStandIn::closeDlg() {
     Ptr<PauseStandIn> keep(this);
     if (GameLayer* screen = GameLayer::getInstance()) screen->OnResumeClicked();
     removeFromParent();
-}
-
-// ===================================================================== quit
-
-QuitStandIn* QuitStandIn::create() { return createPanel<QuitStandIn>(); }
-
-void QuitStandIn::build() {
-    addTitle("Leave this level?");
-    addText("Leaving counts as failing it.");
-    addButtons({{"Leave", [this] {
-                     setVisible(false);
-                     GameLayer::leaveLevel(false);
-                 }},
-                {"Stay", [this] { closeDlg(); }}});
 }
 
 // ================================================================ tool shop

@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs the play screen opens, by their fixed tags, and plain
 // stand-ins for those whose own screens are not built yet: the pause panel,
-// the quit question, the tool shop and the coin shop. Each stand-in is a
+// the tool shop and the coin shop. Each stand-in is a
 // dimmed panel with a title, a line of text and text buttons; it swallows
 // every touch that begins while it is open (its own buttons come first), so
 // nothing beneath it hears the player. They are stand-ins, not the dialogs:
@@ -16,27 +16,11 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/scene/Layer.h"
+#include "game/play/PlayDialog.h"
 
 namespace engine {
 class EventListenerTouchOneByOne;
 }
-
-// Tags (also the z-orders) of the play screen's dialogs.
-constexpr int PAUSE_DIALOG_TAG = 10005;     // settings panel in its in-play form
-constexpr int CONTINUE_DIALOG_TAG = 10007;  // out of moves
-constexpr int QUIT_DIALOG_TAG = 10008;
-constexpr int COMPLETE_DIALOG_TAG = 10009;  // level complete (z 100000)
-constexpr int TOOL_SHOP_TAG = 10011;
-constexpr int COIN_SHOP_TAG = 10012;
-
-class PlayDialog : public engine::Layer {
-public:
-    // Closes the dialog as its close button does; the back key calls it.
-    virtual void closeDlg() { removeFromParent(); }
-    // Fits the dialog to the current screen size.
-    virtual void OnChangeScreenSize() {}
-};
 
 // A dimmed, touch-swallowing panel rebuilt from build() at every size change.
 class StandInPanel : public PlayDialog {
@@ -72,21 +56,11 @@ private:
 };
 
 // The pause panel: "Resume" (or the back key) resumes the level; "Quit
-// level" opens the quit question on the play screen.
+// level" opens the quit question (QuitLayer) on the play screen.
 class PauseStandIn : public StandInPanel {
 public:
     static PauseStandIn* create();
     void closeDlg() override;
-
-protected:
-    void build() override;
-};
-
-// "Leave this level?": leaving counts as failing it (the level is left
-// through GameLayer::leaveLevel); "Stay" closes the question.
-class QuitStandIn : public StandInPanel {
-public:
-    static QuitStandIn* create();
 
 protected:
     void build() override;

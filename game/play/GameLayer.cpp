@@ -144,14 +144,13 @@ GameLayer::LeaveHandler& leaveHandler() {
 
 void GameLayer::setLeaveHandler(LeaveHandler handler) { leaveHandler() = std::move(handler); }
 
-// Leaving goes through the loading screen to the map, which opens the next
-// level after a win and the same one again after a failure.
-void GameLayer::leaveLevel(bool won) {
+// Leaving goes through the loading screen, to the map or the level again.
+void GameLayer::leaveTo(int next) {
     if (leaveHandler()) {
-        leaveHandler()(won);
+        leaveHandler()(next);
         return;
     }
-    Scene* loading = LoadScene::scene(won ? LAYER_LEVEL_NEXT : LAYER_LEVEL_REPLAY);
+    Scene* loading = LoadScene::scene(static_cast<LAYER_ID>(next));
     GameLayer* old = getInstance();
     if (!old) {
         Director::getInstance()->replaceScene(loading);

@@ -9,9 +9,8 @@
 // One play screen exists at a time (getInstance); the destructor clears the
 // instance pointer. Times are seconds of game time (the director's dt).
 //
-// The end dialogs (level complete, out of moves) are stand-ins for now
-// (LevelEndStandIn): they show the result, record a win as the complete
-// dialog does, and then leave the level through the leave handler.
+// The end dialogs (level complete, out of moves, failed, quit) live in
+// game/screens and leave the level through leaveTo.
 //
 // Sections: states and messages; creation; HUD; counters; messages; level
 // end; state.
@@ -90,14 +89,13 @@ public:
     static GameLayer* create(int level);
     ~GameLayer() override;
 
-    // Called with won = true / false when the end stand-in is done; the
-    // default leaves through the loading screen for the map, which opens the
-    // next level after a win and the same one after a failure. Tests replace
-    // it; nullptr restores the default.
-    using LeaveHandler = std::function<void(bool won)>;
+    // Called with the LAYER_ID a dialog leaves the level for; the default
+    // leaves through the loading screen (and the screen's cover). Tests
+    // replace it; nullptr restores the default.
+    using LeaveHandler = std::function<void(int layer)>;
     static void setLeaveHandler(LeaveHandler handler);
-    // Leaves the level as the end dialog's buttons do.
-    static void leaveLevel(bool won);
+    // Leaves the level for `next` as the end dialogs' buttons do.
+    static void leaveTo(int next);
 
     // ==================================================================== HUD
 
@@ -187,6 +185,13 @@ public:
     bool detect_Failed();
     void failed(int state, float delaySeconds);
     void ShowFailed(int flag);
+    // The out of moves dialog bought more moves: the level plays on.
+    void continueWithMoves(int moves);
+    // The level is lost for good: the failed dialog (an open settings panel
+    // is removed without resuming the board).
+    void openLoseLife();
+    // The quit question, from the settings panel.
+    void openQuitLayer();
     void ShowLevelComplete();
     void processGetBonus();
     void shootStar();
@@ -303,7 +308,7 @@ private:
     void showStep(engine::Node* node);
     void clearArrivalTimes();
     void createCharacter();
-    void openEndStandIn(bool won);
+    void openEndDialog(bool won);
     // Tools and boosters (Tools.cpp).
     bool payForBooster(int booster);
     void flyAdd3();

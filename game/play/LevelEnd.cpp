@@ -18,7 +18,10 @@
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
 #include "game/play/GameLayer.h"
-#include "game/play/LevelEndStandIn.h"
+#include "game/screens/CompleteLayer.h"
+#include "game/screens/ContinueLayer.h"
+#include "game/screens/LoseLife.h"
+#include "game/screens/QuitLayer.h"
 #include "game/catalogue/ZLayers.h"
 
 using namespace engine;
@@ -90,7 +93,7 @@ void GameLayer::failed(int, float delaySeconds) {
 
 void GameLayer::ShowFailed(int flag) {
     if (flag != 0) return;
-    openEndStandIn(false);
+    openEndDialog(false);
 }
 
 // ====================================================================== win
@@ -155,14 +158,43 @@ void GameLayer::ShowWin() {
     runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([level] {
                                    if (level >= 1 && level <= 4) AdsControl::delayFullAds(0.f, 0);
                                }),
-                               DelayTime::create(0.3f), CallFunc::create([this] { openEndStandIn(true); })));
+                               DelayTime::create(0.3f), CallFunc::create([this] { openEndDialog(true); })));
     ZuBridge::sendUMEvent(g_nLevelIndex, 1);
 }
 
-void GameLayer::openEndStandIn(bool won) {
+void GameLayer::openEndDialog(bool won) {
     endDialogOpen = true;
     levelWon = won;
-    if (LevelEndStandIn* dialog = LevelEndStandIn::create(won)) addChild(dialog, won ? zorder::PLAY_TOP : zorder::dialogZ(10007), won ? 10009 : 10007);
+    if (won) {
+        if (CompleteLayer* dialog = CompleteLayer::create()) addChild(dialog, zorder::PLAY_TOP, CompleteLayer::TAG);
+        return;
+    }
+    if (getChildByTag(ContinueLayer::TAG)) return;
+    if (ContinueLayer* dialog = ContinueLayer::create()) addChild(dialog, zorder::dialogZ(ContinueLayer::TAG), ContinueLayer::TAG);
+}
+
+void GameLayer::continueWithMoves(int moves) {
+    endDialogOpen = false;
+    addMoves(moves);
+}
+
+// The level is over for good: an open settings panel goes without resuming
+// the board, which would otherwise play on behind the failed dialog.
+void GameLayer::openLoseLife() {
+    g_GameOver = true;
+    endDialogOpen = true;
+    levelWon = false;
+    if (pauseDialog) {
+        pauseDialog->removeFromParent();
+        pauseDialog.reset();
+    }
+    if (getChildByTag(LoseLife::TAG)) return;
+    if (LoseLife* dialog = LoseLife::create()) addChild(dialog, LoseLife::Z, LoseLife::TAG);
+}
+
+void GameLayer::openQuitLayer() {
+    if (getChildByTag(QuitLayer::TAG) || endDialogOpen) return;
+    if (QuitLayer* dialog = QuitLayer::create()) addChild(dialog, zorder::dialogZ(QuitLayer::TAG), QuitLayer::TAG);
 }
 
 // ============================================================= board change

@@ -69,7 +69,8 @@ bool GameLayer::isHudButtonAt(Vec2 worldPoint) const {
 }
 
 void GameLayer::relayoutDialogs() {
-    for (int tag : {COIN_SHOP_TAG, TOOL_SHOP_TAG, PAUSE_DIALOG_TAG, CONTINUE_DIALOG_TAG, COMPLETE_DIALOG_TAG, QUIT_DIALOG_TAG})
+    for (int tag : {COIN_SHOP_TAG, TOOL_SHOP_TAG, PAUSE_DIALOG_TAG, CONTINUE_DIALOG_TAG, COMPLETE_DIALOG_TAG, QUIT_DIALOG_TAG,
+                    LOSE_LIFE_TAG})
         if (auto* dialog = dynamic_cast<PlayDialog*>(findTagged(this, tag))) dialog->OnChangeScreenSize();
 }
 

@@ -22,6 +22,7 @@
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
 #include "game/screens/LevelLayer.h"
+#include "game/screens/BuyCoinLayer.h"
 #include "game/screens/LoadScene.h"
 
 using namespace engine;
@@ -231,11 +232,7 @@ void LevelLayer::openTargetLayer() { processEffectWhenEndScene(this, LoadScene::
 // TODO(dialogs): the settings panel in its map mode, z and tag 10005.
 void LevelLayer::openSettingLayer() {}
 
-// TODO(dialogs): the coin shop on `parent` at `position`, z and tag 10012.
-void LevelLayer::OnBuyCoin(Node* parent, Vec2 position) {
-    (void)parent;
-    (void)position;
-}
+void LevelLayer::OnBuyCoin(Node* parent, Vec2 position) { ::OnBuyCoin(parent, position); }
 
 // TODO(dialogs): the daily bonus dialog, z and tag 10014.
 void LevelLayer::openDailyBonus() {}

@@ -18,5 +18,6 @@ void writeParticles(Output& out);   // particle systems and their textures
 void writeSkeletons(Output& out);   // the girl and the witch
 void drawIcons(Output& out);        // the program's icon for the desktop (hicolor PNGs and SVG)
 void writeMapScreens(Output& out);  // the level map, its overlay and marker, the loading screen, the cover
+void writeDialogs(Output& out);     // the dialogs: level start and end, shops, daily bonus, rating
 
 }  // namespace artgen

@@ -86,7 +86,7 @@ void runFamilies(artgen::Output& out) {
     const std::vector<std::function<void(artgen::Output&)>> families = {
         artgen::drawBlockers,    artgen::drawCandies,    artgen::drawEffects,     artgen::drawBoardTiles,
         artgen::drawHudPictures, artgen::drawMessages,   artgen::writeAnimations, artgen::writeHudLayouts,
-        artgen::writeParticles,  artgen::writeSkeletons, artgen::drawIcons, artgen::writeMapScreens,
+        artgen::writeParticles,  artgen::writeSkeletons, artgen::drawIcons, artgen::writeMapScreens, artgen::writeDialogs,
     };
     unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
     std::vector<std::thread> pool;

@@ -172,8 +172,9 @@ TEST_F(RewardPayout, EachCodeReachesItsDialogOnTheNextFrame) {
 
     frames(1);
     EXPECT_EQ(g_nCoin, coins + 10);
-    EXPECT_EQ(m_screen->movesLeft, moves + 5);
-    EXPECT_EQ(m_screen->getChildByTag(ContinueLayer::TAG), nullptr) << "the dialog closes";
+    EXPECT_EQ(m_screen->movesLeft, moves + 5) << "the moves come before the slide-out";
+    frames(30);
+    EXPECT_EQ(m_screen->getChildByTag(ContinueLayer::TAG), nullptr) << "the dialog slides out";
     EXPECT_EQ(ContinueLayer::_instance, nullptr);
     EXPECT_TRUE(bonus->isDoubleGiftPaid());
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "game/screens/LoadScene.h"
 #include "PlayTestSupport.h"
 #include "engine/backends/sdl/SdlFontRasterizer.h"
 #include "engine/base/Log.h"
@@ -363,8 +364,9 @@ TEST_F(GameLayerTest, LeavingALevelGoesThroughTheMapToTheNextOrTheSameOne) {
         ASSERT_NE(open(levels, 1), nullptr);
         GameLayer::setLeaveHandler(nullptr);
         GameBoard* oldBoard = m_screen->currentBoard;
-        GameLayer::leaveLevel(c.won);
-        GameLayer::leaveLevel(c.won);  // a second press during the cover fade changes nothing more
+        const int next = c.won ? LAYER_LEVEL_NEXT : LAYER_LEVEL_REPLAY;
+        GameLayer::leaveTo(next);
+        GameLayer::leaveTo(next);  // a second press during the cover fade changes nothing more
         EXPECT_FALSE(oldBoard->m_active) << "the old board rests while the screen covers itself";
         std::vector<int> scenes;
         for (int f = 0; f < 60 * 8; ++f) {

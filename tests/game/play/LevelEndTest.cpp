@@ -11,7 +11,7 @@
 #include "game/board/BoardDriver.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
-#include "game/play/LevelEndStandIn.h"
+#include "game/screens/ContinueLayer.h"
 
 using namespace play_testing;
 
@@ -38,7 +38,7 @@ TEST_F(LevelEndTest, CompletingTheLastTargetWithTheLastMoveWins) {
     EXPECT_TRUE(m_screen->endDialogOpen);
     EXPECT_TRUE(m_screen->levelWon) << "the win test runs before the failure test";
     EXPECT_TRUE(m_screen->bonusRunning);
-    EXPECT_NE(m_screen->getChildByTag(10009), nullptr) << "the level complete stand-in is open";
+    EXPECT_NE(m_screen->getChildByTag(10009), nullptr) << "the level complete dialog is open";
     EXPECT_TRUE(std::find(m_events.begin(), m_events.end(), BridgeEvent{1, 1}) != m_events.end());
 }
 
@@ -53,8 +53,13 @@ TEST_F(LevelEndTest, RunningOutOfMovesWithTargetsOpenFails) {
     EXPECT_TRUE(m_screen->endDialogOpen);
     EXPECT_FALSE(m_screen->levelWon);
     EXPECT_EQ(m_screen->playState, STATE_FAILED);
-    EXPECT_NE(m_screen->getChildByTag(10007), nullptr) << "the out-of-moves stand-in is open";
-    EXPECT_TRUE(std::find(m_events.begin(), m_events.end(), BridgeEvent{1, 2}) != m_events.end());
+    auto* offer = dynamic_cast<ContinueLayer*>(m_screen->getChildByTag(10007));
+    ASSERT_NE(offer, nullptr) << "the out-of-moves dialog is open";
+    EXPECT_TRUE(std::find(m_events.begin(), m_events.end(), BridgeEvent{1, 2}) == m_events.end());
+    EXPECT_TRUE(offer->press("btnClose"));
+    EXPECT_TRUE(std::find(m_events.begin(), m_events.end(), BridgeEvent{1, 2}) != m_events.end())
+        << "declining the offer is the lost event";
+    EXPECT_NE(m_screen->getChildByTag(10013), nullptr) << "the failed dialog follows";
 }
 
 // The moves left become stripes 0.5 s + 0.1 s each after the bonus starts,
@@ -147,7 +152,7 @@ TEST_F(LevelEndTest, TheWinStoresFirstPlayOnlyForALevelWithoutStars) {
         EXPECT_TRUE(engine::SettingsStore::getInstance().hasKey("FIRST_PLAY"));
         EXPECT_EQ(engine::SettingsStore::getInstance().getBoolForKey("FIRST_PLAY", !c.firstPlay), c.firstPlay);
         frames(40);
-        EXPECT_TRUE(m_screen->endDialogOpen) << "the complete stand-in opens 0.6 s later";
+        EXPECT_TRUE(m_screen->endDialogOpen) << "the complete dialog opens 0.6 s later";
         g_nLevelStars[1] = 0;
         TearDown();
         SetUp();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayTestSupport.h"
+#include "game/screens/CompleteLayer.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/SettingsStore.h"
@@ -78,12 +79,12 @@ TEST_F(PlayScenarioTest, ALevelWonByTouchRunsTheBonusAndSavesTheHighScore) {
     EXPECT_TRUE(store.getBoolForKey("FIRST_PLAY", false));
     EXPECT_TRUE(g_bTopLevelSuccess);
 
-    // A tap on the stand-in (once it has shown for a second) leaves the level as won.
-    frames(70);
-    engine::EventDispatcher* input = engine::Director::getInstance()->getEventDispatcher();
-    input->dispatchTouchBegan(2, engine::Vec2(500, 300));
-    input->dispatchTouchEnded(2, engine::Vec2(500, 300));
-    EXPECT_EQ(m_leaves, std::vector<bool>{true});
+    // Next leaves for the map and the next level's start dialog.
+    auto* done = dynamic_cast<CompleteLayer*>(m_screen->getChildByTag(CompleteLayer::TAG));
+    ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(done->press("btnNext"));
+    EXPECT_FALSE(done->press("btnReplay")) << "a dialog that leaves ignores its other buttons";
+    EXPECT_EQ(m_leaves, std::vector<int>{LAYER_LEVEL_NEXT});
     g_App = nullptr;
 }
 

@@ -69,7 +69,7 @@ void PlayTest::SetUp() {
     g_nScore = 0;
     m_host.clear();
     ZuBridge::setHost(&m_host);
-    GameLayer::setLeaveHandler([this](bool won) { m_leaves.push_back(won); });
+    GameLayer::setLeaveHandler([this](int layer) { m_leaves.push_back(layer); });
     std::remove(storeFile().c_str());
     engine::SettingsStore::getInstance().open(storeFile());
 }

@@ -97,7 +97,7 @@ protected:
     GameLayer* m_screen = nullptr;
     engine::Ptr<engine::Scene> m_scene;
     std::vector<BridgeEvent> m_events;
-    std::vector<bool> m_leaves;  // won flag of every leaveLevel
+    std::vector<int> m_leaves;  // LAYER_ID of every leaveTo
 
 private:
     LevelEventHost m_host{m_events};

@@ -360,7 +360,8 @@ TEST_F(ToolsTest, TheBackKeyClosesTheTopDialog) {
     auto* pause = dynamic_cast<StandInPanel*>(m_screen->getChildByTag(PAUSE_DIALOG_TAG));
     ASSERT_TRUE(pause->press("Quit level"));
     ASSERT_NE(m_screen->getChildByTag(QUIT_DIALOG_TAG), nullptr);
-    back();  // the quit question goes, the pause panel stays
+    back();  // the quit question slides out, the pause panel stays
+    frames(30);
     EXPECT_EQ(m_screen->getChildByTag(QUIT_DIALOG_TAG), nullptr);
     EXPECT_NE(m_screen->getChildByTag(PAUSE_DIALOG_TAG), nullptr);
     back();  // the pause panel goes: the game runs again
@@ -389,10 +390,11 @@ TEST_F(ToolsTest, TheBackKeyClosesTheTopDialog) {
     frames(2);
     ASSERT_NE(m_screen->getChildByTag(CONTINUE_DIALOG_TAG), nullptr);
     back();
-    EXPECT_EQ(m_leaves, std::vector<bool>{false});
+    EXPECT_EQ(m_screen->getChildByTag(CONTINUE_DIALOG_TAG), nullptr);
+    EXPECT_NE(m_screen->getChildByTag(LOSE_LIFE_TAG), nullptr) << "declining opens the failed dialog";
+    EXPECT_TRUE(m_leaves.empty());
     EXPECT_EQ(m_screen->getChildByTag(PAUSE_DIALOG_TAG), nullptr);
-    // With the level over and no dialog to close, nothing.
-    m_screen->getChildByTag(CONTINUE_DIALOG_TAG)->removeFromParent();
+    // With the level over and no dialog the key closes, nothing.
     back();
     EXPECT_EQ(m_screen->getChildByTag(PAUSE_DIALOG_TAG), nullptr);
 }

@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "JniBridge.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/layout/CSLoader.h"
+#include "engine/backends/sdl/SdlImageDecoder.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/SettingsStore.h"
@@ -193,6 +196,11 @@ TEST_F(JniRoundTrip, TheGameCallsTheHostAndTheHostPaysOnTheMainThread) {
     g_App = &app;
     const int coins = g_nCoin;
     storeAvailableLevelIndex(42);
+    // The coin shop draws its generated layout.
+    engine::SdlImageDecoder decoder;
+    engine::Director::getInstance()->setImageDecoder(&decoder);
+    engine::FileUtils::getInstance().setSearchPaths({SUGARLANE_GENERATED_ASSETS});
+    engine::CSLoader::getInstance()->purge();
     engine::Ptr<BuyCoinLayer> shop(BuyCoinLayer::create());
     callJava("sugarlane/host/AdsController", "payFromHostThread", "(I)V", jint(8001));
     EXPECT_EQ(getStaticInt("sugarlane/host/AdsController", "topLevelSeen"), 42);
@@ -200,7 +208,9 @@ TEST_F(JniRoundTrip, TheGameCallsTheHostAndTheHostPaysOnTheMainThread) {
     engine::Director::getInstance()->mainLoop();
     EXPECT_EQ(g_nCoin, coins + 10) << "paid at the main thread's next frame";
     g_App = nullptr;
-    EXPECT_TRUE(m_log.empty());
+    // The shop's labels may note that this test binary has no font rasteriser.
+    for (const std::string& line : m_log)
+        if (line.find("font rasteriser") == std::string::npos) ADD_FAILURE() << line;
 }
 
 // A host method that throws leaves nothing pending: the bridge clears the
