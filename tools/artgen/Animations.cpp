@@ -15,6 +15,15 @@ namespace artgen {
 
 namespace {
 
+// The shine picture is opaque on black: added as light, its black adds nothing.
+Json addedLight() {
+    Json b = Json::object();
+    b.set("src", Json("SRC_ALPHA"));
+    b.set("dst", Json("ONE"));
+    return b;
+}
+
+
 const std::string kPic = "animations/pic/";
 const std::string kJewels = "pic/jewels_common/";
 
@@ -212,6 +221,7 @@ void writeCrow(Output& out) {
     Json dust = lsprite("dust", kPic + "dust.png", 0, -54);
     addKey(dust, "opacity", 0, 0);
     Json sparkleNode = lsprite("capSparkle", "pic/effect/efff.png", -14, 54, 0.1);
+    sparkleNode.set("blend", addedLight());
     addKey(sparkleNode, "opacity", 0, 0);
     Json body = lsprite("body", "pic/jewels_common/O4.png", 0, 0);
     addKey(body, "visible", 0, false);
@@ -589,6 +599,7 @@ void writeToolEffects(Output& out) {
         addKey(hammer, "rotation", 12, -30, "backOut");
         addKey(hammer, "rotation", 20, -20);
         Json hit = lsprite("hit", "pic/effect/efff.png", 64, 64, 0.2);
+        hit.set("blend", addedLight());
         addKey(hit, "opacity", 0, 0);
         addKey(hit, "opacity", 12, 255);
         scaleKeys(hit, 12, 0.2, 24, 2.2, "quadOut");

@@ -181,7 +181,14 @@ void drawGlows(Output& out) {
         rays(cr, 64, 64, 62, 12, hex(0xfff6c0));
         glow(cr, 64, 64, 40, hex(0xffe070), 0.9);
     });
-    save(out, "pic/effect/efff.png", 64, 64, [](cairo_t* cr) { rays(cr, 32, 32, 31, 8, hex(0xfff0b0)); });
+    // Opaque on black, like the rings: the firing wipe's glow blends as source
+    // colour plus the board times source alpha, so a transparent ground would
+    // black out a square of board behind the wipe. Layouts that show it add it.
+    save(out, "pic/effect/efff.png", 64, 64, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        rays(cr, 32, 32, 31, 8, hex(0xfff0b0));
+    });
     save(out, "pic/effect/row_col_effect_piece.png", 24, 24,
          [](cairo_t* cr) { sparkle(cr, 12, 12, 11, 1.0); });
     save(out, "pic/effect/chocolate_drop.png", 32, 32, [](cairo_t* cr) {
