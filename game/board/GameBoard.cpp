@@ -281,10 +281,10 @@ int GameBoard::getPos(int pos, int direction) {
     const int column = posColumn(pos);
     const int row = posRow(pos);
     switch (direction) {
-        case 1: return row < 8 ? makePos(column, row + 1) : -1;
-        case 2: return row >= 1 ? makePos(column, row - 1) : -1;
-        case 3: return column >= 1 ? makePos(column - 1, row) : -1;
-        case 4: return column <= 7 ? makePos(column + 1, row) : -1;
+        case board::DIR_UP: return row < board::GRID_SIZE - 1 ? makePos(column, row + 1) : -1;
+        case board::DIR_DOWN: return row >= 1 ? makePos(column, row - 1) : -1;
+        case board::DIR_LEFT: return column >= 1 ? makePos(column - 1, row) : -1;
+        case board::DIR_RIGHT: return column < board::GRID_SIZE - 1 ? makePos(column + 1, row) : -1;
         default: return pos;
     }
 }

@@ -269,7 +269,7 @@ void GameBoard::snowHitNarrow(CandyBlock* block, int cell, float at, bool jelly)
 }
 
 void GameBoard::snowHitWide(int pathCell, int direction, float at, bool jelly, CandyBlock* swallowed) {
-    const bool alongColumn = direction == 1 || direction == 2;
+    const bool alongColumn = direction == board::DIR_UP || direction == board::DIR_DOWN;
     const bool middleSpared = hasKind(KIND_TUNNEL, pathCell) ||
                               (board::isOnGrid(pathCell) && m_wipedCells.test(board::cellIndex(pathCell)));
     for (int offset = -1; offset <= 1; ++offset) {

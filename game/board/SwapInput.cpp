@@ -304,8 +304,9 @@ int GameBoard::canSwapCandy(int pos, int direction) {
     if (!b) return -1;
     for (int cell : {pos, t})
         if (hasKind(KIND_COVER, cell) || hasKind(KIND_CHAIN, cell) || hasKind(KIND_TUNNEL, cell)) return -1;
-    if ((direction == 1 && hasKind(KIND_WALL_TOP, pos)) || (direction == 2 && hasKind(KIND_WALL_TOP, t)) ||
-        (direction == 3 && hasKind(KIND_WALL_RIGHT, t)) || (direction == 4 && hasKind(KIND_WALL_RIGHT, pos)))
+    // A wall stands on the upper or right side of the cell that holds it.
+    if ((direction == board::DIR_UP && hasKind(KIND_WALL_TOP, pos)) || (direction == board::DIR_DOWN && hasKind(KIND_WALL_TOP, t)) ||
+        (direction == board::DIR_LEFT && hasKind(KIND_WALL_RIGHT, t)) || (direction == board::DIR_RIGHT && hasKind(KIND_WALL_RIGHT, pos)))
         return -1;
     if (a->kind() == KIND_BLOCKER || b->kind() == KIND_BLOCKER) return -1;
 
