@@ -5,6 +5,7 @@
 #include "game/board/GameBoard.h"
 #include "game/board/PlayScreenLink.h"
 #include "game/play/GameLayer.h"
+#include "game/screens/TutorialLayer.h"
 
 namespace BoardDriver {
 
@@ -18,6 +19,22 @@ int swap(GameBoard& board, int column, int row, int direction) {
     if (board.touchBeganAt(start)) result = board.touchMovedAt(end);
     board.touchEndedAt();
     return result;
+}
+
+int swapByTouch(GameBoard& board, int column, int row, int direction) {
+    static constexpr float kStep[5][2] = {{0, 0}, {0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+    const int d = direction >= 1 && direction <= 4 ? direction : 0;
+    const engine::Vec2 start = board::cellCentre(board::makePos(column, row));
+    const engine::Vec2 end = start + engine::Vec2(kStep[d][0], kStep[d][1]) * kDragDistance;
+    engine::Director* director = engine::Director::getInstance();
+    engine::EventDispatcher* events = director->getEventDispatcher();
+    const auto pixels = [&](engine::Vec2 boardPoint) { return director->convertDesignToFramePixels(board.convertToWorldSpace(boardPoint)); };
+    constexpr int kFingerId = 9002;
+    board.m_lastSwapResult = -2;
+    events->dispatchTouchBegan(kFingerId, pixels(start));
+    events->dispatchTouchMoved(kFingerId, pixels(end));
+    events->dispatchTouchEnded(kFingerId, pixels(end));
+    return board.m_lastSwapResult;
 }
 
 void tapScreen(engine::Vec2 design) {
@@ -59,7 +76,9 @@ bool isSettled(const GameBoard* board) {
     GameLayer* screen = playScreen::get();
     if (!screen) return board && board->isQuiet();
     if (screen->endDialogOpen) return true;
-    return screen->currentBoard == board && board->isQuiet() && screen->playState == STATE_PLAYING;
+    // A tutorial step still to show would change what a touch reaches.
+    const bool stepPending = board && board->tutorial() && board->tutorial()->stepPending();
+    return screen->currentBoard == board && board->isQuiet() && !stepPending && screen->playState == STATE_PLAYING;
 }
 
 int runUntilSettled(int maxFrames) {

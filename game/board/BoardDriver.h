@@ -23,6 +23,11 @@ constexpr float kDragDistance = 40.f;
 // of the gesture, -2 when it never got that far (refused touch).
 int swap(GameBoard& board, int column, int row, int direction);
 
+// The same gesture as a finger makes it: through the engine's event
+// dispatcher at the cell's place on the screen, so whatever lies over the
+// board (the tutorial's dark tiles, a dialog) takes the touch first. Returns
+// the gesture's canSwapCandy code, -2 when the board never saw it.
+int swapByTouch(GameBoard& board, int column, int row, int direction);
 // A press and release (no drag) at `design` (design units of the screen)
 // through the engine's event dispatcher, as a mouse click gives it.
 void tapScreen(engine::Vec2 design);

@@ -291,6 +291,11 @@ public:
     const BlockData* routeAt(int pos) const;
     // Level number of the board's record (0 before loadLevel).
     int levelNumber() const { return m_level ? m_level->level : 0; }
+    // The tutorial overlay (null before the first quiet tick) takes the
+    // board's world position and scale again; the play screen calls it each
+    // time it places the board container.
+    void placeTutorialOverlay();
+    TutorialLayer* tutorial() const { return m_tutorial.get(); }
     // The buried figure covering pos (figures are kept by serial, not by
     // cell), or null.
     const CandyBlock* figureCovering(int pos) const;

@@ -131,10 +131,15 @@ void GameBoard::createTutorialOverlay() {
     tutorial->initWithLevelIndex(this, m_level ? m_level->level : g_nLevelIndex);
     tutorial->showNextTutorial();
     tutorial->setAnchorPoint(Vec2::ZERO);
-    tutorial->setPosition(convertToWorldSpace(Vec2::ZERO));
-    const float worldScale = convertToWorldSpace(Vec2::ZERO).distance(convertToWorldSpace(Vec2(0, 100))) / 100.f;
-    tutorial->setScale(worldScale);
+    placeTutorialOverlay();
     screen->addChild(tutorial, zorder::PLAY_TOP);
+}
+
+void GameBoard::placeTutorialOverlay() {
+    if (!m_tutorial) return;
+    const Vec2 origin = convertToWorldSpace(Vec2::ZERO);
+    m_tutorial->setPosition(origin);
+    m_tutorial->setScale(origin.distance(convertToWorldSpace(Vec2(0, 100))) / 100.f);
 }
 
 void GameBoard::processWhenNoFallingCandies() {
@@ -221,8 +226,7 @@ void GameBoard::processAfterOneMove() {
         m_foamBrokenThisMove = false;
     }
     if (m_tutorial) {
-        Ptr<TutorialLayer> tutorial = m_tutorial;
-        schedule(w + 0.1, [tutorial] { tutorial->showNextTutorial(); });
+        m_tutorial->showNextTutorialAfter(float(w + 0.1));
     }
     m_witchAttacked = false;
 }

@@ -393,6 +393,8 @@ void GameLayer::placeBoardContainer() {
     if (g_ScreenOrientation == 1) fitBoardBetweenPanelAndButtons(scale, at);
     boardContainer->setScale(scale);
     boardContainer->setPosition(at);
+    // The overlay's dark tiles must lie on the cells they guard.
+    for (const Ptr<GameBoard>& board : boards) board->placeTutorialOverlay();
 }
 
 // In portrait the board stands between the info panel above and the button

@@ -17,6 +17,7 @@
 #include "game/play/DialogStandIns.h"
 #include "game/play/GameLayer.h"
 #include "game/screens/LoadScene.h"
+#include "game/screens/TutorialLayer.h"
 
 using namespace engine;
 
@@ -112,6 +113,7 @@ void GameLayer::OnResumeClicked() {
     currentBoard->m_active = m_boardActiveBeforePause;
     if (g_App) g_App->playBGM(BGM_PENGUIN, true);
     pauseDialog.reset();
+    if (TutorialLayer* tutorial = currentBoard->tutorial()) tutorial->showAfterPause();
 }
 
 // ======================================================================== keys
@@ -151,8 +153,11 @@ void GameLayer::onBackKey() {
         shop->closeDlg();
         return;
     }
-    // Hiding the tutorial overlay first comes with the tutorial.
+    // The overlay's tiles would lie over the pause panel and take its touches.
+    TutorialLayer* tutorial = currentBoard ? currentBoard->tutorial() : nullptr;
+    if (tutorial) tutorial->hideForPause();
     OnPause();
+    if (tutorial && !pauseDialog) tutorial->showAfterPause();
 }
 
 // A debug shortcut only: players never skip levels.

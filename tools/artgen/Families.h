@@ -19,5 +19,6 @@ void writeSkeletons(Output& out);   // the girl and the witch
 void drawIcons(Output& out);        // the program's icon for the desktop (hicolor PNGs and SVG)
 void writeMapScreens(Output& out);  // the level map, its overlay and marker, the loading screen, the cover
 void writeDialogs(Output& out);     // the dialogs: level start and end, shops, daily bonus, rating
+void drawStartScreens(Output& out);  // the tutorial's overlay tile and hand
 
 }  // namespace artgen

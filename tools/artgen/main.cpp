@@ -87,6 +87,7 @@ void runFamilies(artgen::Output& out) {
         artgen::drawBlockers,    artgen::drawCandies,    artgen::drawEffects,     artgen::drawBoardTiles,
         artgen::drawHudPictures, artgen::drawMessages,   artgen::writeAnimations, artgen::writeHudLayouts,
         artgen::writeParticles,  artgen::writeSkeletons, artgen::drawIcons, artgen::writeMapScreens, artgen::writeDialogs,
+        artgen::drawStartScreens,
     };
     unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
     std::vector<std::thread> pool;

@@ -501,7 +501,7 @@ int run(const Options& options) {
         if (BoardDriver::isEnded()) {
             (step.isSwap ? swap.skipped : step.tool.skipped) = true;
         } else {
-            if (step.isSwap) swap.result = BoardDriver::swap(*board, swap.column, swap.row, swap.direction);
+            if (step.isSwap) swap.result = BoardDriver::swapByTouch(*board, swap.column, swap.row, swap.direction);
             else useTool(*screen, step.tool);
             if (BoardDriver::runUntilSettled(kMaxSettleFrames) < 0) {
                 std::fprintf(stderr, "sugarlane-lab: the board did not come to rest within 120 s after %s\n", describe(step).c_str());

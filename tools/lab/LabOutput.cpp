@@ -14,6 +14,7 @@
 #include "game/effects/Character.h"
 #include "game/effects/Smoke.h"
 #include "game/play/GameLayer.h"
+#include "game/screens/TutorialLayer.h"
 
 namespace {
 
@@ -301,6 +302,30 @@ const char* labToolName(int tool) {
     return tool >= 0 && tool < TOOL_COUNT ? names[tool] : "none";
 }
 
+namespace {
+
+// The overlay as the player sees it: the step shown (0 before the first),
+// the clear cells a touch reaches and the half-lit ones, each [column, row].
+void writeTutorial(LabJson& json, const TutorialLayer* tutorial) {
+    const bool visible = tutorial && tutorial->isVisible();
+    json.beginObject("tutorial").field("visible", visible).field("step", tutorial ? tutorial->currentStep() : 0);
+    const TUTORIAL_DATA* step = tutorial ? tutorial->shownStep() : nullptr;
+    const auto cell = [&json](const char* p) {
+        json.beginArray(nullptr).field(nullptr, p[0] - '0').field(nullptr, p[1] - '0').endArray();
+    };
+    json.beginArray("clear");
+    if (step) {
+        cell(step->swap);
+        cell(step->swap + 2);
+    }
+    json.endArray().beginArray("half");
+    if (step)
+        for (const char* p = step->highlight; p[0] && p[1]; p += 2) cell(p);
+    json.endArray().endObject();
+}
+
+}  // namespace
+
 std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap,
                            const LabToolUse* tool, const LabEvents* events) {
     LabJson json;
@@ -319,6 +344,7 @@ std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int 
     for (int t = 0; t < TOOL_COUNT; ++t) json.field(labToolName(t), g_ToolInfos[t].count);
     for (const BoosterInfo& booster : g_BoosterInfos) json.field(booster.name, booster.count);
     json.endObject().field("armed", labToolName(g_curToolType));
+    writeTutorial(json, board.tutorial());
     json.beginArray("targets");
     for (const GameLayer::TargetState& target : screen.targets())
         json.beginObject()

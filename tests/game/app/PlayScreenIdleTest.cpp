@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kFramesPerSecond = 60;
 
-// The play screen of the first shipped level as the desktop program opens it,
+// The play screen of a shipped level without a guided move (level 7; the
+// tutorial's hand glides for ever) as the desktop program opens it,
 // with a draw list built on every changed frame (as in a window), and the
 // player doing nothing. Between the end of the opening and the hint that comes
 // after five idle seconds nothing moves, so no frame may need redrawing: a
@@ -23,7 +24,7 @@ constexpr int kFramesPerSecond = 60;
 // would keep the window presenting for nothing. The hint itself pulses, which
 // is motion, so the screen redraws again once it shows. So is the character's
 // idle loop beside the board: it is hidden for the still part and then shown.
-TEST(PlayScreenIdle, FirstLevelStandsStillUntilTheHintShows) {
+TEST(PlayScreenIdle, UnguidedLevelStandsStillUntilTheHintShows) {
     engine::Director::resetForTests();
     engine::FileUtils::getInstance().setDefaultSearchPaths(SUGARLANE_GENERATED_ASSETS,
                                                            std::string(SUGARLANE_SOURCE_DIR) + "/content");
@@ -31,7 +32,7 @@ TEST(PlayScreenIdle, FirstLevelStandsStillUntilTheHintShows) {
     {
         engine::HeadlessHost host;  // screenshots mode: draw lists are built
         GameApp::LaunchOptions launch;
-        launch.level = 1;
+        launch.level = 7;
         GameApp app(launch);
         ASSERT_TRUE(host.launch(app));
         engine::Director* director = engine::Director::getInstance();

@@ -501,3 +501,42 @@ TEST(LabTest, TheWitchStandsBesideAWitchLevelAndTheTextFormShowsTheCounts) {
     }));
     EXPECT_TRUE(has("  character witch state 1  jump 0 attack 0 shock 0"));
 }
+
+// The shipped level 1 guides its first moves: the overlay's state is on every
+// board state, and a finger on a dark cell reaches no candy.
+TEST(LabTest, StatesShowTheTutorialAndDarkCellsTakeNoSwap) {
+    const RunResult run = runLab("play 1 --seed 3 --json --swap 0,0,1 --swap 3,6,4", "", std::string(SUGARLANE_SOURCE_DIR) + "/content/levels");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 3u);
+    const auto cells = [](const rapidjson::Value& list) {
+        std::string text;
+        for (const auto& cell : list.GetArray()) text += std::to_string(cell[0].GetInt()) + std::to_string(cell[1].GetInt()) + " ";
+        return text;
+    };
+    struct Expected {
+        bool visible;
+        int step;
+        const char* clear;
+        const char* half;
+        int moves;
+        int result;  // the swap's result, -9 for the set-up state
+    } const expected[] = {
+        {true, 1, "36 46 ", "45 47 ", 0, -9},
+        {true, 1, "36 46 ", "45 47 ", 0, -2},  // the dark tile took the touch: no move used
+        {true, 2, "42 32 ", "31 33 ", -1, 1},
+    };
+    const int movesAtStart = parse(run.lines[0])["moves"].GetInt();
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE("state " + std::to_string(i));
+        const rapidjson::Document state = parse(run.lines[i]);
+        const rapidjson::Value& tutorial = state["tutorial"];
+        EXPECT_EQ(tutorial["visible"].GetBool(), expected[i].visible);
+        EXPECT_EQ(tutorial["step"].GetInt(), expected[i].step);
+        EXPECT_EQ(cells(tutorial["clear"]), expected[i].clear);
+        EXPECT_EQ(cells(tutorial["half"]), expected[i].half);
+        EXPECT_EQ(state["moves"].GetInt(), movesAtStart + expected[i].moves);
+        if (expected[i].result != -9) {
+            EXPECT_EQ(state["swap"]["result"].GetInt(), expected[i].result);
+        }
+    }
+}

@@ -20,6 +20,7 @@
 #include "game/board/GameBoard.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/level/LevelsData.h"
+#include "game/screens/TutorialLayer.h"
 
 namespace {
 
@@ -120,37 +121,35 @@ TEST_F(ShippedLevelsTest, EveryLevelHasALegalMoveAfterSetUp) {
     EXPECT_TRUE(engine::MessageBox::records().empty());
 }
 
-// The guided moves of levels 1 to 9 (level, step, move as "c1r1c2r2").
-struct GuidedMove {
-    int level;
-    int step;
-    const char* swap;
-};
-constexpr GuidedMove kGuidedMoves[] = {
-    {1, 1, "3646"}, {1, 2, "4232"}, {2, 1, "2322"}, {2, 2, "2223"}, {3, 1, "3646"}, {3, 2, "4544"}, {4, 1, "3736"},
-    {5, 1, "4647"}, {5, 2, "4746"}, {6, 1, "3545"}, {6, 2, "4443"}, {8, 1, "2515"}, {9, 1, "2726"},
-};
-
 // Every guided move matches on the first turn of its step, as the overlay
 // checks it, whatever the refill brought.
 TEST_F(ShippedLevelsTest, GuidedMovesMatchOnTheFirstTurnOfTheirStep) {
-    for (int level = 1; level <= 9; ++level) {
+    int covered = 0;
+    for (int level = 1; level <= kShippedLevels; ++level) {
+        bool guided = false;
+        for (const TUTORIAL_DATA& step : g_tutData) guided = guided || step.level == level;
+        if (!guided) continue;
         for (long long seed : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}) {
             LevelRun run(level, seed);
             ASSERT_TRUE(run.settled());
-            for (const GuidedMove& step : kGuidedMoves) {
+            for (const TUTORIAL_DATA& step : g_tutData) {
                 if (step.level != level) continue;
                 SCOPED_TRACE("level " + std::to_string(level) + " step " + std::to_string(step.step) + " seed " + std::to_string(seed));
                 const int c1 = step.swap[0] - '0', r1 = step.swap[1] - '0', c2 = step.swap[2] - '0', r2 = step.swap[3] - '0';
-                const int direction = r2 < r1 ? 2 : r2 > r1 ? 1 : c2 < c1 ? 3 : 4;
+                const int direction = TutorialLayer::moveDirection(c1, r1, c2, r2);
                 GameBoard* board = run.board();
                 ASSERT_TRUE(board->getObject(KIND_CANDY, c1, r1));
                 EXPECT_GE(board->canSwapCandy(board::makePos(c1, r1), direction), 1);
                 board->m_matchGroup.clear();
                 EXPECT_GE(run.play(c1, r1, direction), 1);
+                covered += seed == 1;
             }
         }
     }
+    // Every row whose level the shipped catalogue holds was played.
+    int held = 0;
+    for (const TUTORIAL_DATA& step : g_tutData) held += step.level <= kShippedLevels;
+    EXPECT_EQ(covered, held);
 }
 
 // Not a pass/fail check (the refill is random): how many levels a simple
