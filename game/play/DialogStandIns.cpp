@@ -12,7 +12,6 @@
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
 #include "game/play/GameLayer.h"
-#include "game/play/Wallet.h"
 
 using namespace engine;
 
@@ -154,61 +153,4 @@ void PauseStandIn::closeDlg() {
     Ptr<PauseStandIn> keep(this);
     if (GameLayer* screen = GameLayer::getInstance()) screen->OnResumeClicked();
     removeFromParent();
-}
-
-// ================================================================ tool shop
-
-ToolShopStandIn* ToolShopStandIn::create(int tool) {
-    if (tool < 0 || tool >= TOOL_COUNT) return nullptr;
-    return createPanel<ToolShopStandIn>([tool](ToolShopStandIn& shop) { shop.m_tool = tool; });
-}
-
-int ToolShopStandIn::packSize(int pack) { return pack == 0 ? 1 : pack == 1 ? 3 : 6; }
-
-// Bigger packs are cheaper per tool; the prices are worked out in single
-// precision and cut to whole coins.
-int ToolShopStandIn::packPrice(int tool, int pack) {
-    const float price = float(g_ToolInfos[tool].price);
-    if (pack == 0) return g_ToolInfos[tool].price;
-    if (pack == 1) return static_cast<int>(price * 3.f * 0.86f);
-    return static_cast<int>(price * 6.f * 0.73f);
-}
-
-void ToolShopStandIn::build() {
-    addTitle(g_ToolInfos[m_tool].name);
-    char line[96];
-    std::snprintf(line, sizeof line, "Owned %d  -  coins %s", g_ToolInfos[m_tool].count, getCommaStr(g_nCoin).c_str());
-    addText(line);
-    std::vector<std::pair<std::string, std::function<void()>>> buttons;
-    for (int pack = 0; pack < 3; ++pack) {
-        std::snprintf(line, sizeof line, "Buy %d for %d coins", packSize(pack), packPrice(m_tool, pack));
-        buttons.emplace_back(line, [this, pack] { onBuy(pack); });
-    }
-    buttons.emplace_back("Close", [this] { closeDlg(); });
-    addButtons(std::move(buttons));
-}
-
-void ToolShopStandIn::onBuy(int pack) {
-    const int price = packPrice(m_tool, pack);
-    if (g_nCoin < price) {
-        if (!getChildByTag(COIN_SHOP_TAG))
-            if (CoinShopStandIn* coins = CoinShopStandIn::create()) addChild(coins, COIN_SHOP_TAG, COIN_SHOP_TAG);
-        return;
-    }
-    wallet::changeGold(-price);
-    wallet::changeTool(m_tool, packSize(pack));
-    g_curToolType = static_cast<TOOL_TYPE>(m_tool);
-    if (GameLayer* screen = GameLayer::getInstance()) screen->updateToolInfo();
-    closeDlg();
-}
-
-// ================================================================ coin shop
-
-CoinShopStandIn* CoinShopStandIn::create() { return createPanel<CoinShopStandIn>(); }
-
-void CoinShopStandIn::build() {
-    addTitle("Coin shop");
-    addText("Coins " + getCommaStr(g_nCoin));
-    addText("Coins for advertisements come in a later build.");
-    addButtons({{"Close", [this] { closeDlg(); }}});
 }

@@ -1,10 +1,8 @@
 #pragma once
-// The dialogs the play screen opens, by their fixed tags, and plain
-// stand-ins for those whose own screens are not built yet: the pause panel,
-// the tool shop and the coin shop. Each stand-in is a
+// A plain stand-in for the pause panel until the settings panel exists: a
 // dimmed panel with a title, a line of text and text buttons; it swallows
 // every touch that begins while it is open (its own buttons come first), so
-// nothing beneath it hears the player. They are stand-ins, not the dialogs:
+// nothing beneath it hears the player. It is a stand-in, not the dialog:
 // no layout, no opening animation, no slide-out.
 //
 // Every dialog of the play screen is a PlayDialog: the back key closes the
@@ -61,36 +59,6 @@ class PauseStandIn : public StandInPanel {
 public:
     static PauseStandIn* create();
     void closeDlg() override;
-
-protected:
-    void build() override;
-};
-
-// The tool shop for one tool: packs of 1, 3 and 6 for coins. A pack bought
-// is paid, added to the owned tools and armed; with too few coins the coin
-// shop opens on the shop instead.
-class ToolShopStandIn : public StandInPanel {
-public:
-    static ToolShopStandIn* create(int tool);
-    int tool() const { return m_tool; }
-    // Pack sizes and prices of the shop for `tool` (index 0..2).
-    static int packSize(int pack);
-    static int packPrice(int tool, int pack);
-    // Buys pack 0..2 as its button does.
-    void onBuy(int pack);
-
-protected:
-    void build() override;
-
-private:
-    int m_tool = 0;
-};
-
-// The coin shop: coins come from advertisements, which this build does not
-// show yet; it shows the balance and closes.
-class CoinShopStandIn : public StandInPanel {
-public:
-    static CoinShopStandIn* create();
 
 protected:
     void build() override;

@@ -22,6 +22,7 @@
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
 #include "game/play/DialogStandIns.h"
+#include "game/screens/BuyToolLayer.h"
 #include "game/play/GameLayer.h"
 #include "game/play/Wallet.h"
 
@@ -160,7 +161,7 @@ void GameLayer::OnToolClick(Node* button) {
 
 void GameLayer::openToolShop(int tool) {
     if (getChildByTag(TOOL_SHOP_TAG)) return;
-    if (ToolShopStandIn* shop = ToolShopStandIn::create(tool)) addChild(shop, TOOL_SHOP_TAG, TOOL_SHOP_TAG);
+    if (BuyToolLayer* shop = BuyToolLayer::create(tool)) addChild(shop, TOOL_SHOP_TAG, TOOL_SHOP_TAG);
 }
 
 void GameLayer::updateToolInfo() {

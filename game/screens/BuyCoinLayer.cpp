@@ -12,6 +12,7 @@
 #include "game/board/RefUtil.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/play/Wallet.h"
+#include "game/screens/BuyToolLayer.h"
 #include "game/screens/ContinueLayer.h"
 #include "game/screens/LevelLayer.h"
 
@@ -123,6 +124,7 @@ void BuyCoinLayer::updateGold() {
     if (!parent) return;
     if (auto* map = dynamic_cast<LevelLayer*>(parent)) map->startUpdate();
     else if (auto* cont = dynamic_cast<ContinueLayer*>(parent)) cont->startUpdate();
+    else if (auto* tools = dynamic_cast<BuyToolLayer*>(parent)) tools->startUpdate();
 }
 
 void BuyCoinLayer::onClose(bool byButton) {

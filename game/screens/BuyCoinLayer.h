@@ -40,7 +40,7 @@ public:
     static void setAdsClickTime(int slot);
     // A rewarded video of code 8001 was watched: +10 coins.
     void rewardedVideoFinish();
-    // The parent (the map or the out-of-moves dialog) runs its coin counter.
+    // The parent (map, out-of-moves dialog, tool shop) runs its coin counter.
     void updateGold();
     void onClose(bool byButton);
     void closeDlg() override { onClose(false); }

@@ -23,7 +23,10 @@
 #include "game/effects/UIUtils.h"
 #include "game/screens/LevelLayer.h"
 #include "game/screens/BuyCoinLayer.h"
+#include "game/screens/DlgDailyBonus.h"
 #include "game/screens/LoadScene.h"
+#include "game/screens/RateLayer.h"
+#include "game/screens/TargetLayer.h"
 
 using namespace engine;
 
@@ -225,20 +228,25 @@ std::vector<int> LevelLayer::openDialogs() const {
 
 // =================================================================== dialogs
 
-// Stand-in for the level start dialog: the level opens at once, through the
-// loading screen.
-void LevelLayer::openTargetLayer() { processEffectWhenEndScene(this, LoadScene::scene(LAYER_GAME)); }
+void LevelLayer::openTargetLayer() {
+    if (getChildByTag(TAG_TARGET_LAYER)) return;
+    if (TargetLayer* dialog = TargetLayer::create()) addChild(dialog, TargetLayer::Z, TAG_TARGET_LAYER);
+}
 
 // TODO(dialogs): the settings panel in its map mode, z and tag 10005.
 void LevelLayer::openSettingLayer() {}
 
 void LevelLayer::OnBuyCoin(Node* parent, Vec2 position) { ::OnBuyCoin(parent, position); }
 
-// TODO(dialogs): the daily bonus dialog, z and tag 10014.
-void LevelLayer::openDailyBonus() {}
+void LevelLayer::openDailyBonus() {
+    if (getChildByTag(TAG_DAILY_BONUS)) return;
+    if (DlgDailyBonus* dialog = DlgDailyBonus::create()) addChild(dialog, TAG_DAILY_BONUS, TAG_DAILY_BONUS);
+}
 
-// TODO(dialogs): the rating dialog, z 100 and tag 10015.
-void LevelLayer::openRateLayer() {}
+void LevelLayer::openRateLayer() {
+    if (getChildByTag(TAG_RATE_LAYER)) return;
+    if (RateLayer* dialog = RateLayer::create()) addChild(dialog, RateLayer::Z, TAG_RATE_LAYER);
+}
 
 // TODO(start screens): the start menu, through the screen change.
 void LevelLayer::leaveForMenu() {}

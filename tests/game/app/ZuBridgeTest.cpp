@@ -171,7 +171,7 @@ TEST_F(RewardPayout, EachCodeReachesItsDialogOnTheNextFrame) {
     EXPECT_FALSE(bonus->isDoubleGiftPaid());
 
     frames(1);
-    EXPECT_EQ(g_nCoin, coins + 10);
+    EXPECT_EQ(g_nCoin, coins + 10 + 2 * 2) << "the coin video and the first day's gift doubled";
     EXPECT_EQ(m_screen->movesLeft, moves + 5) << "the moves come before the slide-out";
     frames(30);
     EXPECT_EQ(m_screen->getChildByTag(ContinueLayer::TAG), nullptr) << "the dialog slides out";

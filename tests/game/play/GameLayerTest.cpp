@@ -7,7 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "game/screens/LevelLayer.h"
 #include "game/screens/LoadScene.h"
+#include "game/screens/TargetLayer.h"
 #include "PlayTestSupport.h"
 #include "engine/backends/sdl/SdlFontRasterizer.h"
 #include "engine/base/Log.h"
@@ -369,14 +371,21 @@ TEST_F(GameLayerTest, LeavingALevelGoesThroughTheMapToTheNextOrTheSameOne) {
         GameLayer::leaveTo(next);  // a second press during the cover fade changes nothing more
         EXPECT_FALSE(oldBoard->m_active) << "the old board rests while the screen covers itself";
         std::vector<int> scenes;
+        bool played = false;
         for (int f = 0; f < 60 * 8; ++f) {
             frames(1);
             const int tag = engine::Director::getInstance()->getRunningScene()->getTag();
             if (scenes.empty() || scenes.back() != tag) scenes.push_back(tag);
+            // The map reopens the level's start dialog; its play button starts it.
+            LevelLayer* map = LevelLayer::_instance;
+            auto* start = map ? dynamic_cast<TargetLayer*>(map->getChildByTag(TargetLayer::TAG)) : nullptr;
+            if (start && !played) played = start->press("btnPlay");
         }
+        EXPECT_TRUE(played) << "the start dialog opens on the map";
+        // A level the catalogue lacks comes back to the map.
         const std::vector<int> expected =
             c.finalScene == 10002 ? std::vector<int>{10002, 2, 10001, 2, 10002} : std::vector<int>{10002, 2, 10001, 2, 10001};
-        EXPECT_EQ(scenes, expected) << "play, loading, map, loading, then the level";
+        EXPECT_EQ(scenes, expected) << "play, loading, map, then through its start dialog the level";
         EXPECT_EQ(g_nLevelIndex, c.opened);
         if (c.finalScene == 10002) {
             GameLayer* now = GameLayer::getInstance();

@@ -22,6 +22,8 @@
 #include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/play/DialogStandIns.h"
+#include "game/screens/BuyCoinLayer.h"
+#include "game/screens/BuyToolLayer.h"
 
 using namespace play_testing;
 using board::makePos;
@@ -247,7 +249,7 @@ TEST_F(ToolsTest, AToolNotOwnedOpensTheToolShop) {
     m_app->changeGold(-50 + 41);
     m_screen->updateToolInfo();
     clickTool(TOOL_CRANE);
-    auto* shop = dynamic_cast<ToolShopStandIn*>(m_screen->getChildByTag(TOOL_SHOP_TAG));
+    auto* shop = dynamic_cast<BuyToolLayer*>(m_screen->getChildByTag(TOOL_SHOP_TAG));
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->getLocalZOrder(), TOOL_SHOP_TAG);
     EXPECT_EQ(shop->tool(), TOOL_CRANE);
@@ -260,7 +262,8 @@ TEST_F(ToolsTest, AToolNotOwnedOpensTheToolShop) {
     EXPECT_EQ(g_nCoin, 0);
     EXPECT_EQ(g_ToolInfos[TOOL_CRANE].count, 3);
     EXPECT_EQ(g_curToolType, TOOL_CRANE) << "a bought tool is armed";
-    EXPECT_EQ(m_screen->getChildByTag(TOOL_SHOP_TAG), nullptr);
+    frames(30);
+    EXPECT_EQ(m_screen->getChildByTag(TOOL_SHOP_TAG), nullptr) << "the shop slides out";
     EXPECT_TRUE(toolButton(*m_screen, TOOL_CRANE)->getChildByName("check")->isVisible());
 }
 
@@ -373,15 +376,17 @@ TEST_F(ToolsTest, TheBackKeyClosesTheTopDialog) {
     // on it closes first.
     m_app->changeTool(TOOL_BOMB, -2);
     clickTool(TOOL_BOMB);
-    auto* shop = dynamic_cast<ToolShopStandIn*>(m_screen->getChildByTag(TOOL_SHOP_TAG));
+    auto* shop = dynamic_cast<BuyToolLayer*>(m_screen->getChildByTag(TOOL_SHOP_TAG));
     ASSERT_NE(shop, nullptr);
     m_app->changeGold(-g_nCoin);
     shop->onBuy(0);
     ASSERT_NE(shop->getChildByTag(COIN_SHOP_TAG), nullptr);
     back();
+    frames(30);
     EXPECT_EQ(shop->getChildByTag(COIN_SHOP_TAG), nullptr);
     EXPECT_EQ(m_screen->getChildByTag(TOOL_SHOP_TAG), shop);
     back();
+    frames(30);
     EXPECT_EQ(m_screen->getChildByTag(TOOL_SHOP_TAG), nullptr);
     EXPECT_EQ(m_screen->getChildByTag(PAUSE_DIALOG_TAG), nullptr);
 
@@ -406,23 +411,18 @@ TEST_F(ToolsTest, OpenDialogsFollowATurnOfTheWindow) {
     m_app->changeTool(TOOL_HAMMER, -2);
     m_app->changeGold(-g_nCoin);
     clickTool(TOOL_HAMMER);
-    auto* shop = dynamic_cast<ToolShopStandIn*>(m_screen->getChildByTag(TOOL_SHOP_TAG));
+    auto* shop = dynamic_cast<BuyToolLayer*>(m_screen->getChildByTag(TOOL_SHOP_TAG));
     ASSERT_NE(shop, nullptr);
     shop->onBuy(0);
-    auto* coins = dynamic_cast<StandInPanel*>(shop->getChildByTag(COIN_SHOP_TAG));
+    auto* coins = dynamic_cast<BuyCoinLayer*>(shop->getChildByTag(COIN_SHOP_TAG));
     ASSERT_NE(coins, nullptr);
-    auto closeX = [](engine::Node* panel, const char* title) {
-        for (engine::Node* holder : panel->getChildren())
-            for (engine::Node* child : holder->getChildren())
-                if (child->getName() == title) return holder->getPositionX();
-        return -1.f;
-    };
-    const float shopX = closeX(shop, "Close"), coinX = closeX(coins, "Close");
-    ASSERT_GT(shopX, 0.f);
+    const engine::Vec2 shopAt = shop->root()->getPosition(), coinAt = coins->root()->getPosition();
+    const float shopScale = shop->root()->getScale();
     setWindow(576, 1024);
     frames(31);
-    EXPECT_NE(closeX(shop, "Close"), shopX) << "the tool shop is centred on the new screen";
-    EXPECT_NE(closeX(coins, "Close"), coinX) << "and so is the coin shop on it";
+    EXPECT_NE(shop->root()->getPosition(), shopAt) << "the tool shop is centred on the new screen";
+    EXPECT_NE(shop->root()->getScale(), shopScale) << "and fitted to it";
+    EXPECT_NE(coins->root()->getPosition(), coinAt) << "and so is the coin shop on it";
     EXPECT_EQ(shop->getChildByTag(COIN_SHOP_TAG), coins) << "a new layout keeps the coin shop open";
 }
 

@@ -23,12 +23,8 @@ namespace {
 
 class LevelOverlayTest : public MapTest {
 protected:
-    // The map asked to change to the loading screen for the play screen.
-    bool startsTheLevel() const {
-        if (!m_map->isLeaving()) return false;
-        auto* loading = dynamic_cast<LoadScene*>(m_map->nextScene()->getChildByTag(LOAD_SCENE_TAG));
-        return loading && loading->nextLayer() == LAYER_GAME;
-    }
+    // The map opened the level start dialog (its play button starts the level).
+    bool startsTheLevel() const { return m_map->getChildByTag(TAG_TARGET_LAYER) != nullptr; }
     static void pressBack() {
         engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
         events->dispatchKey(engine::EventKeyboard::KeyCode::KEY_BACK, true);
