@@ -294,17 +294,6 @@ void SdlWindowHost::drawKeptBackBuffer() {
     const unsigned long drawable = m_subBuffer.drawable();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_sdlRenderer, &w, &h);
-    if (w != m_keptWidth || h != m_keptHeight) {
-        // The driver gives a resized window its new buffers only at a swap; a copy
-        // from the old one fails in X. Swap once, then keep the new buffer.
-        m_keptWidth = w;
-        m_keptHeight = h;
-        m_renderer->render(director->getDrawList(), frame, director->getClearColor());
-        m_renderer->present();
-        m_damage.invalidate();
-        m_showWholeBuffer = true;
-        return;
-    }
     if (m_showWholeBuffer) {
         m_subBuffer.copy(display, drawable, 0, 0, w, h);
         m_showWholeBuffer = false;

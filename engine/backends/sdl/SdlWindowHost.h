@@ -104,7 +104,6 @@ private:
         unsigned long (*drawable)() = nullptr;
         void (*copy)(void*, unsigned long, int, int, int, int) = nullptr;
     } m_subBuffer;
-    int m_keptWidth = 0, m_keptHeight = 0;  // output size the kept back buffer was drawn at
     bool m_showWholeBuffer = true;  // the window lost its picture (exposed, first frame)
     int m_shownWidth = 0, m_shownHeight = 0;  // output size the back buffer is kept at
     std::unique_ptr<SdlRenderer> m_renderer;
