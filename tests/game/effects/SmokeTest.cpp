@@ -83,8 +83,11 @@ TEST_F(SmokeTest, EachTypeDropsItsPiecesAtItsInterval) {
             EXPECT_LE(std::fabs(dropped[i]->getPositionX() - 400.f), c.maxOffset);
             EXPECT_LE(std::fabs(dropped[i]->getPositionY() - 300.f), c.maxOffset);
         }
+        // Ending removes the trail from its parent, which held its only
+        // reference: hold it here for the check that follows.
+        const Ptr<Smoke> kept(trail);
         trail->smokeEnd();
-        EXPECT_EQ(trail->getParent(), nullptr);
+        EXPECT_EQ(kept->getParent(), nullptr);
         const std::size_t left = pieces(nullptr).size();
         EXPECT_EQ(left, dropped.size()) << "dropped pieces stay after the trail ends";
         frames(int(std::lround(c.lifetime * 60.f)) - 1);
