@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Fuzzes the parsers with libFuzzer, AddressSanitizer and UBSan.
+# Fuzzes the parsers and the board with libFuzzer, AddressSanitizer and UBSan.
 #
 #   scripts/fuzz.sh [SECONDS] [NAME...]
 #
 # Builds every fuzz/<name>_fuzz.cpp (or only the NAMEs given, e.g. "plist")
 # in a separate clang tree ($FUZZ_BUILD_DIR, default build-fuzz/) and runs
-# each for SECONDS (default 60). The committed corpus fuzz/corpus/<name>/ seeds
-# the run; new inputs go to build-fuzz/corpus/<name>/, crashes to
-# build-fuzz/artifacts/<name>/. Replay a crash in the normal build with
+# the targets side by side, each for SECONDS of wall time (default 60) with
+# $FUZZ_WORKERS libFuzzer workers (default 1), so the whole run takes about
+# SECONDS. The committed corpus fuzz/corpus/<name>/ seeds the run; the grown
+# corpus stays in build-fuzz/corpus/<name>/ for the next run, crashes go to
+# build-fuzz/artifacts/<name>/ and each target's log (executions, coverage)
+# to build-fuzz/logs/<name>.log. Replay a crash in the normal build with
 #   build/fuzz/<name>_fuzz build-fuzz/artifacts/<name>/crash-...
 # Exit status is non-zero when any target found a fault.
 set -euo pipefail
@@ -52,21 +55,38 @@ fi
 
 targets=()
 for n in "${names[@]}"; do targets+=("${n}_fuzz"); done
+# The board target plays on the generated pictures and layouts.
+for n in "${names[@]}"; do
+  if [ "$n" = board ]; then targets+=(sugarlane_assets); fi
+done
 cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS" --target "${targets[@]}"
 
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$PWD/fuzz/ubsan.supp}"
-failed=()
+WORKERS="${FUZZ_WORKERS:-1}"
+mkdir -p "$FUZZ_BUILD_DIR/logs"
+pids=()
 for n in "${names[@]}"; do
   work="$FUZZ_BUILD_DIR/corpus/$n"
   artifacts="$FUZZ_BUILD_DIR/artifacts/$n"
   mkdir -p "$work" "$artifacts" "fuzz/corpus/$n"
-  echo "fuzz: $n for ${SECONDS_EACH}s"
-  if ! "$FUZZ_BUILD_DIR/fuzz/${n}_fuzz" -max_total_time="$SECONDS_EACH" -timeout=10 \
-      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/" \
-      "$work" "fuzz/corpus/$n"; then
-    failed+=("$n")
-  fi
+  echo "fuzz: $n for ${SECONDS_EACH}s with $WORKERS worker(s), log in $FUZZ_BUILD_DIR/logs/$n.log"
+  parallel=()
+  if [ "$WORKERS" -gt 1 ]; then parallel=(-fork="$WORKERS" -ignore_crashes=0); fi
+  "$FUZZ_BUILD_DIR/fuzz/${n}_fuzz" -max_total_time="$SECONDS_EACH" -timeout=20 \
+      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/" "${parallel[@]}" \
+      "$work" "fuzz/corpus/$n" >"$FUZZ_BUILD_DIR/logs/$n.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=()
+for i in "${!names[@]}"; do
+  n="${names[$i]}"
+  if ! wait "${pids[$i]}"; then failed+=("$n"); fi
+  # The last status line carries the executions and the coverage reached.
+  summary="$(grep -E '^#[0-9]+' "$FUZZ_BUILD_DIR/logs/$n.log" | tail -1 || true)"
+  echo "fuzz: $n: ${summary:-no status line}"
 done
 
 if [ ${#failed[@]} -gt 0 ]; then

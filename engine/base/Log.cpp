@@ -14,6 +14,7 @@ struct LogState {
     std::mutex mutex;
     std::function<void(const std::string&)> sink;
     std::set<std::string> seenOnce;
+    bool toStderr = true;
 };
 
 LogState& state() {
@@ -45,8 +46,10 @@ void emitError(const std::string& line) {
     std::function<void(const std::string&)> sink;
     {
         std::lock_guard lock(s.mutex);
-        std::fprintf(stderr, "%s\n", line.c_str());
-        std::fflush(stderr);
+        if (s.toStderr) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+            std::fflush(stderr);
+        }
         sink = s.sink;
     }
     // Called outside the lock so a sink may log without deadlocking.
@@ -91,6 +94,12 @@ void setSink(std::function<void(const std::string&)> sink) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     s.sink = std::move(sink);
+}
+
+void setStderrEnabled(bool enabled) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.toStderr = enabled;
 }
 
 void resetOnce() {

@@ -16,6 +16,10 @@ void info(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Test hook: every error line also goes to this sink (null = none).
 void setSink(std::function<void(const std::string&)> sink);
+// false: error lines go only to the sink (none = dropped), not to stderr.
+// Fuzz targets turn stderr off: a line per malformed token would cost more
+// than the parsing it reports on.
+void setStderrEnabled(bool enabled);
 // Forgets the keys seen by errorOnce (tests).
 void resetOnce();
 
