@@ -83,7 +83,8 @@ void drawBackground(cairo_t* cr, Pictures& pics, const std::set<std::pair<int, i
     for (auto [c, r] : cells) {
         double cx = c * 128 + 64, cy = r * 128 + 64;
         int parity = (r + c) % 2;
-        auto present = [&](int j) { return cells.count({c + nb[j][0], r + nb[j][1]}) > 0; };
+        // Copies of the bindings: clang 14 (the fuzz build) cannot capture a structured binding.
+        auto present = [&, c = c, r = r](int j) { return cells.count({c + nb[j][0], r + nb[j][1]}) > 0; };
         for (int j = 0; j < 4; ++j) {
             bool a = present(j), b = present((j + 1) % 4);
             SpriteDraw t{cx, cy, 0, tileScale, tileScale, 1, 0};
