@@ -19,13 +19,13 @@
 
 using namespace engine;
 using board::CELL_SIZE;
+using board::HALF_CELL;
 using board::makePos;
 using board::posColumn;
 using board::posRow;
 
 namespace {
 
-constexpr float kHalfCell = CELL_SIZE / 2.f;
 constexpr float kLockGroupBreakDelay = 0.2f;
 constexpr float kKeyFlightTime = 0.8f;
 // A break or a key's arrival is followed by removals and falls; the turn
@@ -184,7 +184,7 @@ void CandyRoom::initWithIndex(GameBoard* boardOwner, int type, int pos, float du
     // The layout shows the whole 2 by 2 room; the one-cell picture would sit beside it.
     if (Node* image = getChildByName("image")) image->setVisible(false);
     m_layout = BoardMedia::loadLayout(kRoomLayout);
-    m_layout->setPosition(kHalfCell, kHalfCell);
+    m_layout->setPosition(HALF_CELL, HALF_CELL);
     m_layout->setScale(1.32f);
     addChild(m_layout, zorder::PIECE_ANIMATION_TOP);
     m_keysExpected = type - pt::ROOM1 + 1;
@@ -255,7 +255,7 @@ void CandyUmbrella::initWithIndex(GameBoard* boardOwner, int type, int pos, floa
     CandyBlock::initWithIndex(boardOwner, type, pos, duration);
     if (Node* image = getChildByName("image")) image->setVisible(false);
     m_layout = BoardMedia::loadLayout(kUmbrellaLayout);
-    m_layout->setPosition(kHalfCell, kHalfCell);
+    m_layout->setPosition(HALF_CELL, HALF_CELL);
     addChild(m_layout, zorder::PIECE_ANIMATION_TOP);
     Node* up = m_layout->getChildByName("umbrella_up");
     for (std::size_t i = 0; i < m_segments.size(); ++i)
@@ -350,7 +350,7 @@ void CandyFish::initWithIndex(GameBoard* boardOwner, int typeOffset, bool rotate
     m_pos = makePos(m_minX, m_maxY);
     m_width = m_maxX - m_minX + 1;
     m_height = m_maxY - m_minY + 1;
-    m_centre = Vec2((m_minX + m_maxX) / 2.f * CELL_SIZE + kHalfCell, (m_minY + m_maxY) / 2.f * CELL_SIZE + kHalfCell);
+    m_centre = Vec2((m_minX + m_maxX) / 2.f * CELL_SIZE + HALF_CELL, (m_minY + m_maxY) / 2.f * CELL_SIZE + HALF_CELL);
     m_cells.clear();
     for (int column = m_minX; column <= m_maxX; ++column)
         for (int row = m_minY; row <= m_maxY; ++row) m_cells.push_back(makePos(column, row));

@@ -20,12 +20,11 @@
 
 using namespace engine;
 using board::CELL_SIZE;
+using board::HALF_CELL;
 using board::posColumn;
 using board::posRow;
 
 namespace {
-
-constexpr float kHalfCell = CELL_SIZE / 2.f;
 
 // Offset of a route step's way out of / into a cell, by the cell's fall direction.
 Vec2 fallDirectionOffset(int direction) {
@@ -122,7 +121,7 @@ void CandyBlock::go(int pos, float duration, bool finish, const std::vector<int>
     if (!path || path->empty()) return;  // the destination is booked; the fall starts later
 
     setAnchorPoint(Vec2(0.5f, 0.f));
-    setPosition(getPosition() + Vec2(kHalfCell, 0.f));
+    setPosition(getPosition() + Vec2(HALF_CELL, 0.f));
     if (Node* image = getChildByName("image"))
         image->runAction(Sequence::create(DelayTime::create(2 * duration), ScaleTo::create(0.1f, 0.9f, 1.1f)));
 
@@ -202,8 +201,8 @@ void CandyBlock::goFromOutToInOfConveyor(float duration, int fromPos, int toPos)
         return Vec2(float(kDir[index][0]), float(kDir[index][1]));
     };
     stopAllActions();
-    const Vec2 exitWay = beltDirection(fromPos) * kHalfCell;
-    const Vec2 entryWay = beltDirection(toPos) * kHalfCell;
+    const Vec2 exitWay = beltDirection(fromPos) * HALF_CELL;
+    const Vec2 entryWay = beltDirection(toPos) * HALF_CELL;
     const Vec2 entryCorner(posColumn(toPos) * float(CELL_SIZE), posRow(toPos) * float(CELL_SIZE));
     runAction(Sequence::create(MoveTo::create(duration, getPosition() + exitWay), Hide::create(),
                                EaseIn::create(MoveTo::create(duration / 2, entryCorner - entryWay), 4.f), Show::create(),
@@ -360,7 +359,7 @@ bool CandyBlock::flyToTarget() {
             Sprite* s = Sprite::createWithTexture(iconSprite->getTexture());
             if (s) {
                 s->setName("image");
-                s->setPosition(kHalfCell, kHalfCell);
+                s->setPosition(HALF_CELL, HALF_CELL);
                 addChild(s);
             }
         }
@@ -453,7 +452,7 @@ bool CandyBlock::isAvailableBrokenByTool() const {
 void CandyBlock::createPath(float) {
     GameBoard* b = m_board;
     if (!getParent() || !b) return;
-    const Vec2 centre = getPosition() + Vec2(kHalfCell, kHalfCell);
+    const Vec2 centre = getPosition() + Vec2(HALF_CELL, HALF_CELL);
     auto trail = [&](const char* path, float rotation, float scale, float wait, float fade) {
         Sprite* s = Sprite::create(getResPath(path));
         if (!s) return;

@@ -9,6 +9,7 @@
 namespace board {
 
 constexpr int CELL_SIZE = 128;   // board pixels per cell side
+constexpr float HALF_CELL = CELL_SIZE / 2.f;  // from a cell's corner to its centre, board pixels
 constexpr int GRID_SIZE = 9;     // columns and rows of the full grid
 constexpr int CELL_COUNT = GRID_SIZE * GRID_SIZE;
 constexpr int NO_CELL = -1;
@@ -26,7 +27,7 @@ constexpr int cellIndex(int pos) { return posRow(pos) * GRID_SIZE + posColumn(po
 constexpr int posOfIndex(int index) { return makePos(index % GRID_SIZE, index / GRID_SIZE); }
 // Centre of the cell at pos in board pixels: (128 column + 64, 128 row + 64).
 constexpr engine::Vec2 cellCentre(int pos) {
-    return {posColumn(pos) * float(CELL_SIZE) + CELL_SIZE / 2.f, posRow(pos) * float(CELL_SIZE) + CELL_SIZE / 2.f};
+    return {posColumn(pos) * float(CELL_SIZE) + HALF_CELL, posRow(pos) * float(CELL_SIZE) + HALF_CELL};
 }
 
 // Directions of swaps and neighbours: 1 up (row + 1), 2 down, 3 left, 4 right.

@@ -18,10 +18,9 @@
 
 using namespace engine;
 using board::CELL_SIZE;
+using board::HALF_CELL;
 
 namespace {
-
-constexpr float kHalfCell = CELL_SIZE / 2.f;
 
 // --------------------------------------------------- layouts, by family
 
@@ -50,7 +49,7 @@ constexpr PieceLook kLooks[] = {
 // The layout of `path` centred on the piece at `scale` and `z`.
 Node* addCentredLayout(CandyBlock& piece, const std::string& path, float scale, int z) {
     Node* node = BoardMedia::loadLayout(path);
-    node->setPosition(kHalfCell, kHalfCell);
+    node->setPosition(HALF_CELL, HALF_CELL);
     node->setScale(scale);
     piece.addChild(node, z);
     return node;
@@ -105,7 +104,7 @@ void showJellyForming(CandyBlock& piece) {
 void showItemBobbing(CandyBlock& piece) {
     if (Node* image = piece.getChildByName("image")) {
         image->setAnchorPoint(Vec2(0.5f, 0.5f));
-        image->setPosition(kHalfCell, kHalfCell);
+        image->setPosition(HALF_CELL, HALF_CELL);
         image->setLocalZOrder(zorder::PIECE_RAISED);
         image->runAction(RepeatForever::create(Sequence::create(
             MoveBy::create(0.15f, Vec2(0, 20)), MoveBy::create(0.15f, Vec2(0, -20)), MoveBy::create(0.15f, Vec2(0, 20)),
@@ -113,7 +112,7 @@ void showItemBobbing(CandyBlock& piece) {
             RotateBy::create(0.15f, 20.f), RotateBy::create(0.15f, -10.f))));
     }
     if (Sprite* sparkle = Sprite::create(getResPath("pic/effect/row_col_effect_piece.png"))) {
-        sparkle->setPosition(kHalfCell + 20.f, kHalfCell + 20.f);
+        sparkle->setPosition(HALF_CELL + 20.f, HALF_CELL + 20.f);
         piece.addChild(sparkle, zorder::PIECE_TWINKLE);
         sparkle->runAction(RepeatForever::create(Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f))));
     }
@@ -150,7 +149,7 @@ constexpr OddLook kOddLooks[] = {
 // A snow block's roll, hidden until it runs.
 void addSnowRoll(CandyBlock& piece, Node*) {
     Node* snow = Node::create();
-    snow->setPosition(kHalfCell, kHalfCell);
+    snow->setPosition(HALF_CELL, HALF_CELL);
     snow->setScale(0.5f);
     snow->setVisible(false);
     Node* roll = BoardMedia::loadLayout("animations/snowblock.csb");
@@ -162,7 +161,7 @@ void addSnowRoll(CandyBlock& piece, Node*) {
 // A lit candle's flame: it flares once, then flickers.
 void addCandleFlame(CandyBlock& piece, Node*) {
     Node* candle = BoardMedia::loadLayout("animations/candle.csb");
-    candle->setPosition(kHalfCell, kHalfCell);
+    candle->setPosition(HALF_CELL, HALF_CELL);
     piece.addChild(candle, zorder::PIECE_IMAGE, "candle_effect");
     Ptr<Node> keepCandle(candle);
     BoardMedia::playLayout(candle, "animations/candle.csb", "fire_start", false, 1.f, [keepCandle] {
@@ -175,11 +174,11 @@ void addGingerMan(CandyBlock& piece, Node* image) {
     image->setVisible(false);
     if (Sprite* back = Sprite::create(getResPath("pic/jewels_common/gingerman2_back.png"))) {
         back->setAnchorPoint(Vec2(0.5f, 0.f));
-        back->setPosition(kHalfCell, 0.f);
+        back->setPosition(HALF_CELL, 0.f);
         piece.addChild(back, zorder::PIECE_IMAGE, "gingerman_back");
     }
     if (Sprite* man = Sprite::create(getResPath("pic/jewels_common/gingerman2.png"))) {
-        man->setPosition(kHalfCell, kHalfCell);
+        man->setPosition(HALF_CELL, HALF_CELL);
         man->setScale(1.7f);
         piece.addChild(man, zorder::PIECE_IMAGE, "gingerman");
         man->runAction(RepeatForever::create(Sequence::create(
@@ -191,7 +190,7 @@ void addGingerMan(CandyBlock& piece, Node* image) {
 // The chocolate maker's layout, standing on its cell.
 void addChocoMaker(CandyBlock& piece, Node*) {
     Node* maker = BoardMedia::loadLayout("animations/choco_maker.csb");
-    maker->setPosition(kHalfCell, 74.f);
+    maker->setPosition(HALF_CELL, 74.f);
     maker->setScale(2.f);
     piece.addChild(maker, zorder::PIECE_IMAGE, "choco_effect");
 }
@@ -217,10 +216,10 @@ void CandyBlock::initTextureOfCandy() {
     Sprite* image = Sprite::create(BoardMedia::piecePicture(m_type));
     if (image) {
         image->setAnchorPoint(Vec2(0.5f, 0.f));
-        image->setPosition(kHalfCell, (CELL_SIZE - image->getContentSize().height) / 2);
+        image->setPosition(HALF_CELL, (CELL_SIZE - image->getContentSize().height) / 2);
     } else {
         image = Sprite::create();
-        image->setPosition(kHalfCell, kHalfCell);
+        image->setPosition(HALF_CELL, HALF_CELL);
     }
     addChild(image, zorder::PIECE_IMAGE, "image");
     for (const PictureExtra& extra : kPictureExtras)
@@ -255,7 +254,7 @@ void CandyBlock::addAnimationRowCol(int variant) {
                       g_strColorName[(pt::baseColour(m_type) - 1) % 6]);
         bomb->setTexture(getResPath(path));
     }
-    layout->setPosition(kHalfCell, kHalfCell);
+    layout->setPosition(HALF_CELL, HALF_CELL);
     layout->setScale(5.f);
     image->addChild(layout);
     BoardMedia::playLayout(layout, "animations/create_plus_candy.csb", "", false, 2.f);
