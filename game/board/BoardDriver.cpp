@@ -72,7 +72,7 @@ bool isEnded() {
     return screen && screen->endDialogOpen;
 }
 
-bool isSettled(const GameBoard* board) {
+bool isSettled(GameBoard* board) {
     GameLayer* screen = playScreen::get();
     if (!screen) return board && board->isQuiet();
     if (screen->endDialogOpen) return true;
@@ -85,7 +85,7 @@ int runUntilSettled(int maxFrames) {
     engine::Director* director = engine::Director::getInstance();
     for (int frame = 0; frame < maxFrames; ++frame) {
         GameLayer* screen = playScreen::get();
-        const GameBoard* board = screen ? screen->currentBoard : nullptr;
+        GameBoard* board = screen ? screen->currentBoard : nullptr;
         if (isSettled(board)) return frame;
         director->mainLoop();
     }

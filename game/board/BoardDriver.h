@@ -43,7 +43,7 @@ int tapCell(GameBoard& board, int column, int row);
 // The board of the running play screen, or null.
 GameBoard* currentBoard();
 bool isEnded();
-bool isSettled(const GameBoard* board);
+bool isSettled(GameBoard* board);
 
 // Advances director frames until settled; returns the frames run, or -1
 // when `maxFrames` ran without settling.

@@ -29,6 +29,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -184,8 +185,12 @@ public:
     void detect_Msg();
     // Praise message for n pieces removed in one move (0 = none).
     static int praiseMessageFor(int removedCount);
-    // The board's own state is at rest (the lab's and verifier's "quiet").
-    bool isQuiet() const;
+    // The board's own state is at rest (the lab's and verifier's "quiet"):
+    // nothing waits, moves, flies, flows, is scheduled on the board, or is due
+    // (an after-move step, a reshuffle).
+    bool isQuiet();
+    // What keeps the board from rest, for a stuck board's error line ("" at rest).
+    std::string pendingWork();
 
     // ====================================== special candies (later rules)
     // What a colour wipe's trail does to the candy it reaches: converts it
@@ -215,8 +220,14 @@ public:
     CandyBlock* getEqualCenterCandy();
     void stopHint();
     bool isNoMatch();
+    // No swap exists on an idle board and a shuffle (or the failure it leads
+    // to) has yet to run: the board is not at rest.
+    bool isReshuffleDue();
     void processNoMatch();
-    void replaceCandiesInNoMatch();
+    // Plays the first of up to 50 arrangements of the free candies that gives
+    // a move (preferring one that matches nothing yet). False, with nothing
+    // moved, when none does or fewer than three candies are free.
+    bool replaceCandiesInNoMatch();
     // ============================================================ snow
     // Rolls the snow block in direction 1..4, one cell per
     // EFFECT_TIME_SNOWBLOCK_GO_ONEBLOCK seconds, destroying what lies in its
@@ -352,6 +363,12 @@ public:
 
 private:
     void placeInitialPieces();
+    // Some swap on the board is accepted (fills m_matchGroup as a side effect).
+    bool scanForMove();
+    // For candidates[k] standing on cells[k]: the cell each one goes to in the
+    // first tried arrangement that gives a move, or empty.
+    std::vector<int> findShuffleArrangement(const std::vector<engine::Ptr<CandyBlock>>& candidates,
+                                            const std::vector<int>& cells);
     void markSubBoardsChanged(int pos);
     int fillPass(float step, bool useRoutes, FillBookkeeping& book);
     CandyBlock* fillFrom(int target, bool useRoutes, std::vector<int>& path, bool& newPiece,
@@ -404,6 +421,9 @@ private:
     uint64_t m_noGroupAt = ~uint64_t(0);
     uint64_t m_moveScanAt = ~uint64_t(0);
     bool m_moveScanFoundMove = false;
+    // No shuffle could give this board a move: the level fails at the next
+    // quiet tick that does not win it; the board never announces again.
+    bool m_noShuffleHelps = false;
     std::array<const CellInfo*, board::CELL_COUNT> m_cellInfo{};
     engine::Ptr<engine::EventListenerTouchOneByOne> m_touchListener;
     engine::Ptr<engine::EventListenerKeyboard> m_keyListener;

@@ -385,8 +385,8 @@ void GameBoard::cleanUpInitialMatches() {
             });
         }
         if (!found || m_matchGroup.empty()) {
-            if (!isNoMatch()) return;
-            replaceCandiesInNoMatch();
+            // A board no arrangement helps starts as it is; its first quiet tick fails it.
+            if (!isNoMatch() || !replaceCandiesInNoMatch()) return;
             continue;
         }
         CandyBlock* member = m_matchGroup[std::rand() % m_matchGroup.size()];

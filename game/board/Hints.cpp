@@ -24,6 +24,11 @@ namespace {
 constexpr float kHintIdleSeconds = 5.f;
 // Shuffled candies travel at this speed (board pixels per second).
 constexpr float kShuffleSpeed = 1500.f;
+// Arrangements a shuffle tries (without moving anything) before it gives up:
+// a board that none of them helps is as good as lost.
+constexpr int kShuffleTries = 50;
+// Fewer free candies than this can never line up three.
+constexpr std::size_t kMinShuffleCandidates = 3;
 
 bool inList(const std::vector<Ptr<CandyBlock>>& list, const CandyBlock* p) {
     return std::any_of(list.begin(), list.end(), [p](const Ptr<CandyBlock>& q) { return q.get() == p; });
@@ -43,15 +48,24 @@ bool GameBoard::isNoMatch() {
     // The same board gives the same answer; only the first call after a change scans.
     const uint64_t revision = boardRevision();
     if (revision != m_moveScanAt) {
-        m_moveScanFoundMove = false;
-        for (int i = 0; i < cellCount() && !m_moveScanFoundMove; ++i) {
-            const int pos = board::posOfIndex(i);
-            if (!getObject(KIND_CANDY, pos)) continue;
-            for (int d = 1; d <= 4 && !m_moveScanFoundMove; ++d) m_moveScanFoundMove = canSwapCandy(pos, d) > 0;
-        }
+        m_moveScanFoundMove = scanForMove();
         m_moveScanAt = revision;
     }
     return !m_moveScanFoundMove;
+}
+
+bool GameBoard::scanForMove() {
+    for (int i = 0; i < cellCount(); ++i) {
+        const int pos = board::posOfIndex(i);
+        if (!getObject(KIND_CANDY, pos)) continue;
+        for (int d = 1; d <= 4; ++d)
+            if (canSwapCandy(pos, d) > 0) return true;
+    }
+    return false;
+}
+
+bool GameBoard::isReshuffleDue() {
+    return m_turnState == TURN_IDLE && !m_noShuffleHelps && isNoMatch();
 }
 
 void GameBoard::HintManage() {
@@ -133,13 +147,59 @@ void GameBoard::processNoMatch() {
     if (m_busy || isAnyCandyMoving()) return;
     delay(2.5f);
     playScreen::showMessageAtCentre(MSG_NO_MATCH);
-    runAfterDelay(1.f, [this] { replaceCandiesInNoMatch(); });
+    // Announcing again every 2.5 s would hold the board (and the level) for
+    // ever; the turn loop fails the level once nothing can still win it.
+    runAfterDelay(1.f, [this] { m_noShuffleHelps = !replaceCandiesInNoMatch(); });
 }
 
-void GameBoard::replaceCandiesInNoMatch() {
+std::vector<int> GameBoard::findShuffleArrangement(const std::vector<Ptr<CandyBlock>>& candidates,
+                                                   const std::vector<int>& cells) {
+    struct Look {
+        int type;
+        CandyAction action;
+    };
+    // candidates[k] stands on cells[k]; a trial gives each cell the look of
+    // the candidate drawn for it and puts the looks back after the scans.
+    std::vector<Look> saved;
+    for (const Ptr<CandyBlock>& c : candidates) saved.push_back({c->m_type, c->m_action});
+    auto tryLooks = [&](const std::vector<int>& to, bool& matchesNow) {
+        for (std::size_t k = 0; k < candidates.size(); ++k) {
+            const std::size_t standing = std::find(cells.begin(), cells.end(), to[k]) - cells.begin();
+            candidates[standing]->m_type = saved[k].type;
+            candidates[standing]->m_action = saved[k].action;
+        }
+        noteStateChange();
+        matchesNow = getEqualCenterCandy() != nullptr;
+        const bool move = scanForMove();
+        m_matchGroup.clear();
+        for (std::size_t k = 0; k < candidates.size(); ++k) {
+            candidates[k]->m_type = saved[k].type;
+            candidates[k]->m_action = saved[k].action;
+        }
+        noteStateChange();
+        return move;
+    };
+    std::vector<int> withReadyMatch;
+    for (int attempt = 0; attempt < kShuffleTries; ++attempt) {
+        std::vector<int> free = cells;
+        std::vector<int> to;
+        for (std::size_t k = 0; k < candidates.size(); ++k) {
+            const std::size_t pick = std::rand() % free.size();
+            to.push_back(free[pick]);
+            free.erase(free.begin() + pick);
+        }
+        bool matchesNow = false;
+        if (!tryLooks(to, matchesNow)) continue;
+        // An arrangement that matches at once plays itself instead of the player.
+        if (!matchesNow) return to;
+        if (withReadyMatch.empty()) withReadyMatch = std::move(to);
+    }
+    return withReadyMatch;
+}
+
+bool GameBoard::replaceCandiesInNoMatch() {
     std::vector<Ptr<CandyBlock>> candidates;
     std::vector<int> cells;
-    if (!g_bInit) playEffect(EFF_COLOR_WIPE, -1.f);
     for (int i = 0; i < cellCount(); ++i) {
         CandyBlock* p = m_objects[KIND_CANDY].atIndex(i);
         const int pos = board::posOfIndex(i);
@@ -151,14 +211,17 @@ void GameBoard::replaceCandiesInNoMatch() {
         candidates.emplace_back(p);
         cells.push_back(pos);
     }
-    for (const Ptr<CandyBlock>& candidate : candidates) {
-        const std::size_t k = std::rand() % cells.size();
-        const int cell = cells[k];
-        cells.erase(cells.begin() + k);
-        const Vec2 to = board::cellCentre(cell);
-        const float duration = g_bInit ? 0.f : candidate->getRealPosition().distance(to) / kShuffleSpeed;
+    if (candidates.size() < kMinShuffleCandidates) return false;
+    const std::vector<int> to = findShuffleArrangement(candidates, cells);
+    if (to.empty()) return false;
+    if (!g_bInit) playEffect(EFF_COLOR_WIPE, -1.f);
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        const Ptr<CandyBlock>& candidate = candidates[k];
+        const Vec2 target = board::cellCentre(to[k]);
+        const float duration = g_bInit ? 0.f : candidate->getRealPosition().distance(target) / kShuffleSpeed;
         // Its old cell's entry now belongs to whichever candidate takes that cell.
         candidate->m_pos = board::NO_CELL;
-        candidate->go(cell, duration, false, nullptr);
+        candidate->go(to[k], duration, false, nullptr);
     }
+    return true;
 }

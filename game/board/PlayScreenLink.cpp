@@ -37,6 +37,10 @@ int useTool(int tool, CandyBlock* piece) {
     return screen ? screen->processTool(tool, piece) : 0;
 }
 
+void failNoMoveOnBoard() {
+    if (GameLayer* screen = get()) screen->failNoMoveOnBoard();
+}
+
 void moveMade() {
     if (GameLayer* screen = get()) screen->decreaseMoves();
 }

@@ -29,6 +29,9 @@ GameLayer* get();
 // ------------------------------------------------------------- play state
 // STATE_NONE without a screen.
 GAME_STATE state();
+// The board has no move that any shuffle could give: the level fails (not
+// as a spent budget: more moves would not help). Nothing without a screen.
+void failNoMoveOnBoard();
 // The bonus phase has begun; false without a screen.
 bool bonusRunning();
 // Swaps are taken: playing with a move left, or no screen at all.

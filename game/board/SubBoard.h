@@ -16,8 +16,13 @@ public:
     bool contains(int column, int row) const;
     // Runs the sub-board when armed (clears armed first).
     void start();
+    // Between start() and end(): its cells and pieces are lifted.
+    bool isRunning() const { return m_running; }
 
     bool armed = true;
     bool rotating = false;
     engine::Rect rect;  // origin = (left column, top row), size in cells
+
+private:
+    bool m_running = false;
 };

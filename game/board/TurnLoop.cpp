@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
@@ -28,9 +30,30 @@ int GameBoard::praiseMessageFor(int removedCount) {
     return 20114;
 }
 
-bool GameBoard::isQuiet() const {
+bool GameBoard::isQuiet() {
     return m_active && !m_busy && m_waitTime <= 0.0 && m_touchDelay <= 0.f && !isAnyCandyMoving() && !isAnyMilkFlowing() &&
-           m_turnState == TURN_IDLE && m_flyingToTarget.empty();
+           m_turnState == TURN_IDLE && m_flyingToTarget.empty() && getNumberOfRunningActions() == 0 && !isReshuffleDue();
+}
+
+std::string GameBoard::pendingWork() {
+    std::string out;
+    auto add = [&out](const std::string& what) { out += (out.empty() ? "" : ", ") + what; };
+    char wait[64];
+    if (!m_active) add("board inactive");
+    if (m_waitTime > 0.0 || m_busy) {
+        std::snprintf(wait, sizeof wait, "wait %.2f s", std::max(0.0, m_waitTime));
+        add(wait);
+    }
+    if (m_touchDelay > 0.f) add("touch delay");
+    if (isAnyCandyMoving()) add("moving piece");
+    if (isAnyMilkFlowing()) add("milk flowing");
+    if (m_turnState != TURN_IDLE) add("turn state " + std::to_string(int(m_turnState)));
+    if (!m_flyingToTarget.empty()) add(std::to_string(m_flyingToTarget.size()) + " flight(s) to a target");
+    if (const std::size_t steps = getNumberOfRunningActions()) add(std::to_string(steps) + " scheduled board step(s)");
+    for (const Ptr<SubBoard>& sub : m_subBoards)
+        if (sub->isRunning()) add("sub-board run");
+    if (isReshuffleDue()) add("reshuffle due");
+    return out;
 }
 
 void GameBoard::onTick(float dt) {
@@ -77,13 +100,17 @@ void GameBoard::onTick(float dt) {
             runLevelEndStep();
             if (m_turnState != TURN_IDLE) return;  // a bonus step left the board busy; it repeats on a later quiet tick
         }
-    } else if (isNoMatch()) {
+    } else if (!m_noShuffleHelps && isNoMatch()) {
         processNoMatch();
     }
     if (m_tutorial && !m_tutorial->isVisible()) HintManage();
 
     if (!screen || g_GameOver) return;
     if (screen->detect_Win()) return;
+    if (m_noShuffleHelps && m_flyingToTarget.empty()) {
+        playScreen::failNoMoveOnBoard();
+        return;
+    }
     if (screen->detect_Failed()) return;
     detect_Msg();
 }

@@ -350,3 +350,16 @@ int LevelsData::getMapCount(int level) {
     if (!levels.FindGroup("gid", level, group)) return 0;
     return CJsonVal(group, "level " + std::to_string(level)).GetInt("map_count", 0);
 }
+
+bool LevelsData::hasAllBoards(int level, int mapCount) {
+    JsonUtil boards;
+    const bool parsed = boards.Load(g_strMapInfoString, LOAD_FROM_STRING);
+    for (int board = 1; board <= mapCount; ++board) {
+        rapidjson::Value group;
+        if (parsed && boards.FindGroup(std::map<std::string, int>{{"gid", level}, {"mid", board}}, group)) continue;
+        engine::log::error("%s: \"mid\": no such board in \"levels/md.json\"; the level does not open",
+                           contextOf(level, board).c_str());
+        return false;
+    }
+    return true;
+}

@@ -147,6 +147,11 @@ public:
     // level or the level has no integer map_count.
     int getMapCount(int level);
 
+    // Whether g_strMapInfoString holds every board 1..mapCount of `level`;
+    // logs one line naming the first board it lacks. A level with a missing
+    // board does not open (its board would have no cells to play).
+    bool hasAllBoards(int level, int mapCount);
+
     // The record built last, for inspection; it belongs to the board that
     // asked for it and is only valid while that board keeps it.
     const GameData* getLastLevel() const { return m_lastLevel; }

@@ -115,10 +115,12 @@ GameLayer::~GameLayer() {
 }
 
 GameLayer* GameLayer::create(int level) {
-    if (LevelsData::getInstance()->getMapCount(level) < 1) {
+    const int mapCount = LevelsData::getInstance()->getMapCount(level);
+    if (mapCount < 1) {
         log::error("play screen: level %d has no board in the level catalogue; it does not open", level);
         return nullptr;
     }
+    if (!LevelsData::getInstance()->hasAllBoards(level, mapCount)) return nullptr;
     auto screen = makeRef<GameLayer>();
     if (!screen->init() || !screen->initWithLevel(level)) return nullptr;
     screen->retain();

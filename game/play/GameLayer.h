@@ -53,6 +53,13 @@ enum GAME_STATE : int {
 };
 constexpr bool isFailedState(int state) { return state >= STATE_FAILED && state <= STATE_FAILED_LAST; }
 
+// Why a level failed (GameLayer::failCause): the end dialogs offer more moves
+// only for FAIL_OUT_OF_MOVES; more moves cannot help a board with no move on it.
+enum FailCause : int {
+    FAIL_OUT_OF_MOVES = 0,      // the move budget ran out with targets open
+    FAIL_NO_MOVE_ON_BOARD = 1,  // no swap exists and no shuffle could make one
+};
+
 // Pop-up messages of the play screen.
 enum MSGTYPE : int {
     MSG_NO_MATCH = 20110,
@@ -183,6 +190,9 @@ public:
     // After a quiet board: true when the turn loop checks nothing further.
     bool detect_Win();
     bool detect_Failed();
+    // The board has no move and no shuffle gives one: the level fails with
+    // FAIL_NO_MOVE_ON_BOARD at the board's next quiet tick. Nothing once over.
+    void failNoMoveOnBoard();
     void failed(int state, float delaySeconds);
     void ShowFailed(int flag);
     // The out of moves dialog bought more moves: the level plays on.
@@ -214,6 +224,7 @@ public:
     std::array<bool, 3> starReached{};
     int starsEarned = 0;
     GAME_STATE playState = STATE_NONE;
+    FailCause failCause = FAIL_OUT_OF_MOVES;  // read when playState is a failure
     bool bonusRunning = false;
     engine::Ptr<engine::Node> movesLabel;   // "txtMoveNum" of the HUD, or null
     engine::Ptr<engine::Node> scoreLabel;   // "txtScore" of the HUD, or null

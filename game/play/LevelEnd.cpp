@@ -86,6 +86,13 @@ bool GameLayer::detect_Failed() {
 
 // ================================================================== failure
 
+void GameLayer::failNoMoveOnBoard() {
+    if (g_GameOver || playState != STATE_PLAYING || !currentBoard) return;
+    failCause = FAIL_NO_MOVE_ON_BOARD;
+    playState = STATE_FAILED;
+    currentBoard->m_turnState = TURN_LEVEL_END;
+}
+
 void GameLayer::failed(int, float delaySeconds) {
     g_GameOver = true;
     runAction(Sequence::create(DelayTime::create(delaySeconds), CallFunc::create([this] { ShowFailed(0); })));

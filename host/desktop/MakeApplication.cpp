@@ -71,8 +71,13 @@ bool prepareGame(const Options& options, std::string& error) {
             g_strLevelInfoString = g_launch.levelInfoText;
             g_strMapInfoString = g_launch.mapInfoText;
         }
-        if (LevelsData::getInstance()->getMapCount(options.level) < 1) {
+        const int mapCount = LevelsData::getInstance()->getMapCount(options.level);
+        if (mapCount < 1) {
             error = "--level: level " + std::to_string(options.level) + " is not in the level catalogue";
+            return false;
+        }
+        if (!LevelsData::getInstance()->hasAllBoards(options.level, mapCount)) {
+            error = "--level: level " + std::to_string(options.level) + " names a board that levels/md.json lacks";
             return false;
         }
     }

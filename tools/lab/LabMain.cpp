@@ -445,6 +445,15 @@ void applyProgressOptions(GameApp& app, const Options& options) {
     for (int booster : options.boosters) g_curBoosterType[booster] = booster;
 }
 
+// The stuck board's one error line names what it still waits for.
+int notAtRest(GameBoard& board, const std::string& after) {
+    std::string pending = board.pendingWork();
+    if (pending.empty()) pending = "the play screen is not playing";
+    std::fprintf(stderr, "sugarlane-lab: the board did not come to rest within 120 s after %s (pending: %s)\n", after.c_str(),
+                 pending.c_str());
+    return kExitNotQuiet;
+}
+
 int run(const Options& options) {
     const PrivateProgress progress;
     std::string error;
@@ -482,18 +491,12 @@ int run(const Options& options) {
                         std::to_string(options.board));
         GameBoard* board = screen->boardNumber(options.board);
         if (options.board > 1) screen->getTarget_Info(options.board - 1);  // that board's targets
-        if (options.board == 1 && BoardDriver::runUntilSettled(kMaxSettleFrames) < 0) {
-            std::fprintf(stderr, "sugarlane-lab: the board did not come to rest within 120 s after set-up\n");
-            return kExitNotQuiet;
-        }
+        if (options.board == 1 && BoardDriver::runUntilSettled(kMaxSettleFrames) < 0) return notAtRest(*board, "set-up");
         printer.print(*screen, *board, options.board, nullptr);
         return 0;
     }
 
-    if (BoardDriver::runUntilSettled(kMaxSettleFrames) < 0) {
-        std::fprintf(stderr, "sugarlane-lab: the board did not come to rest within 120 s after set-up\n");
-        return kExitNotQuiet;
-    }
+    if (BoardDriver::runUntilSettled(kMaxSettleFrames) < 0) return notAtRest(*screen->currentBoard, "set-up");
     printer.print(*screen, *screen->currentBoard, screen->currentBoardNumber(), nullptr);
     for (LabStep step : options.steps) {
         LabSwap& swap = step.swap;
@@ -503,10 +506,7 @@ int run(const Options& options) {
         } else {
             if (step.isSwap) swap.result = BoardDriver::swapByTouch(*board, swap.column, swap.row, swap.direction);
             else useTool(*screen, step.tool);
-            if (BoardDriver::runUntilSettled(kMaxSettleFrames) < 0) {
-                std::fprintf(stderr, "sugarlane-lab: the board did not come to rest within 120 s after %s\n", describe(step).c_str());
-                return kExitNotQuiet;
-            }
+            if (BoardDriver::runUntilSettled(kMaxSettleFrames) < 0) return notAtRest(*screen->currentBoard, describe(step));
         }
         printer.print(*screen, *screen->currentBoard, screen->currentBoardNumber(), step.isSwap ? &swap : nullptr,
                       step.isSwap ? nullptr : &step.tool);

@@ -336,8 +336,11 @@ std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int 
         .field("moves", screen.moves())
         .field("state", screen.state())
         .field("ended", screen.ended())
-        .field("won", screen.endedWon())
-        .field("stars", screen.stars())
+        .field("won", screen.endedWon());
+    // Why a lost level ended: "moves" (the budget ran out) or "no_move" (no
+    // shuffle could give the board a move, so more moves would not help).
+    if (screen.ended() && !screen.endedWon()) json.field("failCause", screen.failCause == FAIL_NO_MOVE_ON_BOARD ? "no_move" : "moves");
+    json.field("stars", screen.stars())
         .field("bonus", screen.bonusPlayed())
         .field("coins", g_nCoin);
     json.beginObject("owned");
@@ -396,7 +399,10 @@ std::string boardStateText(const GameLayer& screen, const GameBoard& board, int 
     std::snprintf(buf, sizeof buf, "level %d board %d  score %d  moves %d  stars %d  state %d%s%s\n", board.levelNumber(),
                   boardNumber, g_nScore, screen.moves(), screen.stars(), int(screen.state()),
                   screen.bonusPlayed() ? "  bonus played" : "",
-                  screen.ended() ? (screen.endedWon() ? "  ended: won" : "  ended: failed") : "");
+                  !screen.ended()                            ? ""
+                  : screen.endedWon()                        ? "  ended: won"
+                  : screen.failCause == FAIL_NO_MOVE_ON_BOARD ? "  ended: failed, no move on the board"
+                                                             : "  ended: failed");
     out += buf;
     for (const GameLayer::TargetState& target : screen.targets()) {
         std::snprintf(buf, sizeof buf, "  target %s %d/%d\n", candyInfo(target.type).name, target.collected, target.required);

@@ -41,12 +41,10 @@ REQUIRED_KEYS = ("level", "board", "score", "moves", "state", "ended", "won", "s
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "SUMMARY: UndefinedBehaviorSanitizer",
                    "AddressSanitizer:DEADLYSIGNAL")
 # (catalogue folder name, level) pairs that may never come to rest by design:
-#   board 2: six candies, two of each colour, no generator: no move can ever
-#            exist, so the no-move reshuffle repeats for ever;
 #   board 6: a column whose only spawn is the colour of the two candies below;
 #   levels 8: column 0 spawns only N6 (its drop rule skips the "0" item), so
 #            once a blast empties that column the N6 fall and match for ever.
-ENDLESS = {("board", 2), ("board", 6), ("levels", 8)}
+ENDLESS = {("board", 6), ("levels", 8)}
 FAULT_DIR = None  # --fault-dir: the whole stderr of each faulty run is kept there
 
 

@@ -112,6 +112,27 @@ TEST_F(BoardSetupTest, SetUpRecoloursARandomCandyThatCompletesAMatch) {
     EXPECT_EQ(board().getCanBeBrokenCandys(candy(0, 0)), 0);
 }
 
+// One row of generator cells, each filled at set-up with the colour its drop
+// rule names: N1 N2 N1 N2 N1 has no move, and only an arrangement of the
+// spawned candies gives it one.
 TEST_F(BoardSetupTest, SetUpReshufflesABoardWithoutAMove) {
-    GTEST_SKIP() << "the set-up reshuffle (replaceCandiesInNoMatch) comes with hints";
+    std::vector<std::string> rows = emptyGrid();
+    const char* colours[] = {"N1", "N2", "N1", "N2", "N1"};
+    TestLevel level{rows};
+    for (int column = 0; column < 5; ++column) {
+        setCell(level.rows, column, 0, "EM:G");
+        level.drop += std::string(column ? "," : "") + std::to_string(column) + "0=" + colours[column];
+    }
+    start(level);
+    EXPECT_FALSE(board().isNoMatch()) << "the set-up shuffle left a move";
+    int n1 = 0, n2 = 0;
+    for (int column = 0; column < 5; ++column) {
+        const std::string piece = code(KIND_CANDY, column, 0);
+        n1 += piece == "N1";
+        n2 += piece == "N2";
+        ASSERT_NE(candy(column, 0), nullptr);
+        EXPECT_EQ(candy(column, 0)->m_pos, makePos(column, 0));
+    }
+    EXPECT_EQ(n1, 3) << "the shuffle only moves candies";
+    EXPECT_EQ(n2, 2);
 }

@@ -246,3 +246,37 @@ TEST_F(HintsTest, OnlyASpecialCombinationLeftIsStillAMove) {
         SetUp();
     }
 }
+
+// A board that no arrangement of its free candies gives a move ends the level
+// failed for that cause (more moves would not help) instead of announcing for
+// ever; one that some arrangement helps plays on.
+TEST_F(HintsTest, BoardNoShuffleCanHelpFailsTheLevel) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> row;  // named candies from column 0
+        bool fails;
+    };
+    const Case cases[] = {
+        {"two candies", {"N1", "N2"}, true},
+        {"four candies, two of each colour", {"N1", "N2", "N1", "N2"}, true},
+        {"three and two: one arrangement lines three up", {"N1", "N2", "N1", "N2", "N1"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshBoard();
+        TestLevel level{emptyGrid()};
+        for (std::size_t column = 0; column < c.row.size(); ++column) setCell(level.rows, int(column), 0, c.row[column]);
+        start(level);
+        settle();
+        EXPECT_EQ(m_screen->lastMessage, MSG_NO_MATCH) << "the missing move is announced";
+        EXPECT_EQ(m_screen->ended(), c.fails);
+        if (c.fails) {
+            EXPECT_FALSE(m_screen->endedWon());
+            EXPECT_EQ(m_screen->failCause, FAIL_NO_MOVE_ON_BOARD);
+            EXPECT_EQ(m_screen->moves(), level.moves) << "no move was spent";
+        } else {
+            EXPECT_FALSE(board().isNoMatch());
+            EXPECT_TRUE(board().isQuiet());
+        }
+    }
+}

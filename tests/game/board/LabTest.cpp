@@ -152,6 +152,7 @@ TEST(LabTest, StatesShowTheMusicSoundsAndBridgeCallsSinceThePreviousState) {
 TEST(LabTest, BadArgumentsExitWithStatusTwo) {
     const char* cases[] = {
         "show 999",              // unknown level
+        "show 8",                // names a second board that md.json lacks
         "play 1 --swap 9,0,1",   // column outside 0..8
         "play 1 --swap 0,-1,1",  // row outside 0..8
         "play 1 --swap 1,2",     // malformed
@@ -165,6 +166,21 @@ TEST(LabTest, BadArgumentsExitWithStatusTwo) {
         SCOPED_TRACE(args);
         EXPECT_EQ(runLab(args).status, 2);
     }
+}
+
+// Three candies of three colours: no move and no shuffle can make one. The
+// level ends failed for that cause instead of announcing the missing move for
+// ever (which left the lab waiting for rest until its 120 s guard).
+TEST(LabTest, BoardNoShuffleCanHelpEndsFailed) {
+    const RunResult run = runLab("show 9 --seed 1 --json");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 1u);
+    const rapidjson::Document state = parse(run.lines[0]);
+    EXPECT_TRUE(state["ended"].GetBool());
+    EXPECT_FALSE(state["won"].GetBool());
+    ASSERT_TRUE(state.HasMember("failCause"));
+    EXPECT_STREQ(state["failCause"].GetString(), "no_move");
+    EXPECT_EQ(state["moves"].GetInt(), 10);
 }
 
 TEST(LabTest, ShowIsRepeatableWithASeed) {
