@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <climits>
 #include <ctime>
 #include <filesystem>
@@ -16,6 +17,95 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+
+// ---------------------------------------------------------------------------
+// The file layer under the store: SQLite's own, passed through a thin layer
+// that tests can make fail (a full disk, a read-only folder). Without faults
+// every call goes straight to the default layer.
+// ---------------------------------------------------------------------------
+constexpr const char* kFileLayerName = "sugarlane-store";
+
+struct FileFaultState {
+    std::atomic<int> writesBeforeFull{-1};
+    std::atomic<bool> readOnly{false};
+};
+FileFaultState& fileFaults() {
+    static FileFaultState state;
+    return state;
+}
+
+// Our file record, with the default layer's record right behind it.
+struct FaultFile {
+    sqlite3_file base;
+    sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+};
+FaultFile* asFault(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f); }
+
+int faultClose(sqlite3_file* f) { return asFault(f)->real()->pMethods->xClose(asFault(f)->real()); }
+int faultRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 at) {
+    return asFault(f)->real()->pMethods->xRead(asFault(f)->real(), buf, n, at);
+}
+int faultWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
+    std::atomic<int>& left = fileFaults().writesBeforeFull;
+    int now = left.load();
+    while (now > 0 && !left.compare_exchange_weak(now, now - 1)) {
+    }
+    if (now == 0) return SQLITE_FULL;
+    return asFault(f)->real()->pMethods->xWrite(asFault(f)->real(), buf, n, at);
+}
+int faultTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    return asFault(f)->real()->pMethods->xTruncate(asFault(f)->real(), size);
+}
+int faultSync(sqlite3_file* f, int flags) { return asFault(f)->real()->pMethods->xSync(asFault(f)->real(), flags); }
+int faultFileSize(sqlite3_file* f, sqlite3_int64* size) {
+    return asFault(f)->real()->pMethods->xFileSize(asFault(f)->real(), size);
+}
+int faultLock(sqlite3_file* f, int level) { return asFault(f)->real()->pMethods->xLock(asFault(f)->real(), level); }
+int faultUnlock(sqlite3_file* f, int level) { return asFault(f)->real()->pMethods->xUnlock(asFault(f)->real(), level); }
+int faultCheckReservedLock(sqlite3_file* f, int* out) {
+    return asFault(f)->real()->pMethods->xCheckReservedLock(asFault(f)->real(), out);
+}
+int faultFileControl(sqlite3_file* f, int op, void* arg) {
+    return asFault(f)->real()->pMethods->xFileControl(asFault(f)->real(), op, arg);
+}
+int faultSectorSize(sqlite3_file* f) { return asFault(f)->real()->pMethods->xSectorSize(asFault(f)->real()); }
+int faultDeviceCharacteristics(sqlite3_file* f) {
+    return asFault(f)->real()->pMethods->xDeviceCharacteristics(asFault(f)->real());
+}
+
+// Version 1: the store keeps a rollback journal and needs neither shared
+// memory nor memory-mapped reads.
+const sqlite3_io_methods kFaultMethods = {
+    1,          faultClose,         faultRead,         faultWrite,          faultTruncate,     faultSync,
+    faultFileSize, faultLock,       faultUnlock,       faultCheckReservedLock, faultFileControl, faultSectorSize,
+    faultDeviceCharacteristics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+int faultOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    sqlite3_vfs* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    if (fileFaults().readOnly.load()) flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    FaultFile* ours = asFault(file);
+    const int rc = real->xOpen(real, name, ours->real(), flags, outFlags);
+    // SQLite calls xClose only when pMethods is set.
+    ours->base.pMethods = ours->real()->pMethods ? &kFaultMethods : nullptr;
+    return rc;
+}
+
+// The layer, registered once (not as the default) over SQLite's default one.
+sqlite3_vfs* faultLayer() {
+    static sqlite3_vfs* layer = [] {
+        static sqlite3_vfs ours;
+        sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
+        ours = *real;
+        ours.pNext = nullptr;
+        ours.zName = kFileLayerName;
+        ours.szOsFile = static_cast<int>(sizeof(FaultFile)) + real->szOsFile;
+        ours.pAppData = real;
+        ours.xOpen = faultOpen;
+        sqlite3_vfs_register(&ours, 0);
+        return &ours;
+    }();
+    return layer;
+}
 
 // Stored kinds. Integers and booleans share the `ival` column.
 enum class Kind : int { Integer = 0, Boolean = 1, Bytes = 2 };
@@ -147,6 +237,8 @@ struct SettingsStore::Impl {
     // Changes not yet written: a value to store, or nullopt to delete the key.
     std::map<std::string, std::optional<Value>> pending;
     bool openAttempted = false;
+    // The player has been told the progress lives in memory only (said once).
+    bool memoryOnlyReported = false;
 
     OpenResult openFile(const std::string& filePath);
     OpenResult loadAll();
@@ -159,7 +251,7 @@ struct SettingsStore::Impl {
 
 OpenResult SettingsStore::Impl::openFile(const std::string& filePath) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(filePath.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(filePath.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, faultLayer()->zName);
     Database candidate(raw);
     if (rc != SQLITE_OK) return failure(raw, rc, "cannot open");
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
@@ -282,11 +374,13 @@ SettingsStore::~SettingsStore() { close(); }
 bool SettingsStore::open(const std::string& filePath) {
     close();
     m_impl->openAttempted = true;
+    m_impl->memoryOnlyReported = false;
     m_impl->path = filePath;
     m_impl->values.clear();
     m_impl->pending.clear();
     if (filePath.empty()) {
         log::error("settings store: no file; progress is kept in memory only");
+        m_impl->memoryOnlyReported = true;
         return false;
     }
     try {
@@ -295,6 +389,13 @@ bool SettingsStore::open(const std::string& filePath) {
         if (!parent.empty()) fs::create_directories(parent, ec);
 
         OpenResult r = m_impl->openFile(filePath);
+        if (r.fault == OpenFault::None && sqlite3_db_readonly(m_impl->db.get(), "main") == 1) {
+            // The saved progress is read; what changes from here on lives in memory.
+            m_impl->db.reset();
+            m_impl->memoryOnlyReported = true;
+            log::error("settings store %s is read-only; progress is read but changes are kept in memory only", filePath.c_str());
+            return false;
+        }
         if (r.fault == OpenFault::None) return true;
         m_impl->db.reset();
         m_impl->values.clear();
@@ -303,6 +404,7 @@ bool SettingsStore::open(const std::string& filePath) {
             if (aside.empty()) {
                 log::error("settings store %s is damaged (%s) and cannot be moved aside; starting from defaults in memory",
                            filePath.c_str(), r.reason.c_str());
+                m_impl->memoryOnlyReported = true;
                 return false;
             }
             log::error("settings store %s is damaged (%s); moved to %s, starting from defaults", filePath.c_str(),
@@ -317,11 +419,13 @@ bool SettingsStore::open(const std::string& filePath) {
         m_impl->values.clear();
         log::error("settings store %s unusable (%s); progress is kept in memory only", filePath.c_str(),
                    r.reason.c_str());
+        m_impl->memoryOnlyReported = true;
         return false;
     } catch (const std::exception& e) {
         m_impl->db.reset();
         m_impl->values.clear();
         log::error("settings store %s: %s; progress is kept in memory only", filePath.c_str(), e.what());
+        m_impl->memoryOnlyReported = true;
         return false;
     }
 }
@@ -388,6 +492,7 @@ bool SettingsStore::flush() {
     ensureDefaultOpen();
     if (m_impl->pending.empty()) return true;
     if (!m_impl->db) {
+        if (m_impl->memoryOnlyReported) return false;
         log::errorOnce("settings-memory:" + m_impl->path,
                        "settings store " + m_impl->path + " is not open; changes stay in memory");
         return false;
@@ -401,5 +506,10 @@ bool SettingsStore::flush() {
 }
 
 const std::string& SettingsStore::getFilePath() const { return m_impl->path; }
+
+void SettingsStore::setFileFaultsForTests(FileFaults faults) {
+    fileFaults().writesBeforeFull.store(faults.writesBeforeFull);
+    fileFaults().readOnly.store(faults.readOnly);
+}
 
 }  // namespace engine

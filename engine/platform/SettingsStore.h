@@ -4,7 +4,9 @@
 // at open; writes go to memory and reach the file at flush(). A flush is one
 // transaction, so a flushed write survives the process being killed at any
 // moment. A damaged or unreadable file is renamed aside (never deleted) and
-// the store starts empty, with one log line.
+// the store starts empty, with one log line. A file that cannot be written
+// (a read-only folder, a full disk) keeps its last good contents; the values
+// live on in memory and the fault is logged once.
 
 #include <cstdint>
 #include <map>
@@ -21,7 +23,8 @@ public:
     static SettingsStore& getInstance();
 
     // (Re)opens the store on `filePath`, flushing any pending writes first.
-    // Returns false when the file could not be used (store then runs in memory).
+    // Returns false when the file could not be used (store then runs in
+    // memory, saying so in one line); a read-only file's values are still read.
     // Never throws; a damaged file is moved to "<file>.damaged-<UTC time>".
     bool open(const std::string& filePath);
     // Flushes and closes the file; the values read stay readable.
@@ -43,6 +46,18 @@ public:
     bool flush();
 
     const std::string& getFilePath() const;
+
+    // Test seam: faults of the file system under the store, for the files
+    // the store opens from now on (the database and its journal).
+    //   writesBeforeFull: that many more writes succeed, then every write
+    //     fails as on a full disk (SQLITE_FULL); -1 = no limit.
+    //   readOnly: files open read-only, as in a folder the player cannot
+    //     write to (a missing file cannot be created).
+    struct FileFaults {
+        int writesBeforeFull = -1;
+        bool readOnly = false;
+    };
+    static void setFileFaultsForTests(FileFaults faults);
 
     ~SettingsStore();
 

@@ -32,6 +32,7 @@ protected:
         log::resetOnce();
     }
     void TearDown() override {
+        SettingsStore::setFileFaultsForTests({});
         store().close();
         log::setSink(nullptr);
     }
@@ -336,6 +337,105 @@ TEST_F(SettingsStoreTest, UnusableLocationRunsInMemory) {
     EXPECT_FALSE(store().flush());
     EXPECT_FALSE(logLines.empty());
     EXPECT_EQ(readFile(dir.file("not-a-folder")), "x") << "nothing is moved aside when the file never existed";
+}
+
+// What a fresh start would read from the file as it stands now (the process
+// killed at this moment): the file and its journal copied aside and opened by
+// a connection that may roll a left-over journal back.
+std::optional<int64_t> integerAfterRestart(const std::string& path, const std::string& key) {
+    const testing::TempDir copy;
+    std::error_code ec;
+    fs::copy_file(path, copy.file("settings.db"), ec);
+    if (fs::exists(path + "-journal")) fs::copy_file(path + "-journal", copy.file("settings.db-journal"), ec);
+    sqlite3* db = nullptr;
+    std::optional<int64_t> result;
+    if (sqlite3_open_v2(copy.file("settings.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT ival FROM settings WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) result = sqlite3_column_int64(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+TEST_F(SettingsStoreTest, AFullDiskAtAnyWriteKeepsTheLastGoodStoreAndTheGameGoesOn) {
+    ASSERT_TRUE(store().open(path));
+    store().setIntegerForKey("Coins", 10);
+    ASSERT_TRUE(store().flush());
+    const std::vector<uint8_t> big(20000, 0x5a);  // the file must grow: several pages and journal writes
+    int failedFlushes = 0;
+    bool storedUnderFault = false;
+    // The disk fills after 0, 1, 2, ... writes of the flush, until it fits.
+    for (int writes = 0; writes < 200 && !storedUnderFault; ++writes) {
+        SCOPED_TRACE(writes);
+        SettingsStore::setFileFaultsForTests({writes, false});
+        store().setIntegerForKey("Coins", 20);
+        store().setIntegerForKey("LS1", 3);
+        store().setDataForKey("big", big);
+        storedUnderFault = store().flush();
+        EXPECT_EQ(store().getIntegerForKey("Coins"), 20) << "the game reads on from memory";
+        SettingsStore::setFileFaultsForTests({});
+        if (!storedUnderFault) {
+            ++failedFlushes;
+            EXPECT_EQ(integerAfterRestart(path, "Coins"), 10) << "the last good store";
+            EXPECT_EQ(integerAfterRestart(path, "LS1"), std::nullopt);
+            ASSERT_TRUE(store().flush()) << "space again: the kept changes are written";
+        }
+        EXPECT_EQ(integerOnDisk(path, "Coins"), 20);
+        EXPECT_EQ(integerOnDisk(path, "LS1"), 3);
+        // Back to the good store for the next case.
+        store().setIntegerForKey("Coins", 10);
+        store().deleteValueForKey("LS1");
+        store().deleteValueForKey("big");
+        ASSERT_TRUE(store().flush());
+    }
+    EXPECT_TRUE(storedUnderFault);
+    EXPECT_GT(failedFlushes, 2);
+    ASSERT_EQ(logLines.size(), 1u) << "a full disk is said once";
+    EXPECT_NE(logLines[0].find("full"), std::string::npos) << logLines[0];
+    store().close();
+    ASSERT_TRUE(store().open(path));
+    EXPECT_EQ(store().getIntegerForKey("Coins"), 10);
+    EXPECT_TRUE(filesStartingWith("settings.db.damaged").empty()) << "a full disk never damages the store";
+}
+
+TEST_F(SettingsStoreTest, AReadOnlyOrMissingPlacePlaysInMemoryAndSaysSoOnce) {
+    struct Case {
+        const char* name;
+        bool fileExists;
+        int coinsRead;  // what the store reads at open
+    };
+    const Case cases[] = {{"read-only store file", true, 10}, {"no store file and none can be made", false, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove(path, ec);
+        logLines.clear();
+        log::resetOnce();
+        if (c.fileExists) {
+            ASSERT_TRUE(store().open(path));
+            store().setIntegerForKey("Coins", 10);
+            store().close();
+        }
+        SettingsStore::setFileFaultsForTests({-1, true});
+        EXPECT_FALSE(store().open(path));
+        EXPECT_EQ(store().getIntegerForKey("Coins", 50), c.coinsRead);
+        store().setIntegerForKey("Coins", 30);
+        EXPECT_FALSE(store().flush());
+        EXPECT_FALSE(store().flush());
+        EXPECT_EQ(store().getIntegerForKey("Coins", 50), 30) << "progress goes on in memory";
+        store().close();
+        SettingsStore::setFileFaultsForTests({});
+        EXPECT_EQ(logLines.size(), 1u) << "said once";
+        EXPECT_EQ(fs::exists(path), c.fileExists);
+        if (c.fileExists) {
+            EXPECT_EQ(integerOnDisk(path, "Coins"), 10) << "the file is left as it was";
+        }
+        EXPECT_TRUE(filesStartingWith("settings.db.damaged").empty());
+    }
 }
 
 }  // namespace
