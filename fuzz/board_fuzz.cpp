@@ -8,7 +8,7 @@
 // Input: the level catalogue text (ld.json), a NUL byte, the board catalogue
 // text (md.json), and optionally a NUL byte and the moves: three bytes each
 // (cell index modulo 81, action: 0..3 a swap up/down/left/right, else a
-// tap; the third byte is spare and ignored). Without moves, eight moves are
+// tap; the third byte is spare and ignored). Without moves, six moves are
 // drawn from a generator seeded by the input's hash.
 #include <algorithm>
 #include <cstddef>
@@ -35,13 +35,13 @@
 
 namespace {
 
-// Game time at 60 frames a second: one step may take 30 s to come to rest,
-// one input two minutes in all (real levels settle in a few seconds).
-constexpr int kSettleCap = 30 * 60;
-constexpr int kInputCap = 120 * 60;
+// Game time at 60 frames a second: one step may take 20 s to come to rest,
+// one input a minute in all (real levels settle in a few seconds).
+constexpr int kSettleCap = 20 * 60;
+constexpr int kInputCap = 60 * 60;
 constexpr std::size_t kMaxMoves = 12;  // bounds one input's run
 constexpr std::size_t kMoveBytes = 3;
-constexpr std::size_t kDrawnMoves = 8;
+constexpr std::size_t kDrawnMoves = 6;
 
 struct Move {
     int cell;

@@ -63,6 +63,8 @@ cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS" --target "${targets[@]}"
 
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+# fontconfig's caches (the board target loads fonts) live until exit: scripts/lsan.supp.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$PWD/fuzz/ubsan.supp}"
 WORKERS="${FUZZ_WORKERS:-1}"
 mkdir -p "$FUZZ_BUILD_DIR/logs"
