@@ -13,16 +13,21 @@ std::string TextureCache::keyFor(const std::string& path) const {
     return FileUtils::getInstance().fullPathForFilename(path);
 }
 
-Texture* TextureCache::addImage(const std::string& path) {
-    if (path.empty()) return nullptr;
-    // The requested path is remembered so a picture used often costs one
-    // lookup, not a walk of the search path.
+Texture* TextureCache::findLoaded(const std::string& path) const {
     // A picture made in memory (addImage(image, key)) is found by its key.
     if (auto made = m_textures.find(path); made != m_textures.end()) return made->second.get();
     if (auto alias = m_fullPaths.find(path); alias != m_fullPaths.end()) {
         auto it = m_textures.find(alias->second);
         if (it != m_textures.end()) return it->second.get();
     }
+    return nullptr;
+}
+
+Texture* TextureCache::addImage(const std::string& path) {
+    if (path.empty()) return nullptr;
+    // The requested path is remembered so a picture used often costs one
+    // lookup, not a walk of the search path.
+    if (Texture* loaded = findLoaded(path)) return loaded;
     const std::string fullPath = FileUtils::getInstance().fullPathForFilename(path);
     if (fullPath.empty()) {
         log::errorOnce("texture-missing:" + path, "missing picture: " + path);
@@ -32,15 +37,29 @@ Texture* TextureCache::addImage(const std::string& path) {
         m_fullPaths[path] = fullPath;
         return it->second.get();
     }
+    if (auto kept = m_files.find(fullPath); kept != m_files.end()) {
+        const std::vector<uint8_t> bytes = std::move(kept->second);
+        m_files.erase(kept);
+        return decodeAndUpload(path, fullPath, bytes);
+    }
+    auto bytes = FileUtils::getInstance().getDataFromFile(fullPath);
+    if (!bytes) {
+        log::errorOnce("texture-bad:" + path, "unreadable picture: " + fullPath);
+        return nullptr;
+    }
+    return decodeAndUpload(path, fullPath, *bytes);
+}
+
+Texture* TextureCache::decodeAndUpload(const std::string& path, const std::string& fullPath,
+                                       const std::vector<uint8_t>& bytes) {
     Director* director = Director::getInstance();
     ImageDecoder* decoder = director->getImageDecoder();
     if (!decoder) {
         log::errorOnce("texture-nodecoder", "no image decoder installed; cannot load " + path);
         return nullptr;
     }
-    auto bytes = FileUtils::getInstance().getDataFromFile(fullPath);
     Image image;
-    if (!bytes || !decoder->decode(*bytes, image) || image.empty()) {
+    if (!decoder->decode(bytes, image) || image.empty()) {
         log::errorOnce("texture-bad:" + path, "unreadable picture: " + fullPath);
         return nullptr;
     }
@@ -53,6 +72,24 @@ Texture* TextureCache::addImage(const std::string& path) {
     Texture* raw = texture.get();
     m_textures.emplace(fullPath, std::move(texture));
     return raw;
+}
+
+bool TextureCache::preloadFile(const std::string& path) {
+    if (path.empty()) return false;
+    if (findLoaded(path)) return true;
+    const std::string fullPath = FileUtils::getInstance().fullPathForFilename(path);
+    if (fullPath.empty()) {
+        log::errorOnce("texture-missing:" + path, "missing picture: " + path);
+        return false;
+    }
+    if (m_textures.count(fullPath) || m_files.count(fullPath)) return true;
+    auto bytes = FileUtils::getInstance().getDataFromFile(fullPath);
+    if (!bytes) {
+        log::errorOnce("texture-bad:" + path, "unreadable picture: " + fullPath);
+        return false;
+    }
+    m_files.emplace(fullPath, std::move(*bytes));
+    return true;
 }
 
 Texture* TextureCache::addImage(const Image& image, const std::string& key) {
@@ -92,6 +129,7 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     m_textures.clear();
     m_fullPaths.clear();
+    m_files.clear();
 }
 
 std::size_t TextureCache::getTotalBytes() const {
@@ -99,6 +137,12 @@ std::size_t TextureCache::getTotalBytes() const {
     for (const auto& [key, texture] : m_textures) {
         bytes += std::size_t(texture->getPixelsWide()) * std::size_t(texture->getPixelsHigh()) * 4;
     }
+    return bytes;
+}
+
+std::size_t TextureCache::getPreloadedFileBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [path, data] : m_files) bytes += data.size();
     return bytes;
 }
 

@@ -49,6 +49,14 @@ constexpr const char* kEffectPictures[] = {
 
 void preloadPicture(const std::string& path) { Director::getInstance()->getTextureCache()->addImage(getResPath(path)); }
 
+// A level shows a handful of the hundred-odd piece pictures: each is read now
+// and decoded from memory when a piece first shows it (the board's own pieces
+// while the board is built), so the others cost their file's bytes, not
+// their pixels.
+void preloadPieceFile(const std::string& path) {
+    Director::getInstance()->getTextureCache()->preloadFile(getResPath(path));
+}
+
 // A layout's model is kept by the loader once built; the nodes are dropped.
 void preloadLayout(const char* path) {
     CSLoader::createNode(path);
@@ -59,7 +67,7 @@ void preloadLayout(const char* path) {
 
 void GameLayer::loadUsingTextures() {
     for (int type = 1; type < CANDY_TYPE_COUNT; ++type)
-        preloadPicture(std::string("pic/jewels_common/") + g_CandyInfos[type].name + ".png");
+        preloadPieceFile(std::string("pic/jewels_common/") + g_CandyInfos[type].name + ".png");
     // The layouts of the pause, out-of-moves and quit dialogs join this list with the dialogs.
     for (const char* path : kAnimationLayouts) preloadLayout(path);
     for (const char* path : kPictures) preloadPicture(path);

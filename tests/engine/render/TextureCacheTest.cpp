@@ -72,6 +72,34 @@ TEST_F(TextureCacheTest, MissingOrBadFilesGiveNullAndOneLineEach) {
     EXPECT_NE(lines[1].find("broken.png"), std::string::npos);
 }
 
+// A preloaded file holds its bytes, not a texture, until it is first asked
+// for; then it is decoded from memory even though the file has gone, and the
+// bytes are dropped.
+TEST_F(TextureCacheTest, PreloadedFileDecodesOnFirstUseWithoutReadingAgain) {
+    ASSERT_TRUE(cache().preloadFile("pic/a.png"));
+    EXPECT_TRUE(cache().preloadFile("pic/a.png"));  // read once
+    EXPECT_EQ(renderer.texturesMade, 0);
+    EXPECT_EQ(cache().getTextureCount(), 0u);
+    EXPECT_EQ(cache().getPreloadedFileBytes(), std::string("64 32").size());
+    std::filesystem::remove(dir.file("pic/a.png"));
+    std::ofstream(dir.file("pic/a.png")) << "8 8";  // a later read would see this
+    Texture* a = cache().addImage("pic/a.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getPixelsWide(), 64);
+    EXPECT_EQ(renderer.texturesMade, 1);
+    EXPECT_EQ(cache().getPreloadedFileBytes(), 0u);
+    EXPECT_EQ(cache().addImage("pic/a.png"), a);
+    EXPECT_TRUE(cache().preloadFile("pic/a.png"));  // already a texture: nothing kept
+    EXPECT_EQ(cache().getPreloadedFileBytes(), 0u);
+
+    EXPECT_FALSE(cache().preloadFile("pic/none.png"));
+    ASSERT_TRUE(cache().preloadFile("pic/broken.png"));  // bad bytes show at decode
+    EXPECT_EQ(cache().addImage("pic/broken.png"), nullptr);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("pic/none.png"), std::string::npos);
+    EXPECT_NE(lines[1].find("broken.png"), std::string::npos);
+}
+
 TEST_F(TextureCacheTest, UnusedTexturesGoUsedOnesStay) {
     Ptr<Sprite> kept = Sprite::create("pic/a.png");
     cache().addImage("pic/digits.png");
