@@ -182,6 +182,22 @@ std::optional<int64_t> singleInteger(sqlite3* db, const char* sql, int& code) {
     return sqlite3_column_int64(st.get(), 0);
 }
 
+// Runs an integrity pragma; false when it could not run (code says why),
+// otherwise `verdict` is its first line ("ok" for a sound file).
+bool checkVerdict(sqlite3* db, const char* pragma, std::string& verdict, int& code) {
+    const Statement check = prepare(db, pragma);
+    if (!check) {
+        code = sqlite3_errcode(db);
+        return false;
+    }
+    code = sqlite3_step(check.get());
+    if (code != SQLITE_ROW) return false;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    verdict = text ? text : "?";
+    code = SQLITE_OK;
+    return true;
+}
+
 // The column names and order our table must have.
 bool hasExpectedColumns(sqlite3* db) {
     Statement st = prepare(db, "PRAGMA table_info(settings)");
@@ -260,13 +276,21 @@ OpenResult SettingsStore::Impl::openFile(const std::string& filePath) {
     // The first read of the header tells a database from any other file.
     const auto tables = singleInteger(raw, "SELECT count(*) FROM sqlite_master", code);
     if (!tables) return failure(raw, code, "not a settings database");
-    const auto check = prepare(raw, "PRAGMA quick_check(1)");
-    if (!check) return failure(raw, sqlite3_errcode(raw), "integrity check failed");
-    code = sqlite3_step(check.get());
-    if (code != SQLITE_ROW) return failure(raw, code, "integrity check failed");
-    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-    if (!verdict || std::string(verdict) != "ok") {
-        return {OpenFault::Damaged, std::string("integrity check failed: ") + (verdict ? verdict : "?")};
+    // The quick check reads every page; the full one also compares each index
+    // with its table, which the quick one skips.
+    std::string verdict;
+    if (!checkVerdict(raw, "PRAGMA quick_check(1)", verdict, code)) return failure(raw, code, "integrity check failed");
+    if (verdict != "ok") return {OpenFault::Damaged, "integrity check failed: " + verdict};
+    if (!checkVerdict(raw, "PRAGMA integrity_check(1)", verdict, code)) return failure(raw, code, "integrity check failed");
+    if (verdict != "ok") {
+        // The pages are sound, only an index disagrees with its table (a
+        // write would then land beside the old row and be lost): the table
+        // holds every value, so the index is rebuilt from it.
+        std::string after;
+        if (!execute(raw, "REINDEX", &code) || !checkVerdict(raw, "PRAGMA integrity_check(1)", after, code) || after != "ok")
+            return {OpenFault::Damaged, "integrity check failed: " + verdict};
+        log::error("settings store %s: rebuilt an index that disagreed with its table (%s); nothing was lost",
+                   filePath.c_str(), verdict.c_str());
     }
 
     const auto version = singleInteger(raw, "PRAGMA user_version", code);

@@ -312,6 +312,30 @@ INSTANTIATE_TEST_SUITE_P(Faults, DamagedStoreTest,
                                            DamageCase{"UnknownVersion", unknownVersion}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(SettingsStoreTest, AnIndexThatDisagreesWithItsTableIsRebuiltAndNothingIsLost) {
+    // Sound pages, but the key index lacks a row: the quick check passes, and
+    // a write to that key used to land beside the old row and be lost.
+    fs::copy_file(SUGARLANE_SOURCE_DIR "/fuzz/corpus/settings/index_missing_row.db", path);
+    ASSERT_TRUE(store().open(path));
+    EXPECT_EQ(store().getIntegerForKey("Coins"), 120);
+    EXPECT_EQ(store().getIntegerForKey("LS1"), 3);
+    // (The file also holds a row of an unknown kind, which has its own line.)
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_NE(logLines[0].find("rebuilt"), std::string::npos) << logLines[0];
+    for (const char* key : {"Coins", "BGM", "AvailableLevelIndex", "LS1", "time_rate"}) {
+        SCOPED_TRACE(key);
+        store().setIntegerForKey(key, 77);
+    }
+    ASSERT_TRUE(store().flush());
+    store().close();
+    ASSERT_TRUE(store().open(path));
+    for (const char* key : {"Coins", "BGM", "AvailableLevelIndex", "LS1", "time_rate"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(store().getIntegerForKey(key), 77);
+    }
+    EXPECT_TRUE(filesStartingWith("settings.db.damaged").empty());
+}
+
 TEST_F(SettingsStoreTest, ManyKeysLoadInOneOpen) {
     ASSERT_TRUE(store().open(path));
     for (int level = 0; level <= 2100; ++level) {
