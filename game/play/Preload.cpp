@@ -28,9 +28,16 @@ constexpr const char* kPictures[] = {
     "img_res/ui/gameui/blueNum.png",    "img_res/ui/gameui/orangeNum.png",     "img_res/ui/gameui/magentaNum.png",
     "img_res/ui/gameui/text_step.png",  "img_res/ui/gameui/stepnum.png",       "img_res/ui/texts/text_no_match.png",
     "img_res/ui/texts/score_text_1.png", "img_res/ui/texts/score_text_2.png",  "img_res/ui/texts/score_text_3.png",
-    "img_res/ui/texts/score_text_4.png", "img_res/ui/texts/move_5_left.png",   "img_res/ui/texts/sweet_party.png",
-    "img_res/effect/powder.png",        "img_res/effect/shine1.png",           "img_res/effect/shine2.png",
+    "img_res/ui/texts/score_text_4.png", "img_res/ui/texts/move_5_left.png",   "img_res/effect/powder.png",
     "img_res/effect/sprinkle02.png",
+};
+
+// The level end's banner and its two large light rays (2.5 MB of pixels),
+// shown once a level: kept as files' bytes until then.
+constexpr const char* kLevelEndPictures[] = {
+    "img_res/ui/texts/sweet_party.png",
+    "img_res/effect/shine1.png",
+    "img_res/effect/shine2.png",
 };
 
 constexpr const char* kColourPictures[] = {
@@ -53,7 +60,7 @@ void preloadPicture(const std::string& path) { Director::getInstance()->getTextu
 // and decoded from memory when a piece first shows it (the board's own pieces
 // while the board is built), so the others cost their file's bytes, not
 // their pixels.
-void preloadPieceFile(const std::string& path) {
+void preloadFile(const std::string& path) {
     Director::getInstance()->getTextureCache()->preloadFile(getResPath(path));
 }
 
@@ -67,10 +74,11 @@ void preloadLayout(const char* path) {
 
 void GameLayer::loadUsingTextures() {
     for (int type = 1; type < CANDY_TYPE_COUNT; ++type)
-        preloadPieceFile(std::string("pic/jewels_common/") + g_CandyInfos[type].name + ".png");
+        preloadFile(std::string("pic/jewels_common/") + g_CandyInfos[type].name + ".png");
     // The layouts of the pause, out-of-moves and quit dialogs join this list with the dialogs.
     for (const char* path : kAnimationLayouts) preloadLayout(path);
     for (const char* path : kPictures) preloadPicture(path);
+    for (const char* path : kLevelEndPictures) preloadFile(path);
     for (const char* colour : g_strColorName) {
         for (const char* pattern : kColourPictures) {
             char path[128];

@@ -15,12 +15,14 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/layout/CSLoader.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ProgressTimer.h"
 #include "engine/ui/Text.h"
 #include "game/app/GameApp.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
+#include "game/effects/UIUtils.h"
 
 using namespace play_testing;
 
@@ -396,6 +398,31 @@ TEST_F(GameLayerTest, LeavingALevelGoesThroughTheMapToTheNextOrTheSameOne) {
         TearDown();
         SetUp();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The play screen decodes the pictures its board shows; the pieces it may
+// never show and the level end's large pictures are held as their files'
+// bytes, decoded when first shown.
+TEST_F(GameLayerTest, UnshownPicturesWaitAsFileBytesUntilShown) {
+    PlayLevel level;
+    level.boards = {winnableBoard()};
+    ASSERT_NE(open(level), nullptr);
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    auto decoded = [cache](const char* path) { return cache->getTextureForKey(getResPath(path)) != nullptr; };
+    EXPECT_TRUE(decoded("pic/jewels_common/N1.png"));  // on the board
+    EXPECT_FALSE(decoded("pic/jewels_common/O5.png"));
+    EXPECT_FALSE(decoded("img_res/effect/shine1.png"));
+    const std::size_t held = cache->getPreloadedFileBytes();
+    EXPECT_GT(held, 0u);
+
+    m_screen->showMsg(MSG_SWEET_PARTY, engine::Vec2(0.f, 0.f));
+    EXPECT_TRUE(decoded("img_res/effect/shine1.png"));
+    EXPECT_TRUE(decoded("img_res/ui/texts/sweet_party.png"));
+    EXPECT_LT(cache->getPreloadedFileBytes(), held);
 }
 
 }  // namespace
