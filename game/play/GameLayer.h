@@ -202,6 +202,8 @@ public:
     void openLoseLife();
     // The quit question, from the settings panel.
     void openQuitLayer();
+    // The tool shop for `tool` (TOOL_BOMB..TOOL_SHUFFLE), unless one is open.
+    void openToolShop(int tool);
     void ShowLevelComplete();
     void processGetBonus();
     void shootStar();
@@ -324,7 +326,6 @@ private:
     bool payForBooster(int booster);
     void flyAdd3();
     void rebuildTwoCandies(std::vector<engine::Ptr<CandyBlock>>& plain, int type);
-    void openToolShop(int tool);
     void addToolGlows(engine::Node* button, engine::Node* check);
     bool isToolTarget(const CandyBlock* piece) const;
     int actOnTool(int tool, CandyBlock* piece);

@@ -24,6 +24,9 @@ bool DialogLayer::initDialog(const std::string& layout, int tag, const std::stri
     if (!init()) return false;
     m_layout = layout;
     setTag(tag);
+    // What lies beneath is dimmed: it hears no touch while the dialog is open.
+    m_dim = LayerColor::create(Color4B(20, 0, 30, 110));
+    addChild(m_dim, -1);
     m_root = CSLoader::createNode(layout);
     addChild(m_root);
     m_main = m_root->getChildByNameRecursive(mainName);
@@ -51,6 +54,10 @@ void DialogLayer::listenToTouches() {
 }
 
 void DialogLayer::OnChangeScreenSize() {
+    // Three screens wide and high around the screen: covered wherever the dialog stands.
+    const Size screen = Director::getInstance()->getWinSize();
+    m_dim->setContentSize(Size(screen.width * 3.f, screen.height * 3.f));
+    m_dim->setPosition(Vec2(-screen.width, -screen.height));
     fixScale(m_root, SCALE_DIALOG);
     goCenter(m_root);
 }

@@ -23,6 +23,7 @@
 
 namespace engine {
 class ActionTimeline;
+class LayerColor;
 class EventListenerTouchOneByOne;
 namespace ui {
 class Button;
@@ -89,6 +90,7 @@ private:
     void listenToTouches();
     bool isPressable(const engine::ui::Button* b) const;
 
+    engine::LayerColor* m_dim = nullptr;  // child of this layer, behind the root
     engine::Node* m_root = nullptr;  // child of this layer
     engine::Node* m_main = nullptr;  // below m_root
     engine::Ptr<engine::ActionTimeline> m_timeline;

@@ -76,6 +76,7 @@ bool DlgDailyBonus::initBonus() {
     buildDays(sequenceDay());
     openTimeline(2.f);
     schedule([this](float dt) { updateTime(dt); }, 1.f, "bonusTime");
+    updateTime(0.f);  // the countdown (or the due gift) shows from the first frame
     return true;
 }
 

@@ -124,8 +124,7 @@ public:
     void startUpdate();
     // Rereads the daily-bonus clock, stops the pulse and restarts the countdown.
     void restartBonusTime();
-    // Forwards a new screen size to the open coin shop, settings and level
-    // start dialog; lays the map itself out again when the screen size in
+    // Forwards a new screen size to the open dialogs; lays the map itself out again when the screen size in
     // force differs from the one it was laid out for.
     void OnChangeScreenSize(float elapsed);
 

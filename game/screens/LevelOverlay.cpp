@@ -163,7 +163,8 @@ void LevelLayer::restartBonusTime() {
 
 void LevelLayer::OnChangeScreenSize(float elapsed) {
     (void)elapsed;
-    for (int tag : {TAG_BUY_COIN_LAYER, TAG_SETTING_LAYER, TAG_TARGET_LAYER}) {
+    // The daily bonus and the rating question turn with the window too.
+    for (int tag : {TAG_BUY_COIN_LAYER, TAG_SETTING_LAYER, TAG_TARGET_LAYER, TAG_DAILY_BONUS, TAG_RATE_LAYER}) {
         if (auto* dialog = dynamic_cast<MapDialog*>(getChildByTag(tag))) dialog->OnChangeScreenSize();
     }
     if (m_laidOutFor != Size(float(SCREEN_WIDTH), float(SCREEN_HEIGHT))) relayout();

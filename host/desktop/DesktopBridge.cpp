@@ -59,10 +59,15 @@ DesktopBridge& DesktopBridge::instance() {
 }
 
 void DesktopBridge::showRewardVideoAds(int code) {
+    if (m_fakeAds) {
+        ZuBridge::rewardedVideoOnRedward(code);
+        return;
+    }
     engine::log::error("bridge: no rewarded video on the desktop (code %d)", code);
 }
 
 void DesktopBridge::delayShowInterstitial(float delaySeconds, int kind) {
+    if (m_fakeAds) return;
     engine::log::error("bridge: no interstitial on the desktop (in %.2f s, kind %d)", double(delaySeconds), kind);
 }
 

@@ -23,8 +23,13 @@ public:
     // the folder of settings.db.
     static DesktopBridge& instance();
 
-    std::optional<int> hasInterstitial() override { return 0; }
-    std::optional<int> hasRewardVideoAds() override { return 0; }
+    // Nothing is ready, unless fake adverts are on (developers only).
+    std::optional<int> hasInterstitial() override { return m_fakeAds ? 1 : 0; }
+    std::optional<int> hasRewardVideoAds() override { return m_fakeAds ? 1 : 0; }
+    // Fake adverts: every advert is ready and a requested video is paid on
+    // the next main-thread turn through the host's own callback
+    // (ZuBridge::rewardedVideoOnRedward), as a watched one would be.
+    void setFakeAds(bool fake) { m_fakeAds = fake; }
     std::optional<float> getBannerInScreenRate() override { return 0.f; }
     void showRewardVideoAds(int code) override;
     void delayShowInterstitial(float delaySeconds, int kind) override;
@@ -45,6 +50,7 @@ private:
     std::string m_opener;
     std::string m_rateUrl;
     std::string m_eventsFile;
+    bool m_fakeAds = false;
 };
 
 // The exit question's answers, in the order of its buttons.

@@ -11,6 +11,8 @@
 #include "game/app/ZuBridge.h"
 #include "game/level/JsonUtil.h"
 #include "game/level/LevelsData.h"
+#include "game/screens/DialogShowcase.h"
+#include "engine/base/Log.h"
 
 namespace sugarlane {
 namespace {
@@ -31,20 +33,33 @@ void queueBridgeCall(const std::string& call) {
     });
 }
 
+// --dialog: opens after the first frame too, once its screen is running.
+void queueDialog(const std::string& name) {
+    if (name.empty()) return;
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    scheduler->runOnMainThread([scheduler, name] {
+        scheduler->runOnMainThread([name] {
+            if (!dialogs::openShowcase(name)) engine::log::error("--dialog %s: its screen is not running", name.c_str());
+        });
+    });
+}
+
 // The game, plus the --bridge call once it has launched (the hosts clear the
 // main-thread queue before they launch the application).
 class DesktopGameApp : public GameApp {
 public:
-    DesktopGameApp(GameApp::LaunchOptions launch, std::string bridgeCall)
-        : GameApp(std::move(launch)), m_bridgeCall(std::move(bridgeCall)) {}
+    DesktopGameApp(GameApp::LaunchOptions launch, std::string bridgeCall, std::string dialog)
+        : GameApp(std::move(launch)), m_bridgeCall(std::move(bridgeCall)), m_dialog(std::move(dialog)) {}
     bool applicationDidFinishLaunching() override {
         const bool launched = GameApp::applicationDidFinishLaunching();
         queueBridgeCall(m_bridgeCall);
+        queueDialog(m_dialog);
         return launched;
     }
 
 private:
     std::string m_bridgeCall;
+    std::string m_dialog;
 };
 
 }  // namespace
@@ -81,17 +96,18 @@ bool prepareGame(const Options& options, std::string& error) {
             return false;
         }
     }
-    // Until the level start dialog exists, boosters come from the command
-    // line: each fills its own slot, and the first play screen applies them.
+    // A developer shortcut beside the level start dialog: each booster of the
+    // command line fills its own slot, and the first play screen applies them.
     for (int& slot : g_curBoosterType) slot = BOOSTER_NONE;
     for (int booster : options.boosters) g_curBoosterType[booster] = booster;
+    DesktopBridge::instance().setFakeAds(options.fakeAds);
     ZuBridge::setHost(&DesktopBridge::instance());
     return true;
 }
 
 std::unique_ptr<engine::Application> makeApplication(const Options& options) {
     if (options.demo) return std::make_unique<DemoApp>();
-    return std::make_unique<DesktopGameApp>(g_launch, options.bridgeCall);
+    return std::make_unique<DesktopGameApp>(g_launch, options.bridgeCall, options.dialog);
 }
 
 }  // namespace sugarlane

@@ -4,8 +4,16 @@
 #include <cstring>
 #include <string_view>
 
+#include "game/screens/DialogShowcase.h"
+
 namespace sugarlane {
 namespace {
+
+bool isDialogName(std::string_view name) {
+    for (const std::string& n : dialogs::showcaseNames())
+        if (n == name) return true;
+    return false;
+}
 
 // Largest window or frame side accepted; far beyond any screen, small enough
 // that width * height * 4 bytes cannot overflow.
@@ -33,6 +41,7 @@ bool parseSize(std::string_view text, int& w, int& h) {
 const char* usage() {
     return "usage: sugarlane [--size WxH] [--seed N] [--level N] [--levels DIR] [--screen map|play|loading] "
            "[--set KEY=N ...] [--now T] [--demo] [--bridge rate|exit|popup] [--booster NAME ...] "
+           "[--dialog NAME] [--fake-ads] "
            "[--headless [--frames N] [--screenshot FILE.png]]";
 }
 
@@ -51,6 +60,12 @@ const char* helpText() {
            "  --now T              start the clock at T seconds since 1970; it runs with the frames\n"
            "  --booster NAME       start the first level with booster NAME (add3, double_snow,\n"
            "                       double_bomb), paid from stock or coins; may be repeated\n"
+           "  --dialog NAME        open one dialog on its screen after the first frame: target,\n"
+           "                       coinshop, daily, rate (on the map), complete, continue, failed,\n"
+           "                       quit, toolshop (on the play screen); runs on a scratch copy of\n"
+           "                       the saved progress, which is never changed\n"
+           "  --fake-ads           for developers: adverts count as ready and a requested video\n"
+           "                       pays on the next frame (no advert is shown)\n"
            "  --demo               run the engine demo instead of the game\n"
            "  --bridge CALL        after the first frame make the host call CALL: rate (open the\n"
            "                       rating page), exit (ask whether to leave), popup (cross-promotion)\n"
@@ -123,6 +138,13 @@ ParseResult parseOptions(int argc, const char* const* argv) {
                     if (v == kBoosters[b]) booster = b;
             if (booster < 0) return fail("--booster needs add3, double_snow or double_bomb");
             o.boosters.push_back(booster);
+        } else if (arg == "--dialog") {
+            if (!value(v) || !isDialogName(v))
+                return fail("--dialog needs target, coinshop, daily, rate, complete, continue, failed, quit or toolshop");
+            o.dialog = v;
+            o.screen = dialogs::opensOnMap(o.dialog) ? GameApp::LaunchOptions::Start::Map : GameApp::LaunchOptions::Start::Play;
+        } else if (arg == "--fake-ads") {
+            o.fakeAds = true;
         } else if (arg == "--levels") {
             if (!value(v) || v.empty()) return fail("--levels needs a folder holding ld.json and md.json");
             o.levelsDir = v;
@@ -159,6 +181,7 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     }
     if (o.demo && !o.bridgeCall.empty()) return fail("--demo runs the engine demo; it takes no --bridge");
     if (o.demo && !o.boosters.empty()) return fail("--demo runs the engine demo; it takes no --booster");
+    if (o.demo && (!o.dialog.empty() || o.fakeAds)) return fail("--demo runs the engine demo; it takes no --dialog or --fake-ads");
     if (!o.headless && !o.framesGiven) o.frames = 0;
     return r;
 }

@@ -28,6 +28,8 @@ struct Options {
     std::vector<SettingOverride> settings;  // --set KEY=N, on a scratch copy of the saved progress
     std::optional<int64_t> now;     // --now T: the wall clock starts at T seconds since 1970
     std::vector<int> boosters;      // booster ids (0 add3, 1 double_snow, 2 double_bomb) for the first level
+    std::string dialog;             // --dialog NAME: that dialog opens on its screen after the first frame
+    bool fakeAds = false;           // --fake-ads: adverts are ready and a video pays on the next turn
     bool help = false;
     bool version = false;
 };

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     sugarlane::ScratchStore scratch;
-    if (!options.settings.empty() && !scratch.open(options.settings, error)) {
+    // A dialog opened for looking may record a win or a gift: never on the player's store.
+    if ((!options.settings.empty() || !options.dialog.empty()) && !scratch.open(options.settings, error)) {
         std::fprintf(stderr, "sugarlane: %s\n", error.c_str());
         return 1;
     }

@@ -145,10 +145,11 @@ void drawPictures(Output& out) {
                  {15, 0x4a9af0, "D"}, {16, 0xc07a3a, "G"}, {17, 0xd04a4a, "R"}};
     for (const auto& m : modes)
         drawBadge(out, kIcons + "story_icon" + std::to_string(m.n) + ".png", m.colour, m.symbol, 110);
-    drawBadge(out, kBoosters + "snowbomb.png", 0x4a9af0, "B", 100);
-    drawBadge(out, kBoosters + "replace.png", 0xff9a3a, "C", 100);
-    drawBadge(out, kBoosters + "hammer.png", 0xc07a3a, "H", 100);
-    drawBadge(out, kBoosters + "shuffle.png", 0x8a4ad0, "S", 100);
+    // Tools: shown whole in the shop, at 0.76 on a day of the daily bonus.
+    drawBadge(out, kBoosters + "snowbomb.png", 0x4a9af0, "B", 64);
+    drawBadge(out, kBoosters + "replace.png", 0xff9a3a, "C", 64);
+    drawBadge(out, kBoosters + "hammer.png", 0xc07a3a, "H", 64);
+    drawBadge(out, kBoosters + "shuffle.png", 0x8a4ad0, "S", 64);
 }
 
 // ---- layout helpers --------------------------------------------------------------
@@ -301,7 +302,7 @@ void writeContinue(Output& out) {
     addChild(d.main, std::move(coins));
     addChild(d.main, button("btnContinueVideo", "btn_blue.png", kPanelW / 2, 60, "Video"));
     // The coin counter stands on the root, above the panel.
-    addChild(d.root, coinCounter(512, 545));
+    addChild(d.root, coinCounter(512, 545).set("z", 1));
     writeDialog(out, "csbUIs/ContinueScene.csb", std::move(d));
 }
 
@@ -321,7 +322,7 @@ void writeQuit(Output& out) {
     addChild(d.main, button("btnRetry", "btn_green.png", kPanelW / 2 - 95, 130, "Retry"));
     addChild(d.main, button("btnQuit", "btn_pink.png", kPanelW / 2 + 95, 130, "Quit"));
     // The close button stands on the root; the dialog places it by orientation.
-    addChild(d.root, button("btnClose", "btn_close.png", 723, 500));
+    addChild(d.root, button("btnClose", "btn_close.png", 723, 500).set("z", 1));
     writeDialog(out, "csbUIs/QuitScene.csb", std::move(d));
 }
 
@@ -357,9 +358,7 @@ void writeBuyTool(Output& out) {
     static const char* packs[] = {"x1", "x3", "x6"};
     for (int i = 0; i < 3; ++i) {
         const double y = 280 - i * 90;
-        Json icon = picture("icon_" + std::to_string(i + 1), kBoosters + "snowbomb.png", 90, y);
-        icon.set("scale", 0.7);
-        addChild(d.main, std::move(icon));
+        addChild(d.main, picture("icon_" + std::to_string(i + 1), kBoosters + "snowbomb.png", 90, y));
         addChild(d.main, label("txtPack" + std::to_string(i + 1), packs[i], 170, y, 26));
         Json buy = button(names[i], "btn_green.png", 320, y);
         buy.set("scale", 0.8);
@@ -377,12 +376,12 @@ void writeDailyBonus(Output& out) {
     for (int p = 1; p <= 4; ++p) {
         Json panel = lnode("node", "Panel_" + std::to_string(p));
         // rowPos puts the four day nodes 47 .. 297 units into a panel.
-        panel.set("position", Json::vec(47, 370 - p * 80));
+        panel.set("position", Json::vec(47, 385 - p * 78));
         addChild(d.main, std::move(panel));
     }
-    addChild(d.main, label("lb_time", "", kPanelW / 2, 22, 18));
-    addChild(d.main, button("btncollect", "btn_green.png", 120, 22 + 0, "Collect").set("scale", 0.7));
-    addChild(d.main, button("btncollect_video", "btn_blue.png", 320, 22, "x2").set("scale", 0.8));
+    addChild(d.main, label("lb_time", "", kPanelW / 2, 62, 18));
+    addChild(d.main, button("btncollect", "btn_green.png", 130, 26, "Collect").set("scale", 0.7));
+    addChild(d.main, button("btncollect_video", "btn_blue.png", 310, 26, "x2").set("scale", 0.8));
     writeDialog(out, "csbUIs/DailyBonus.csb", std::move(d));
 }
 
@@ -410,7 +409,7 @@ void writeBonusNode(Output& out) {
 
 void writeRate(Output& out) {
     Dialog d = dialog("RateDlg", "mainImg");
-    addChild(d.main, title("txtTitle", "Enjoying the game?"));
+    addChild(d.main, title("txtTitle", "Like the game?"));
     addChild(d.main, closeButton());
     addStars(d.main, 290, "star_full");
     addChild(d.main, button("btnRate", "btn_green.png", kPanelW / 2 + 95, 110, "Rate"));
