@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "LabBots.h"
 #include "LabMap.h"
 #include "LabOutput.h"
 #include "LabProgress.h"
@@ -122,6 +123,7 @@ constexpr const char* kHelp =
     "usage: sugarlane-lab show LEVEL [--board N] [--levels DIR] [--seed N] [--json]\n"
     "       sugarlane-lab play LEVEL STEP... [--levels DIR] [--seed N] [--json]\n"
     "       sugarlane-lab map [--set KEY=N ...] [--now T] [--scroll DY ...] [--goto LEVEL] [--size WxH] [--json]\n"
+    "       sugarlane-lab rate LEVEL... --runs N [--seed S] [--levels DIR]\n"
     "       sugarlane-lab --help | --version\n"
     "  STEP: --swap C,R,D | --arm TOOL | --tool TOOL C,R    (both commands: --booster, --own, --coins)\n"
     "\n"
@@ -133,6 +135,9 @@ constexpr const char* kHelp =
     "  map               build the level map, run 1.1 s, print it; then after each\n"
     "                    --scroll DY (the view moves DY units up the map, down when\n"
     "                    negative) or --goto LEVEL, run 0.1 s and print it again\n"
+    "  rate LEVEL...     a human-like player plays N seeded runs of each level (seeds S, S+1, ...);\n"
+    "                    one JSON line per level: win rate, moves left on wins, stars, score,\n"
+    "                    share of runs that needed a reshuffle\n"
     "Options:\n"
     "  --board N         show: board N of a level with several boards (default 1)\n"
     "  --swap C,R,D      play: touch cell (column C, row R, 0..8) and drag in direction D\n"
@@ -147,6 +152,7 @@ constexpr const char* kHelp =
     "  --scroll DY       map: move the view DY units up the map (down when negative); repeatable\n"
     "  --goto LEVEL      map: scroll so that LEVEL stands a third of the view up; repeatable\n"
     "  --size WxH        map: the screen in pixels (default 1024x576; 576x1024 is portrait)\n"
+    "  --runs N          rate: play N runs of each level\n"
     "  --levels DIR      read the levels from DIR/ld.json and DIR/md.json\n"
     "  --seed N          seed the random generator with N, for a repeatable run\n"
     "  --json            print one JSON object per board state, one per line\n"
@@ -530,6 +536,7 @@ int main(int argc, char** argv) {
         }
     }
     if (argc >= 2 && std::string_view(argv[1]) == "map") return runMapCommand(argc, argv);
+    if (argc >= 2 && std::string_view(argv[1]) == "rate") return runBotCommand(argc, argv);
     std::string error;
     auto options = parseArguments(argc, argv, error);
     if (!options) return fail(error);

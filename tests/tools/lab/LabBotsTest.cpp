@@ -1,0 +1,127 @@
+// The lab's bots on the bot fixtures: level 1 is trivial (three reds in
+// thirty moves), level 2 impossible (five hundred reds in two moves), level
+// 3 has one winning swap among two legal ones on a board without refill,
+// level 4 the same board wanting a fourth red that does not exist.
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::vector<std::string> out;
+    std::vector<std::string> err;
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::string slurp(FILE* file) {
+    std::string text;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
+    return text;
+}
+
+RunResult runLab(const std::string& arguments) {
+    // Tests run side by side: each keeps its own stderr file.
+    const std::string errFile = std::string(SUGARLANE_BINARY_DIR) + "/lab-bots-" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".stderr";
+    const std::string command = std::string(SUGARLANE_BINARY_DIR) + "/tools/lab/sugarlane-lab " + arguments + " --levels " +
+                                SUGARLANE_TEST_DATA + "/game/fixtures/bots 2>" + errFile;
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    result.out = linesOf(slurp(pipe));
+    const int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (FILE* err = std::fopen(errFile.c_str(), "r")) {
+        result.err = linesOf(slurp(err));
+        std::fclose(err);
+    }
+    return result;
+}
+
+rapidjson::Document parse(const std::string& line) {
+    rapidjson::Document d;
+    d.Parse(line.c_str());
+    return d;
+}
+
+}  // namespace
+
+TEST(LabBotsTest, RateWinsTheTrivialLevelAlwaysAndTheImpossibleOneNever) {
+    const RunResult run = runLab("rate 1 2 3 4 --runs 6 --seed 11");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.out.size(), 4u) << "one line per level";
+    struct Case {
+        int level;
+        double winRate;
+    };
+    // The person takes the red match on level 3: the target draws the eye.
+    const Case cases[] = {{1, 1.0}, {2, 0.0}, {3, 1.0}, {4, 0.0}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(run.out[i]);
+        const rapidjson::Document d = parse(run.out[i]);
+        ASSERT_TRUE(d.IsObject());
+        EXPECT_EQ(d["level"].GetInt(), cases[i].level);
+        EXPECT_EQ(d["runs"].GetInt(), 6);
+        EXPECT_DOUBLE_EQ(d["win_rate"].GetDouble(), cases[i].winRate);
+        const auto& stars = d["stars"].GetArray();
+        ASSERT_EQ(stars.Size(), 4u);
+        int runs = 0;
+        for (const auto& count : stars) runs += count.GetInt();
+        EXPECT_EQ(runs, 6) << "every run reaches some number of stars";
+        if (cases[i].winRate == 0.0) {
+            EXPECT_EQ(stars[0].GetInt(), 6) << "a lost run earns no star";
+            EXPECT_EQ(d["moves_left_on_wins"].GetDouble(), 0.0);
+        }
+        EXPECT_EQ(d["stuck"].GetInt(), 0);
+        EXPECT_GT(d["score"].GetDouble(), 0.0);
+    }
+    // Level 1 takes three reds in thirty moves: many moves are left.
+    EXPECT_GT(parse(run.out[0])["moves_left_on_wins"].GetDouble(), 20.0);
+}
+
+TEST(LabBotsTest, RateIsTheSameForTheSameSeedAndVariesWithIt) {
+    const RunResult first = runLab("rate 1 --runs 4 --seed 5");
+    const RunResult again = runLab("rate 1 --runs 4 --seed 5");
+    const RunResult other = runLab("rate 1 --runs 4 --seed 6");
+    ASSERT_EQ(first.status, 0);
+    EXPECT_EQ(first.out, again.out);
+    ASSERT_EQ(other.out.size(), 1u);
+    EXPECT_NE(parse(first.out[0])["score"].GetDouble(), parse(other.out[0])["score"].GetDouble())
+        << "other seeds give other boards and other noise";
+}
+
+TEST(LabBotsTest, BadArgumentsExitTwoWithOneLine) {
+    const char* cases[] = {
+        "rate 1",                // no --runs
+        "rate 1 --runs 0",       // no run
+        "rate 1 --runs x",       // not a number
+        "rate --runs 3",         // no level
+        "rate 0 --runs 3",       // no level 0
+        "rate 99 --runs 3",      // not in the catalogue
+        "rate 1 --runs 3 --bad", // unknown option
+        "rate 1 --runs 3 --seed",// a value missing
+    };
+    for (const char* arguments : cases) {
+        SCOPED_TRACE(arguments);
+        const RunResult run = runLab(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_EQ(run.err.size(), 1u);
+    }
+}

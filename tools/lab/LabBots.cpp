@@ -1,0 +1,420 @@
+// The lab's bots: a human-like player that rates a level over many seeded
+// runs, and a solver that looks ahead by trying each swap in a forked copy of
+// the game. Both play only through the board driver, as a player would.
+
+#include "LabBots.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "LabOutput.h"
+#include "LabProgress.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/backends/headless/HeadlessHost.h"
+#include "engine/base/Clock.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "game/app/GameApp.h"
+#include "game/board/BoardDriver.h"
+#include "game/board/GameBoard.h"
+#include "game/catalogue/GameGlobals.h"
+#include "game/catalogue/PieceTypes.h"
+#include "game/level/JsonUtil.h"
+#include "game/level/LevelsData.h"
+#include "game/play/GameLayer.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kFramesPerSecond = 60;
+// A board that has not come to rest after this much game time is stuck.
+constexpr int kMaxSettleFrames = 120 * kFramesPerSecond;
+// No shipped level has a budget near this: a run that gets here is stuck.
+constexpr int kMaxSwapsPerRun = 400;
+// Frames a board without a move gets to reshuffle itself before the run is
+// called stuck (the reshuffle takes 2.5 s of game time).
+constexpr int kMaxReshuffleFrames = 10 * kFramesPerSecond;
+
+struct BotOptions {
+    bool solve = false;
+    std::vector<int> levels;
+    int runs = 0;
+    long long seed = 1;
+    std::string levelsDir;
+};
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "sugarlane-lab: %s\n", message.c_str());
+    return kExitUsage;
+}
+
+std::optional<long long> parseInt(std::string_view text) {
+    long long value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<BotOptions> parseBotArguments(int argc, char** argv, std::string& error) {
+    BotOptions options;
+    const std::string_view command = argv[1];
+    options.solve = command == "solve";
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return std::nullopt;
+            }
+            return std::string_view(argv[++i]);
+        };
+        if (arg == "--runs" && !options.solve) {
+            auto v = value();
+            if (!v) return std::nullopt;
+            auto n = parseInt(*v);
+            if (!n || *n < 1 || *n > 1000000) {
+                error = "--runs needs a count from 1, not '" + std::string(*v) + "'";
+                return std::nullopt;
+            }
+            options.runs = int(*n);
+        } else if (arg == "--seed") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            auto n = parseInt(*v);
+            if (!n) {
+                error = "--seed needs an integer, not '" + std::string(*v) + "'";
+                return std::nullopt;
+            }
+            options.seed = *n;
+        } else if (arg == "--levels") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            options.levelsDir = std::string(*v);
+        } else if (!arg.starts_with("-")) {
+            auto n = parseInt(arg);
+            if (!n || *n < 1 || *n > 100000) {
+                error = "LEVEL must be a level number, not '" + std::string(arg) + "'";
+                return std::nullopt;
+            }
+            options.levels.push_back(int(*n));
+        } else {
+            error = "unknown option '" + std::string(arg) + "' for " + argv[1];
+            return std::nullopt;
+        }
+    }
+    if (options.levels.empty()) {
+        error = std::string(argv[1]) + " needs at least one LEVEL";
+        return std::nullopt;
+    }
+    if (!options.solve && options.runs == 0) {
+        error = "rate needs --runs N";
+        return std::nullopt;
+    }
+    return options;
+}
+
+bool loadCatalogue(const BotOptions& options, std::string& error) {
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setDefaultSearchPaths(SUGARLANE_GENERATED_ASSETS, SUGARLANE_CONTENT_DIR, SUGARLANE_DATA_FROM_PROGRAM);
+    if (options.levelsDir.empty()) {
+        initialize();
+        return true;
+    }
+    auto texts = readCatalogueFolder(options.levelsDir);
+    if (!texts) {
+        error = "cannot read ld.json and md.json in '" + options.levelsDir + "'";
+        return false;
+    }
+    g_strLevelInfoString = std::move(texts->levelInfo);
+    g_strMapInfoString = std::move(texts->mapInfo);
+    return true;
+}
+
+// ------------------------------------------------------------ one level open
+
+// A level open on the play screen, headless, in a progress store of its own
+// (a fresh install: a won run records itself there, not in a player's).
+// Members are made in this order and undone in the reverse one.
+class OpenLevel {
+public:
+    OpenLevel(int level, long long seed) {
+        engine::WallClock::setSeedOverride(seed);
+        auto backend = std::make_unique<engine::NullAudioBackend>();
+        engine::SimpleAudioEngine::getInstance()->setBackend(std::move(backend));
+        g_App = &m_app;
+        m_app.loadSetting();
+        for (int& slot : g_curBoosterType) slot = BOOSTER_NONE;
+        m_app.soundInit();
+        engine::HeadlessHost::Options hostOptions;
+        hostOptions.mode = engine::HeadlessHost::Mode::Simulation;
+        m_host = std::make_unique<engine::HeadlessHost>(hostOptions);
+        engine::Director* director = engine::Director::getInstance();
+        director->setAnimationInterval(1.0 / kFramesPerSecond);
+        const engine::Size frame = director->getFrameSize();
+        GameApp::fitDesignResolution(int(frame.width), int(frame.height));
+        m_scene = engine::Scene::create();
+        m_screen = GameLayer::create(level);
+        if (!m_screen) return;
+        m_scene->addChild(m_screen.get());
+        director->runWithScene(m_scene);
+    }
+    ~OpenLevel() { engine::SimpleAudioEngine::end(); }
+    OpenLevel(const OpenLevel&) = delete;
+    OpenLevel& operator=(const OpenLevel&) = delete;
+
+    GameLayer* screen() const { return m_screen.get(); }
+
+private:
+    PrivateProgress m_progress;
+    GameApp m_app;
+    std::unique_ptr<engine::HeadlessHost> m_host;
+    engine::Ptr<engine::Scene> m_scene;
+    engine::Ptr<GameLayer> m_screen;
+};
+
+// ------------------------------------------------------------ legal swaps
+
+struct Candidate {
+    int column = 0;
+    int row = 0;
+    int direction = 0;
+    double appeal = 0.0;  // what a person sees in it
+};
+
+// How many pieces of `type` the level still wants (0 when it is no target).
+int stillWanted(const GameLayer& screen, int type) {
+    for (const GameLayer::TargetState& target : screen.targets()) {
+        const bool same = target.type == type ||
+                          (pt::isPlain(target.type) && pt::isPlainOrStriped(type) && pt::matchColour(type) == target.type);
+        if (same && target.collected < target.required) return target.required - target.collected;
+    }
+    return 0;
+}
+
+// Layers a removal reaches: what lies under, over or beside a matched candy.
+constexpr int kReachedKinds[] = {KIND_FLOOR, KIND_COVER, KIND_CHAIN, KIND_LOCK, KIND_BLOCKER};
+
+// What a player sees in the swap whose match group the board has just
+// filled: the pieces of the targets it takes, the special it makes, its size.
+double appealOf(GameBoard& board, const GameLayer& screen, int result) {
+    if (result == 3) return 8.0;  // two specials, a wipe or a snow block: the big moment
+    double appeal = double(board.m_matchGroup.size());
+    if (board.m_matchGroup.size() >= 4) appeal += 4.0;  // four or more make a special
+    std::set<int> seen;
+    for (const CandyBlock* member : board.m_matchGroup) {
+        if (stillWanted(screen, member->m_type) > 0) appeal += 2.0;
+        for (int direction = 0; direction <= 4; ++direction) {
+            const int cell = direction == 0 ? member->m_pos : GameBoard::getPos(member->m_pos, direction);
+            if (cell < 0 || !seen.insert(cell).second) continue;
+            for (int kind : kReachedKinds) {
+                const CandyBlock* piece = board.getObject(kind, cell);
+                if (!piece || (direction != 0 && kind == KIND_FLOOR)) continue;
+                appeal += stillWanted(screen, piece->m_type) > 0 ? 1.5 : 0.5;
+            }
+        }
+    }
+    return appeal;
+}
+
+// Every swap the board takes now (canSwapCandy above 0), each pair of cells
+// once, in cell-index order.
+std::vector<Candidate> legalSwaps(GameBoard& board, const GameLayer& screen) {
+    std::vector<Candidate> swaps;
+    std::set<std::pair<int, int>> pairs;
+    for (int row = 0; row < board::GRID_SIZE; ++row)
+        for (int column = 0; column < board::GRID_SIZE; ++column) {
+            const int pos = board::makePos(column, row);
+            if (!board.getObject(KIND_CANDY, pos)) continue;
+            for (int direction = 1; direction <= 4; ++direction) {
+                const int other = GameBoard::getPos(pos, direction);
+                if (pairs.count({std::min(pos, other), std::max(pos, other)})) continue;
+                board.m_matchGroup.clear();
+                const int result = board.canSwapCandy(pos, direction);
+                if (result < 1) continue;
+                pairs.insert({std::min(pos, other), std::max(pos, other)});
+                swaps.push_back({column, row, direction, appealOf(board, screen, result)});
+            }
+        }
+    board.m_matchGroup.clear();
+    return swaps;
+}
+
+// ------------------------------------------------------------ playing a run
+
+// One run's outcome, passed from the child process as raw bytes.
+struct RunOutcome {
+    bool opened = false;  // the level exists
+    bool stuck = false;   // the board never came to rest, or never offered a move
+    bool won = false;
+    bool reshuffled = false;  // the board ran out of moves and shuffled itself
+    int movesLeft = 0;
+    int stars = 0;
+    int score = 0;
+    int swaps = 0;
+};
+
+enum class Waited { Move, Ended, Stuck };
+
+// Runs frames until the level has ended or the settled board offers a
+// swap; a board with none shuffles itself meanwhile (noted in `reshuffled`).
+Waited waitForTurn(GameLayer& screen, std::vector<Candidate>& swaps, bool& reshuffled) {
+    for (int frame = 0; frame < kMaxReshuffleFrames; ++frame) {
+        if (BoardDriver::runUntilSettled(kMaxSettleFrames) < 0) return Waited::Stuck;
+        if (BoardDriver::isEnded()) return Waited::Ended;
+        swaps = legalSwaps(*screen.currentBoard, screen);
+        if (!swaps.empty() && screen.currentBoard->acceptsInput()) return Waited::Move;
+        if (swaps.empty()) reshuffled = true;
+        engine::Director::getInstance()->mainLoop();
+    }
+    return Waited::Stuck;
+}
+
+void recordEnd(const GameLayer& screen, RunOutcome& outcome) {
+    outcome.won = screen.endedWon();
+    outcome.movesLeft = screen.moves();
+    outcome.stars = outcome.won ? screen.stars() : 0;  // a lost level earns none
+    outcome.score = g_nScore;
+}
+
+// The human-like player: the most appealing swap after seeded noise.
+RunOutcome playLikeAPerson(int level, long long seed) {
+    RunOutcome outcome;
+    OpenLevel open(level, seed);
+    GameLayer* screen = open.screen();
+    if (!screen) return outcome;
+    outcome.opened = true;
+    std::mt19937_64 noise(static_cast<uint64_t>(seed) * 0x9E3779B97F4A7C15ull + 1);
+    std::uniform_real_distribution<double> jitter(0.0, 3.0);
+    std::vector<Candidate> swaps;
+    while (outcome.swaps < kMaxSwapsPerRun) {
+        const Waited waited = waitForTurn(*screen, swaps, outcome.reshuffled);
+        if (waited == Waited::Stuck) break;
+        if (waited == Waited::Ended) {
+            recordEnd(*screen, outcome);
+            return outcome;
+        }
+        const Candidate* best = nullptr;
+        double bestValue = -1.0;
+        for (const Candidate& swap : swaps) {
+            const double value = swap.appeal + jitter(noise);
+            if (value > bestValue) bestValue = value, best = &swap;
+        }
+        BoardDriver::swap(*screen->currentBoard, best->column, best->row, best->direction);
+        ++outcome.swaps;
+    }
+    outcome.stuck = true;
+    recordEnd(*screen, outcome);
+    return outcome;
+}
+
+// Runs `work` in a child process and hands back what it returned, so that
+// no global state of one run (the game's shared variables, the C random
+// generator, singletons) reaches another. nullopt when the child died.
+template <typename Result, typename Work>
+std::optional<Result> inChild(Work work) {
+    int fds[2];
+    if (::pipe(fds) != 0) return std::nullopt;
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return std::nullopt;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        const Result result = work();
+        const char* bytes = reinterpret_cast<const char*>(&result);
+        std::size_t written = 0;
+        while (written < sizeof result) {
+            const ssize_t n = ::write(fds[1], bytes + written, sizeof result - written);
+            if (n <= 0) break;
+            written += std::size_t(n);
+        }
+        ::_exit(written == sizeof result ? 0 : 1);
+    }
+    ::close(fds[1]);
+    Result result{};
+    char* bytes = reinterpret_cast<char*>(&result);
+    std::size_t got = 0;
+    while (got < sizeof result) {
+        const ssize_t n = ::read(fds[0], bytes + got, sizeof result - got);
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (got != sizeof result || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return result;
+}
+
+double share(int count, int of) { return of == 0 ? 0.0 : double(count) / double(of); }
+
+// Ratios to four decimals, so that a report reads the same everywhere.
+double rounded(double value) { return double(static_cast<long long>(value * 10000.0 + (value < 0 ? -0.5 : 0.5))) / 10000.0; }
+
+int rateLevel(int level, const BotOptions& options) {
+    int wins = 0, reshuffled = 0, stuck = 0, swaps = 0;
+    long long movesLeftOnWins = 0, scores = 0;
+    int stars[4] = {0, 0, 0, 0};
+    for (int run = 0; run < options.runs; ++run) {
+        auto outcome = inChild<RunOutcome>([&] { return playLikeAPerson(level, options.seed + run); });
+        if (!outcome || !outcome->opened) return fail("level " + std::to_string(level) + ": a run did not finish");
+        wins += outcome->won;
+        reshuffled += outcome->reshuffled;
+        stuck += outcome->stuck;
+        swaps += outcome->swaps;
+        if (outcome->won) movesLeftOnWins += outcome->movesLeft;
+        scores += outcome->score;
+        ++stars[std::clamp(outcome->stars, 0, 3)];
+    }
+    LabJson json;
+    json.beginObject()
+        .field("level", level)
+        .field("runs", options.runs)
+        .number("seed", double(options.seed))
+        .number("win_rate", rounded(share(wins, options.runs)))
+        .number("moves_left_on_wins", rounded(wins ? double(movesLeftOnWins) / wins : 0.0))
+        .beginArray("stars");
+    for (int count : stars) json.number(nullptr, count);
+    json.endArray()
+        .number("score", rounded(double(scores) / options.runs))
+        .number("reshuffle_rate", rounded(share(reshuffled, options.runs)))
+        .number("swaps_per_run", rounded(double(swaps) / options.runs))
+        .field("stuck", stuck)
+        .endObject();
+    std::printf("%s\n", json.text().c_str());
+    return 0;
+}
+
+}  // namespace
+
+int runBotCommand(int argc, char** argv) {
+    std::string error;
+    auto options = parseBotArguments(argc, argv, error);
+    if (!options) return fail(error);
+    if (!loadCatalogue(*options, error)) return fail(error);
+    for (int level : options->levels)
+        if (LevelsData::getInstance()->getMapCount(level) < 1) return fail("unknown level " + std::to_string(level));
+    for (int level : options->levels) {
+        const int status = rateLevel(level, *options);
+        if (status != 0) return status;
+    }
+    return 0;
+}
