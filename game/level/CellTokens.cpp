@@ -3,6 +3,7 @@
 // that claim the cells next to their anchor.
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -98,6 +99,7 @@ void LevelReader::readCells(std::string_view boardData) {
     m_data.cellCount = static_cast<int>(std::min<std::size_t>(entries.size(), BOARD_CELL_COUNT));
     for (int i = 0; i < m_data.cellCount; ++i) readCell(i, entries[static_cast<std::size_t>(i)]);
     dropRoutesWithoutFarEnd();
+    dropBadRails();
 }
 
 void LevelReader::readCell(int index, std::string_view entry) {
@@ -207,6 +209,31 @@ void LevelReader::dropRoutesWithoutFarEnd() {
               cellColumn(entry.first), cellRow(entry.first), route.routeColumn, route.routeRow);
         return true;
     });
+}
+
+void LevelReader::dropBadRails() {
+    // Dropping a rail can leave the one that fed it leading to no rail: repeat until none is dropped.
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        std::map<int, int> fedBy;  // destination -> first rail leading there
+        for (auto it = m_data.rails.begin(); it != m_data.rails.end();) {
+            const auto [pos, rail] = *it;
+            const int column = railDestinationColumn(rail);
+            const int row = railDestinationRow(rail);
+            const char* why = nullptr;
+            if (!isCell(column, row)) why = "which is not a board cell";
+            else if (!m_data.rails.count(makeCellPos(column, row))) why = "which is no rail cell";
+            else if (!fedBy.emplace(makeCellPos(column, row), pos).second) why = "where another rail leads already";
+            if (!why) {
+                ++it;
+                continue;
+            }
+            fault("board_data", "rail at (%d, %d) leads to (%d, %d), %s; dropped", cellColumn(pos), cellRow(pos), column, row,
+                  why);
+            it = m_data.rails.erase(it);
+            dropped = true;
+        }
+    }
 }
 
 void LevelReader::joinSquares() {

@@ -42,6 +42,10 @@ private:
     void placePiece(int pos, const BlockData& piece);
     void placeChain(int pos, const BlockData& piece);
     void dropRoutesWithoutFarEnd();
+    // Drops (one log line each) rails leading off the board, to a cell that is
+    // no rail, or to a cell another rail already leads to: a piece carried
+    // there would stand in no cell or two pieces in one.
+    void dropBadRails();
     // The ":" list of one drop rule: kept items go into `rule`, back to front.
     void readDropItems(std::string_view list, DropRule& rule);
     bool readRoadCell(std::string_view part, const char* which, int& column, int& row);

@@ -41,6 +41,14 @@ constexpr int cellColumn(int pos) {
 constexpr int cellRow(int pos) {
     return pos >> 16;
 }
+// Where a conveyor cell carries its pieces: its rail number's thousands digit
+// is the column, its hundreds digit the row (a column past 8 lies off the grid).
+constexpr int railDestinationColumn(int rail) {
+    return rail / 1000;
+}
+constexpr int railDestinationRow(int rail) {
+    return (rail / 100) % 10;
+}
 constexpr bool isOnGrid(int column, int row) {
     return column >= 0 && column < BOARD_COLUMNS && row >= 0 && row < BOARD_ROWS;
 }
