@@ -356,11 +356,11 @@ TEST_F(LevelsDataTest, RoutesNeedAnExistingFarEnd) {
 TEST_F(LevelsDataTest, RailNumbers) {
     LogCapture log;
     const auto data = loadCells({{{3, 3}, "N1:RAIL4301"},
-                                 {{4, 3}, "RAIL4404"},
+                                 {{4, 3}, "RAIL3304"},
                                  {{5, 5}, "RAILx"},
                                  {{6, 6}, "RAIL"},
                                  {{7, 7}, "RAIL-4"}});
-    EXPECT_EQ(data->rails, (std::map<int, int>{{P(3, 3), 4301}, {P(4, 3), 4404}}));
+    EXPECT_EQ(data->rails, (std::map<int, int>{{P(3, 3), 4301}, {P(4, 3), 3304}}));
     EXPECT_EQ(log.count({"level 1 board 1", "\"board_data\"", "rail"}), 3);
 }
 
