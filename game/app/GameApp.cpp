@@ -18,6 +18,8 @@
 #include "game/app/ZuBridge.h"
 #include "game/level/JsonUtil.h"
 #include "game/play/GameLayer.h"
+#include "game/screens/LoadingScene.h"
+#include "game/screens/MenuLayer.h"
 #include "game/screens/LevelLayer.h"
 #include "game/screens/LoadScene.h"
 
@@ -120,6 +122,12 @@ bool GameApp::applicationDidFinishLaunching() {
     setScreenRelayout(LEVEL_LAYER_TAG, [](engine::Node* screen) {
         if (auto* map = dynamic_cast<LevelLayer*>(screen)) map->OnChangeScreenSize(0.f);
     });
+    setScreenRelayout(LOADING_SCENE_TAG, [](engine::Node* screen) {
+        if (auto* splash = dynamic_cast<LoadingScene*>(screen)) splash->OnChangeScreenSize();
+    });
+    setScreenRelayout(MENU_LAYER_TAG, [](engine::Node* screen) {
+        if (auto* menu = dynamic_cast<MenuLayer*>(screen)) menu->OnChangeScreenSize(0.f);
+    });
     setScreenRelayout(LOAD_SCENE_TAG, [](engine::Node* screen) {
         if (auto* loading = dynamic_cast<LoadScene*>(screen)) loading->OnChangeScreenSize();
     });
@@ -133,8 +141,15 @@ bool GameApp::applicationDidFinishLaunching() {
         director->runWithScene(LoadScene::scene(LAYER_LEVEL));
         return true;
     }
-    // Until the splash screen and the start menu exist the game opens on the
-    // play screen; a level that does not open leaves this plain scene.
+    if (m_launch.start == LaunchOptions::Start::Splash) {
+        director->runWithScene(LoadingScene::scene());
+        return true;
+    }
+    if (m_launch.start == LaunchOptions::Start::Menu) {
+        director->runWithScene(MenuLayer::scene());
+        return true;
+    }
+    // A level that does not open leaves this plain scene.
     director->runWithScene(engine::Scene::create());
     if (engine::Scene* play = GameLayer::scene()) director->replaceScene(play);
     return true;

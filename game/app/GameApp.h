@@ -28,11 +28,12 @@ public:
 
     // How the desktop program starts the game. A level of 0 opens the saved
     // open level; `start` names the first screen (the loading screen opens
-    // the map after its second); catalogue texts, when given, replace the shipped catalogue
+    // the map after its second; the splash, as a player's launch does, leads
+    // to the start menu); catalogue texts, when given, replace the shipped catalogue
     // files (a level designer's own levels).
     struct LaunchOptions {
         int level = 0;
-        enum class Start { Play, Map, Loading };
+        enum class Start { Play, Map, Loading, Splash, Menu };
         Start start = Start::Play;
         std::string levelInfoText;  // ld.json
         std::string mapInfoText;    // md.json
@@ -46,8 +47,8 @@ public:
     // ---- engine notifications ----------------------------------------------
 
     // View, design resolution, frame interval, saved progress, level catalogue,
-    // random seed, audio, first scene: the play screen of the start level, or
-    // a plain scene (logged) when the catalogue has no such level. Returns true.
+    // random seed, audio, first scene: the one `start` names; for the play
+    // screen of a level the catalogue lacks, a plain scene (logged). Returns true.
     bool applicationDidFinishLaunching() override;
     // Stops the frame loop, pauses the music and saves the progress (a program
     // killed in the background keeps its switches).

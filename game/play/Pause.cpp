@@ -16,7 +16,9 @@
 #include "game/level/LevelsData.h"
 #include "game/play/DialogStandIns.h"
 #include "game/play/GameLayer.h"
+#include "game/catalogue/ZLayers.h"
 #include "game/screens/LoadScene.h"
+#include "game/screens/SettingLayer.h"
 #include "game/screens/TutorialLayer.h"
 
 using namespace engine;
@@ -97,9 +99,12 @@ void GameLayer::OnPause() {
     m_boardActiveBeforePause = currentBoard->m_active;
     currentBoard->m_active = false;
 
-    PauseStandIn* dialog = PauseStandIn::create();
+    SettingLayer* dialog = SettingLayer::create();
     pauseDialog = dialog;
-    if (dialog) addChild(dialog, PAUSE_DIALOG_TAG, PAUSE_DIALOG_TAG);
+    if (!dialog) return;
+    addChild(dialog, zorder::dialogZ(SettingLayer::TAG), SettingLayer::TAG);
+    dialog->initInfo(WORK_GAME);
+    dialog->showLayer();
 }
 
 void GameLayer::OnResumeClicked() {
@@ -145,6 +150,10 @@ void GameLayer::onBackKey() {
         }
     }
     if (g_GameOver) return;
+    if (auto* settings = dynamic_cast<SettingLayer*>(pauseDialog.get())) {
+        settings->closeByBack();
+        return;
+    }
     if (auto* pause = dynamic_cast<PlayDialog*>(pauseDialog.get())) {
         pause->closeDlg();
         return;

@@ -21,6 +21,8 @@
 #include "game/app/ZuBridge.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
+#include "game/screens/MenuLayer.h"
+#include "game/screens/SettingLayer.h"
 #include "game/screens/LevelLayer.h"
 #include "game/screens/BuyCoinLayer.h"
 #include "game/screens/DlgDailyBonus.h"
@@ -234,8 +236,13 @@ void LevelLayer::openTargetLayer() {
     if (TargetLayer* dialog = TargetLayer::create()) addChild(dialog, TargetLayer::Z, TAG_TARGET_LAYER);
 }
 
-// TODO(dialogs): the settings panel in its map mode, z and tag 10005.
-void LevelLayer::openSettingLayer() {}
+void LevelLayer::openSettingLayer() {
+    if (getChildByTag(TAG_SETTING_LAYER) || isLeaving()) return;
+    SettingLayer* panel = SettingLayer::create();
+    if (!panel) return;
+    addChild(panel, TAG_SETTING_LAYER, TAG_SETTING_LAYER);
+    panel->initInfo(WORK_LEVEL);
+}
 
 void LevelLayer::OnBuyCoin(Node* parent, Vec2 position) { ::OnBuyCoin(parent, position); }
 
@@ -249,8 +256,7 @@ void LevelLayer::openRateLayer() {
     if (RateLayer* dialog = RateLayer::create()) addChild(dialog, RateLayer::Z, TAG_RATE_LAYER);
 }
 
-// TODO(start screens): the start menu, through the screen change.
-void LevelLayer::leaveForMenu() {}
+void LevelLayer::leaveForMenu() { processEffectWhenEndScene(this, MenuLayer::scene()); }
 
 // ================================================================ life cycle
 

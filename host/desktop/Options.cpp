@@ -39,7 +39,7 @@ bool parseSize(std::string_view text, int& w, int& h) {
 }  // namespace
 
 const char* usage() {
-    return "usage: sugarlane [--size WxH] [--seed N] [--level N] [--levels DIR] [--screen map|play|loading] "
+    return "usage: sugarlane [--size WxH] [--seed N] [--level N] [--levels DIR] [--screen splash|menu|map|play|loading] "
            "[--set KEY=N ...] [--now T] [--demo] [--bridge rate|exit|popup] [--booster NAME ...] "
            "[--dialog NAME] [--fake-ads] "
            "[--headless [--frames N] [--screenshot FILE.png]]";
@@ -51,10 +51,13 @@ const char* helpText() {
            "Options:\n"
            "  --size WxH           window size, or headless frame size, in pixels (default 1024x576)\n"
            "  --seed N             replace every random seed the game makes (replays)\n"
-           "  --level N            open the play screen of level N (default: the saved open level)\n"
+           "  --level N            open the play screen of level N directly (default: the splash,\n"
+           "                       then the start menu)\n"
            "  --levels DIR         read the levels from DIR/ld.json and DIR/md.json\n"
-           "  --screen SCREEN      start on the level map (map), the play screen (play, the default)\n"
-           "                       or the loading screen before the map (loading)\n"
+           "  --screen SCREEN      start on the splash (splash, the default without --level), the\n"
+           "                       start menu (menu), the level map (map), the play screen of the\n"
+           "                       saved open level or of --level (play) or the loading screen\n"
+           "                       before the map (loading)\n"
            "  --set KEY=N          set an integer key of the saved progress for this run only\n"
            "                       (repeatable; the saved progress itself is not changed)\n"
            "  --now T              start the clock at T seconds since 1970; it runs with the frames\n"
@@ -150,11 +153,14 @@ ParseResult parseOptions(int argc, const char* const* argv) {
             o.levelsDir = v;
         } else if (arg == "--screen") {
             using Start = GameApp::LaunchOptions::Start;
-            if (!value(v)) return fail("--screen needs map, play or loading");
-            if (v == "map") o.screen = Start::Map;
+            if (!value(v)) return fail("--screen needs splash, menu, map, play or loading");
+            if (v == "splash") o.screen = Start::Splash;
+            else if (v == "menu") o.screen = Start::Menu;
+            else if (v == "map") o.screen = Start::Map;
             else if (v == "play") o.screen = Start::Play;
             else if (v == "loading") o.screen = Start::Loading;
-            else return fail("--screen: \"" + std::string(v) + "\" is not map, play or loading");
+            else return fail("--screen: \"" + std::string(v) + "\" is not splash, menu, map, play or loading");
+            o.screenGiven = true;
         } else if (arg == "--set") {
             if (!value(v)) return fail("--set needs KEY=N");
             std::string error;
@@ -176,7 +182,9 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         }
     }
     if (!o.screenshot.empty() && !o.headless) return fail("--screenshot needs --headless");
-    if (o.demo && (o.level > 0 || !o.levelsDir.empty() || o.screen != GameApp::LaunchOptions::Start::Play || !o.settings.empty())) {
+    // A designer's --level opens that level's play screen at once.
+    if (!o.screenGiven && o.level > 0) o.screen = GameApp::LaunchOptions::Start::Play;
+    if (o.demo && (o.level > 0 || !o.levelsDir.empty() || o.screenGiven || !o.settings.empty())) {
         return fail("--demo runs the engine demo; it takes no --level, --levels, --screen or --set");
     }
     if (o.demo && !o.bridgeCall.empty()) return fail("--demo runs the engine demo; it takes no --bridge");

@@ -24,7 +24,9 @@ struct Options {
     int level = 0;                  // play screen of this level at start; 0 = the saved open level
     std::string levelsDir;          // folder with ld.json and md.json replacing the shipped levels
     std::string bridgeCall;         // "rate", "exit" or "popup": that host call after the first frame
-    GameApp::LaunchOptions::Start screen = GameApp::LaunchOptions::Start::Play;  // --screen
+    // --screen; without it the splash, or the play screen when --level is given.
+    GameApp::LaunchOptions::Start screen = GameApp::LaunchOptions::Start::Splash;
+    bool screenGiven = false;
     std::vector<SettingOverride> settings;  // --set KEY=N, on a scratch copy of the saved progress
     std::optional<int64_t> now;     // --now T: the wall clock starts at T seconds since 1970
     std::vector<int> boosters;      // booster ids (0 add3, 1 double_snow, 2 double_bomb) for the first level

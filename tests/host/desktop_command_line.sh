@@ -43,7 +43,10 @@ expect_status 0 "play screen of a level" --headless --frames 90 --level 3 --leve
   --screenshot "$TMP/play.png"
 [ -s "$TMP/play.png" ] || { echo "FAIL: no play screen screenshot written"; fail=1; }
 expect_status 0 "engine demo" --demo --headless --frames 30
-expect_status 2 "unknown screen" --screen menu
+expect_status 2 "unknown screen" --screen credits
+expect_status 0 "splash, then the start menu" --headless --frames 150 --screen splash --screenshot "$TMP/splash.png"
+[ -s "$TMP/splash.png" ] || { echo "FAIL: no splash screenshot written"; fail=1; }
+expect_status 0 "start menu" --headless --frames 60 --screen menu --size 576x1024
 expect_status 2 "set without a value" --set
 expect_status 2 "set without =" --set Coins
 expect_status 2 "set with a bad key" --set "Co ins=3"

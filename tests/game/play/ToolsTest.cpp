@@ -17,6 +17,7 @@
 #include "PlayTestSupport.h"
 #include "engine/director/Director.h"
 #include "engine/ui/Text.h"
+#include "game/screens/SettingLayer.h"
 #include "game/app/GameApp.h"
 #include "game/board/BoardDriver.h"
 #include "game/catalogue/PieceTypes.h"
@@ -360,14 +361,17 @@ TEST_F(ToolsTest, TheBackKeyClosesTheTopDialog) {
     back();  // nothing open: pause
     ASSERT_NE(m_screen->getChildByTag(PAUSE_DIALOG_TAG), nullptr);
     EXPECT_TRUE(g_GamePause);
-    auto* pause = dynamic_cast<StandInPanel*>(m_screen->getChildByTag(PAUSE_DIALOG_TAG));
-    ASSERT_TRUE(pause->press("Quit level"));
+    auto* pause = dynamic_cast<SettingLayer*>(m_screen->getChildByTag(PAUSE_DIALOG_TAG));
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(pause->press("btnHome"));  // during play: the quit question
     ASSERT_NE(m_screen->getChildByTag(QUIT_DIALOG_TAG), nullptr);
     back();  // the quit question slides out, the pause panel stays
     frames(30);
     EXPECT_EQ(m_screen->getChildByTag(QUIT_DIALOG_TAG), nullptr);
     EXPECT_NE(m_screen->getChildByTag(PAUSE_DIALOG_TAG), nullptr);
-    back();  // the pause panel goes: the game runs again
+    back();  // the pause panel slides out: the game runs again
+    EXPECT_TRUE(g_GamePause) << "still sliding";
+    frames(30);
     EXPECT_EQ(m_screen->getChildByTag(PAUSE_DIALOG_TAG), nullptr);
     EXPECT_FALSE(g_GamePause);
     EXPECT_FALSE(m_screen->isPaused());
@@ -446,9 +450,11 @@ TEST_F(ToolsTest, PauseStopsTheBoardUntilResumed) {
     frames(31);
     EXPECT_EQ(m_screen->hud()->getName(), "csbUIs/GameScene_Vert.csb");
 
-    auto* pause = dynamic_cast<StandInPanel*>(m_screen->getChildByTag(PAUSE_DIALOG_TAG));
+    auto* pause = dynamic_cast<SettingLayer*>(m_screen->getChildByTag(PAUSE_DIALOG_TAG));
     ASSERT_NE(pause, nullptr);
-    pause->press("Resume");
+    pause->press("btnClose");
+    frames(20);  // the panel slides out, then the game resumes
+    EXPECT_FALSE(m_screen->isPaused());
     m_screen->OnResumeClicked();  // a second resume is harmless
     frames(30);
     EXPECT_GT(board().m_clock, clock);

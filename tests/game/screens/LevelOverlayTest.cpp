@@ -206,9 +206,10 @@ TEST_F(LevelOverlayTest, BackClosesTheTopmostDialogInOrder) {
     EXPECT_EQ(closed, (std::vector<int>{TAG_BUY_COIN_LAYER, TAG_SETTING_LAYER, TAG_TARGET_LAYER, TAG_DAILY_BONUS,
                                         TAG_RATE_LAYER}));
     EXPECT_TRUE(m_map->openDialogs().empty());
-    m_map->onBack(nullptr);  // no dialog: the start menu (not there yet) is asked for
+    m_map->onBack(nullptr);  // no dialog: the map leaves for the start menu
     EXPECT_NE(m_map->getChildByTag(4242), nullptr);
-    EXPECT_FALSE(m_map->isLeaving());
+    ASSERT_TRUE(m_map->isLeaving());
+    EXPECT_EQ(m_map->nextScene()->getTag(), 1);
 }
 
 }  // namespace
