@@ -58,7 +58,7 @@ void drawSplash(Output& out) {
     plate(cr);
     setLinearGradient(cr, 0, 44, 0, 256, {{0, hex(0xffb8dc)}, {1, hex(0xd0509a)}});
     fillAndOutline(cr, 6, hex(0x7a1a5a));
-    fancyText(cr, "Sugar Lane", 70, 220, 136, hex(0xffffff), hex(0xffe0f0), hex(0x7a1a5a), 6);
+    fancyText(cr, "Sugar Lane", 56, 220, 136, hex(0xffffff), hex(0xffe0f0), hex(0x7a1a5a), 6);
     plainText(cr, "a sweet puzzle road", 22, 220, 208, hex(0xfff4fa));
     const uint32_t colours[] = {0xe8364f, 0xffb020, 0x4ac04a, 0x4a9af0, 0x9a4ad8};
     for (int k = 0; k < 5; ++k) candy(cr, 80 + k * 70, 278, 18, colours[k]);
@@ -148,7 +148,7 @@ void writeCoverSkeleton(Output& out) {
         plate(cr);
         setLinearGradient(cr, 0, 6, 0, 156, {{0, hex(0xffb8dc)}, {1, hex(0xd0509a)}});
         fillAndOutline(cr, 6, hex(0x7a1a5a));
-        fancyText(cr, "Sugar Lane", 72, 216, 82, hex(0xffffff), hex(0xffe0f0), hex(0x7a1a5a), 6);
+        fancyText(cr, "Sugar Lane", 60, 216, 82, hex(0xffffff), hex(0xffe0f0), hex(0x7a1a5a), 6);
     }
     candy(cr, 40 + 4, 200, 36, 0xe8364f);
     candy(cr, 130, 200, 36, 0x4a9af0);
@@ -266,7 +266,7 @@ void door(cairo_t* cr) {
 }
 
 void star(cairo_t* cr) {
-    roundedPolygon(cr, starPoints(48, 50, 28, 12, 5, -90), 3);
+    roundedPolygon(cr, starPoints(48, 50, 30, 13, 5, -90), 2);
     cairo_fill(cr);
 }
 
