@@ -1,6 +1,8 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace engine {
 
@@ -19,9 +21,29 @@ void DrawList::clear() {
 
 namespace {
 constexpr uint64_t kHashStart = 1469598103934665603ull;
+// Folds one 64-bit word into the hash (a multiply-rotate mix, so every input
+// bit reaches every output bit).
+uint64_t mixWord(uint64_t h, uint64_t word) {
+    word *= 0x87c37b91114253d5ull;
+    word = std::rotl(word, 31) * 0x4cf5ad432745937full;
+    return std::rotl(h ^ word, 27) * 5 + 0x52dce729ull;
+}
+// Eight bytes per step: a frame hashes every vertex it draws, and a byte at a
+// time was most of the cost of building the list.
 uint64_t hashBytes(uint64_t h, const void* data, std::size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    for (; size >= 8; p += 8, size -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = mixWord(h, word);
+    }
+    if (size > 0) {
+        // At most seven bytes: the top byte holds their count, so trailing
+        // zero bytes hash apart from none.
+        uint64_t tail = 0;
+        std::memcpy(&tail, p, size);
+        h = mixWord(h, tail ^ (uint64_t(size) << 56));
+    }
     return h;
 }
 template <class T>
@@ -48,20 +70,15 @@ void DrawList::endItem() {
 }
 
 void DrawList::noteDrawn(const Texture* texture, BlendFunc blend, const Vertex* vertices, uint32_t vertexCount,
-                         const uint32_t* indices, uint32_t indexCount) {
+                         const uint32_t* indices, uint32_t indexCount, const Extent& extent) {
     if (!m_itemOpen || vertexCount == 0) return;
-    uint64_t h = hashValue(m_itemHash, texture);
-    h = hashValue(h, blend.src);
-    h = hashValue(h, blend.dst);
-    h = hashValue(h, m_activeClip >= 0 ? m_clips[std::size_t(m_activeClip)].hash : 0ull);
+    uint64_t h = mixWord(m_itemHash, uint64_t(reinterpret_cast<uintptr_t>(texture)));
+    h = mixWord(h, uint64_t(blend.src) | uint64_t(blend.dst) << 32);
+    h = mixWord(h, m_activeClip >= 0 ? m_clips[std::size_t(m_activeClip)].hash : 0ull);
     h = hashBytes(h, vertices, sizeof(Vertex) * vertexCount);
     if (indices) h = hashBytes(h, indices, sizeof(uint32_t) * indexCount);
     m_itemHash = h;
-    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
-    for (uint32_t i = 1; i < vertexCount; ++i) {
-        x0 = std::min(x0, vertices[i].position.x), x1 = std::max(x1, vertices[i].position.x);
-        y0 = std::min(y0, vertices[i].position.y), y1 = std::max(y1, vertices[i].position.y);
-    }
+    float x0 = extent.minX, x1 = extent.maxX, y0 = extent.minY, y1 = extent.maxY;
     if (m_activeClip >= 0) {
         const Rect& c = m_clips[std::size_t(m_activeClip)].bounds;
         x0 = std::max(x0, c.getMinX()), y0 = std::max(y0, c.getMinY());
@@ -84,12 +101,18 @@ bool sameState(const DrawCommand& c, const Texture* texture, BlendFunc blend, in
 }  // namespace
 
 namespace {
-void growBounds(DrawCommand& command, const Vertex* vertices, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) {
+DrawList::Extent extentOf(const Vertex* vertices, uint32_t count) {
+    DrawList::Extent e{vertices[0].position.x, vertices[0].position.y, vertices[0].position.x, vertices[0].position.y};
+    for (uint32_t i = 1; i < count; ++i) {
         const Vec2 p = vertices[i].position;
-        command.minX = std::min(command.minX, p.x), command.maxX = std::max(command.maxX, p.x);
-        command.minY = std::min(command.minY, p.y), command.maxY = std::max(command.maxY, p.y);
+        e.minX = std::min(e.minX, p.x), e.maxX = std::max(e.maxX, p.x);
+        e.minY = std::min(e.minY, p.y), e.maxY = std::max(e.maxY, p.y);
     }
+    return e;
+}
+void growBounds(DrawCommand& command, const DrawList::Extent& e) {
+    command.minX = std::min(command.minX, e.minX), command.maxX = std::max(command.maxX, e.maxX);
+    command.minY = std::min(command.minY, e.minY), command.maxY = std::max(command.maxY, e.maxY);
 }
 }  // namespace
 
@@ -109,12 +132,13 @@ DrawCommand& DrawList::commandFor(const Texture* texture, BlendFunc blend, const
 }
 
 void DrawList::addQuad(const Texture* texture, const Vertex corners[4], BlendFunc blend) {
-    noteDrawn(texture, blend, corners, 4, nullptr, 0);
+    const Extent extent = extentOf(corners, 4);
+    noteDrawn(texture, blend, corners, 4, nullptr, 0, extent);
     const auto base = uint32_t(m_vertices.size());
     m_vertices.insert(m_vertices.end(), corners, corners + 4);
     const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     DrawCommand& command = commandFor(texture, blend, corners[0]);
-    growBounds(command, corners, 4);
+    growBounds(command, extent);
     m_indices.insert(m_indices.end(), quad, quad + 6);
     command.indexCount += 6;
 }
@@ -123,11 +147,12 @@ void DrawList::addTriangles(const Texture* texture, const Vertex* vertices, uint
                             const uint32_t* indices, uint32_t indexCount, BlendFunc blend) {
     if (vertexCount == 0 || indexCount < 3) return;
     indexCount -= indexCount % 3;
-    noteDrawn(texture, blend, vertices, vertexCount, indices, indexCount);
+    const Extent extent = extentOf(vertices, vertexCount);
+    noteDrawn(texture, blend, vertices, vertexCount, indices, indexCount, extent);
     const auto base = uint32_t(m_vertices.size());
     m_vertices.insert(m_vertices.end(), vertices, vertices + vertexCount);
     DrawCommand& command = commandFor(texture, blend, vertices[0]);
-    growBounds(command, vertices, vertexCount);
+    growBounds(command, extent);
     for (uint32_t i = 0; i < indexCount; ++i) {
         // An index past the given vertices would read another node's vertices.
         m_indices.push_back(base + std::min(indices[i], vertexCount - 1));

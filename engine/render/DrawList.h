@@ -42,6 +42,10 @@ struct DrawItem {
 
 class DrawList {
 public:
+    // Around the positions of the vertices of one add (window pixels).
+    struct Extent {
+        float minX, minY, maxX, maxY;
+    };
     void clear();
 
     // Appends a quad (two triangles). Corners in order: bottom-left,
@@ -83,9 +87,9 @@ public:
     const std::vector<Ptr<Texture>>& keptTextures() const { return m_kept; }
 
 private:
-    // Folds what one add drew into the open item.
+    // Folds what one add drew (its vertices lying inside `extent`) into the open item.
     void noteDrawn(const Texture* texture, BlendFunc blend, const Vertex* vertices, uint32_t vertexCount,
-                   const uint32_t* indices, uint32_t indexCount);
+                   const uint32_t* indices, uint32_t indexCount, const Extent& extent);
     // The command that indices for `texture` and `blend` join: the last one
     // while the state is unchanged, else a new one starting at the next index.
     DrawCommand& commandFor(const Texture* texture, BlendFunc blend, const Vertex& first);
