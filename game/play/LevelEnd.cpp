@@ -176,6 +176,12 @@ void GameLayer::openEndDialog(bool won) {
         if (CompleteLayer* dialog = CompleteLayer::create()) addChild(dialog, zorder::PLAY_TOP, CompleteLayer::TAG);
         return;
     }
+    // More moves cannot help a board with no move on it: straight to the failed dialog.
+    if (failCause == FAIL_NO_MOVE_ON_BOARD) {
+        openLoseLife();
+        ZuBridge::sendUMEvent(g_nLevelIndex, 2);
+        return;
+    }
     if (getChildByTag(ContinueLayer::TAG)) return;
     if (ContinueLayer* dialog = ContinueLayer::create()) addChild(dialog, zorder::dialogZ(ContinueLayer::TAG), ContinueLayer::TAG);
 }

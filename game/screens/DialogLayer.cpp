@@ -1,5 +1,7 @@
 #include "game/screens/DialogLayer.h"
 
+#include <algorithm>
+
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -15,6 +17,26 @@
 #include "game/play/GameLayer.h"
 
 using namespace engine;
+
+namespace {
+void collectDialogs(Node* node, std::vector<DialogLayer*>& out) {
+    std::vector<Node*> children(node->getChildren().begin(), node->getChildren().end());
+    std::stable_sort(children.begin(), children.end(),
+                     [](Node* a, Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+    for (Node* child : children) {
+        auto* dialog = dynamic_cast<DialogLayer*>(child);
+        if (!dialog) continue;
+        out.push_back(dialog);
+        collectDialogs(dialog, out);
+    }
+}
+}  // namespace
+
+std::vector<DialogLayer*> openDialogsOn(Node* screen) {
+    std::vector<DialogLayer*> out;
+    if (screen) collectDialogs(screen, out);
+    return out;
+}
 
 DialogLayer::~DialogLayer() {
     if (m_listener) Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener.get());

@@ -31,6 +31,12 @@ class Text;
 }  // namespace ui
 }  // namespace engine
 
+class DialogLayer;
+
+// The dialogs open on `screen` (a dialog opened on a dialog counted above
+// it), in drawing order: topmost last.
+std::vector<DialogLayer*> openDialogsOn(engine::Node* screen);
+
 class DialogLayer : public PlayDialog, public MapDialog {
 public:
     static constexpr float SLIDE_TIME = 0.3f;

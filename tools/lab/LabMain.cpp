@@ -43,6 +43,7 @@
 #include "game/level/JsonUtil.h"
 #include "game/play/DialogStandIns.h"
 #include "game/play/GameLayer.h"
+#include "game/screens/DialogLayer.h"
 
 namespace {
 
@@ -52,11 +53,13 @@ constexpr int kFramesPerSecond = 60;
 // A board that has not come to rest after this much game time is stuck.
 constexpr int kMaxSettleFrames = 120 * kFramesPerSecond;
 
-// One step of `play`, in the order given: a swap or a tool step.
+// One step of `play`, in the order given: a swap, a tool step or a press.
 struct LabStep {
     bool isSwap = true;
+    bool isPress = false;
     LabSwap swap;
     LabToolUse tool;
+    LabPress press;
 };
 
 struct Options {
@@ -72,6 +75,7 @@ struct Options {
     std::string levelsDir;
     std::optional<long long> seed;
     bool json = false;
+    bool fakeAds = false;  // adverts ready; a requested video pays on the next frame
 };
 
 int fail(const std::string& message) {
@@ -125,7 +129,8 @@ constexpr const char* kHelp =
     "       sugarlane-lab map [--set KEY=N ...] [--now T] [--scroll DY ...] [--goto LEVEL] [--size WxH] [--json]\n"
     "       sugarlane-lab rate LEVEL... --runs N [--seed S] [--levels DIR]\n"
     "       sugarlane-lab --help | --version\n"
-    "  STEP: --swap C,R,D | --arm TOOL | --tool TOOL C,R    (both commands: --booster, --own, --coins)\n"
+    "  STEP: --swap C,R,D | --arm TOOL | --tool TOOL C,R | --press NAME\n"
+    "        (both commands: --booster, --own, --coins, --fake-ads)\n"
     "\n"
     "Plays a level of Sugar Lane on the real board, headless, at 60 frames per second of game time.\n"
     "\n"
@@ -144,6 +149,10 @@ constexpr const char* kHelp =
     "                    (1 up, 2 down, 3 left, 4 right); may be repeated\n"
     "  --arm TOOL        play: click the HUD button of TOOL (bomb, crane, hammer, shuffle)\n"
     "  --tool TOOL C,R   play: arm TOOL by its button unless armed, then tap cell C,R\n"
+    "  --press NAME      play: press the button NAME of the topmost dialog (btnContinue, btnClose,\n"
+    "                    btnRetry, btnNext ...), then run until the screen is quiet or the level\n"
+    "                    ends again; after a continue, later swaps are played\n"
+    "  --fake-ads        adverts count as ready and a requested video pays on the next frame\n"
     "  --booster NAME    start with booster NAME (add3, double_snow, double_bomb); may be repeated\n"
     "  --own NAME=N      own N of a tool or booster (default 2 of each)\n"
     "  --coins N         own N coins (default 50)\n"
@@ -287,6 +296,20 @@ std::optional<Options> parseArguments(int argc, char** argv, std::string& error)
                 if (!cell || !parseCell(*cell, step.tool.column, step.tool.row, error)) return std::nullopt;
             }
             options.steps.push_back(step);
+        } else if (arg == "--press" && options.play) {
+            auto v = value();
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--press needs a button name";
+                return std::nullopt;
+            }
+            LabStep step;
+            step.isSwap = false;
+            step.isPress = true;
+            step.press.name = std::string(*v);
+            options.steps.push_back(step);
+        } else if (arg == "--fake-ads") {
+            options.fakeAds = true;
         } else if (arg == "--booster") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -332,7 +355,7 @@ std::optional<Options> parseArguments(int argc, char** argv, std::string& error)
         }
     }
     if (options.play && options.steps.empty()) {
-        error = "play needs at least one --swap C,R,D, --arm NAME or --tool NAME C,R";
+        error = "play needs at least one --swap C,R,D, --arm NAME, --tool NAME C,R or --press NAME";
         return std::nullopt;
     }
     return options;
@@ -357,11 +380,30 @@ bool loadCatalogue(const Options& options, std::string& error) {
     return true;
 }
 
+// A recording host that, with fake adverts, answers ready and pays a
+// requested video on the next frame through the host's own callback.
+class LabHost : public RecordingBridgeHost {
+public:
+    void setFakeAds(bool fake) {
+        interstitialReady = fake ? 1 : 0;
+        rewardVideoReady = fake ? 1 : 0;
+        m_fake = fake;
+    }
+    void showRewardVideoAds(int code) override {
+        RecordingBridgeHost::showRewardVideoAds(code);
+        if (m_fake) ZuBridge::rewardedVideoOnRedward(code);
+    }
+
+private:
+    bool m_fake = false;
+};
+
 // What the run makes heard (the audio player's recording null backend) and
 // what it asks of the host side (a recording host), handed out per state.
 class LabEar {
 public:
-    LabEar() {
+    explicit LabEar(bool fakeAds) {
+        m_host.setFakeAds(fakeAds);
         auto backend = std::make_unique<engine::NullAudioBackend>();
         m_audio = backend.get();
         engine::SimpleAudioEngine::getInstance()->setBackend(std::move(backend));
@@ -391,17 +433,17 @@ public:
 private:
     engine::NullAudioBackend* m_audio = nullptr;
     std::size_t m_seenAudioCalls = 0;
-    RecordingBridgeHost m_host;
+    LabHost m_host;
 };
 
 class Printer {
 public:
     Printer(bool json, LabEar& ear) : m_json(json), m_ear(ear) {}
     void print(const GameLayer& screen, const GameBoard& board, int number, const LabSwap* swap,
-               const LabToolUse* tool = nullptr) const {
+               const LabToolUse* tool = nullptr, const LabPress* press = nullptr) const {
         const LabEvents events = m_ear.take();
-        const std::string text = m_json ? boardStateJson(screen, board, number, swap, tool, &events)
-                                        : boardStateText(screen, board, number, swap, tool, &events);
+        const std::string text = m_json ? boardStateJson(screen, board, number, swap, tool, &events, press)
+                                        : boardStateText(screen, board, number, swap, tool, &events, press);
         std::fputs(text.c_str(), stdout);
         std::fputc('\n', stdout);
     }
@@ -413,8 +455,9 @@ private:
 
 // The step as the command line gave it, for messages.
 std::string describe(const LabStep& step) {
-    char text[64];
-    if (step.isSwap) std::snprintf(text, sizeof text, "swap %d,%d,%d", step.swap.column, step.swap.row, step.swap.direction);
+    char text[96];
+    if (step.isPress) std::snprintf(text, sizeof text, "--press %s", step.press.name.c_str());
+    else if (step.isSwap) std::snprintf(text, sizeof text, "swap %d,%d,%d", step.swap.column, step.swap.row, step.swap.direction);
     else if (step.tool.arm) std::snprintf(text, sizeof text, "--arm %s", labToolName(step.tool.tool));
     else std::snprintf(text, sizeof text, "--tool %s %d,%d", labToolName(step.tool.tool), step.tool.column, step.tool.row);
     return text;
@@ -434,6 +477,24 @@ void useTool(GameLayer& screen, LabToolUse& use) {
         }
     }
     if (!use.arm) use.result = BoardDriver::tapCell(*screen.currentBoard, use.column, use.row);
+}
+
+// Presses `press.name` on the topmost dialog of the play screen, then runs
+// the clock while a dialog slides, and until the board rests again (or the
+// level ends again). A dialog that leaves the level for another screen is
+// recorded (leftFor) instead of changing screens.
+bool pressOnTopDialog(GameLayer& screen, LabPress& press) {
+    const std::vector<DialogLayer*> open = openDialogsOn(&screen);
+    if (open.empty()) return true;
+    press.pressed = open.back()->press(press.name);
+    for (int frame = 0; frame < kFramesPerSecond; ++frame) {
+        bool sliding = false;
+        for (DialogLayer* d : openDialogsOn(&screen)) sliding = sliding || d->isClosing();
+        if (!sliding) break;
+        BoardDriver::runUntilSettled(1);
+        engine::Director::getInstance()->mainLoop();
+    }
+    return BoardDriver::runUntilSettled(kMaxSettleFrames) >= 0;
 }
 
 // The lab's progress starts as a fresh install (2 of each tool and booster,
@@ -465,7 +526,7 @@ int run(const Options& options) {
     std::string error;
     if (!loadCatalogue(options, error)) return fail(error);
     if (options.seed) engine::WallClock::setSeedOverride(*options.seed);
-    LabEar ear;
+    LabEar ear(options.fakeAds);
     if (options.now) startClockAt(*options.now);
     GameApp app;
     g_App = &app;
@@ -487,6 +548,9 @@ int run(const Options& options) {
     GameLayer* screen = GameLayer::create(options.level);
     if (!screen) return fail("unknown level " + std::to_string(options.level));
     engine::Ptr<GameLayer> keepScreen(screen);
+    // A dialog leaving the level is recorded; the lab stays on this screen.
+    int leftFor = -1;
+    GameLayer::setLeaveHandler([&leftFor](int layer) { leftFor = layer; });
     scene->addChild(screen);
     director->runWithScene(scene);
     const Printer printer(options.json, ear);
@@ -507,6 +571,13 @@ int run(const Options& options) {
     for (LabStep step : options.steps) {
         LabSwap& swap = step.swap;
         GameBoard* board = screen->currentBoard;
+        if (step.isPress) {
+            if (leftFor >= 0) step.press.skipped = true;
+            else if (!pressOnTopDialog(*screen, step.press)) return notAtRest(*screen->currentBoard, describe(step));
+            step.press.leftFor = leftFor;
+            printer.print(*screen, *screen->currentBoard, screen->currentBoardNumber(), nullptr, nullptr, &step.press);
+            continue;
+        }
         if (BoardDriver::isEnded()) {
             (step.isSwap ? swap.skipped : step.tool.skipped) = true;
         } else {
@@ -517,6 +588,7 @@ int run(const Options& options) {
         printer.print(*screen, *screen->currentBoard, screen->currentBoardNumber(), step.isSwap ? &swap : nullptr,
                       step.isSwap ? nullptr : &step.tool);
     }
+    GameLayer::setLeaveHandler(nullptr);
     return 0;
 }
 

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/app/GameApp.h"
+#include "game/play/PlayDialog.h"
+#include "game/screens/DialogLayer.h"
 #include "game/board/BlockerPieces.h"
 #include "game/board/GameBoard.h"
 #include "game/catalogue/PieceTypes.h"
@@ -326,8 +329,18 @@ void writeTutorial(LabJson& json, const TutorialLayer* tutorial) {
 
 }  // namespace
 
+namespace {
+
+// The level is over once the complete or the failed dialog is open; the
+// out-of-moves dialog only offers more moves.
+bool endDialogShown(const GameLayer& screen) {
+    return screen.getChildByTag(COMPLETE_DIALOG_TAG) || screen.getChildByTag(LOSE_LIFE_TAG);
+}
+
+}  // namespace
+
 std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap,
-                           const LabToolUse* tool, const LabEvents* events) {
+                           const LabToolUse* tool, const LabEvents* events, const LabPress* press) {
     LabJson json;
     json.beginObject()
         .field("level", board.levelNumber())
@@ -335,8 +348,12 @@ std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int 
         .field("score", g_nScore)
         .field("moves", screen.moves())
         .field("state", screen.state())
-        .field("ended", screen.ended())
-        .field("won", screen.endedWon());
+        .field("ended", endDialogShown(screen))
+        .field("won", screen.endedWon())
+        .field("continueOffered", screen.getChildByTag(CONTINUE_DIALOG_TAG) != nullptr);
+    json.beginArray("dialogs");
+    for (DialogLayer* dialog : openDialogsOn(const_cast<GameLayer*>(&screen))) json.field(nullptr, dialog->getTag());
+    json.endArray().field("sequenceDay", g_App ? g_App->getSequenceDay() : 0);
     // Why a lost level ended: "moves" (the budget ran out) or "no_move" (no
     // shuffle could give the board a move, so more moves would not help).
     if (screen.ended() && !screen.endedWon()) json.field("failCause", screen.failCause == FAIL_NO_MOVE_ON_BOARD ? "no_move" : "moves");
@@ -376,6 +393,12 @@ std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int 
         else json.field("result", tool->result);
         json.endObject();
     }
+    if (press) {
+        json.beginObject("press").field("name", std::string_view(press->name)).field("pressed", press->pressed);
+        if (press->skipped) json.field("skipped", true);
+        if (press->leftFor >= 0) json.field("leftFor", press->leftFor);
+        json.endObject();
+    }
     writeEffects(json, effectsSincePreviousState(screen, board));
     if (events) writeEvents(json, *events);
     json.beginArray("cells");
@@ -393,7 +416,7 @@ std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int 
 }
 
 std::string boardStateText(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap,
-                           const LabToolUse* tool, const LabEvents* events) {
+                           const LabToolUse* tool, const LabEvents* events, const LabPress* press) {
     char buf[256];
     std::string out;
     std::snprintf(buf, sizeof buf, "level %d board %d  score %d  moves %d  stars %d  state %d%s%s\n", board.levelNumber(),
@@ -414,6 +437,12 @@ std::string boardStateText(const GameLayer& screen, const GameBoard& board, int 
     for (const BoosterInfo& booster : g_BoosterInfos) out += std::string(" ") + booster.name + " " + std::to_string(booster.count);
     out += std::string("\n  armed ") + labToolName(g_curToolType) + "\n";
     out += effectsText(effectsSincePreviousState(screen, board));
+    if (press) {
+        std::snprintf(buf, sizeof buf, "press %s: %s%s\n", press->name.c_str(),
+                      press->skipped ? "skipped (the level was left)" : press->pressed ? "pressed" : "no such button on the top dialog",
+                      press->leftFor >= 0 ? (", left for " + std::to_string(press->leftFor)).c_str() : "");
+        out += buf;
+    }
     if (swap) {
         if (swap->skipped)
             std::snprintf(buf, sizeof buf, "swap %d,%d,%d skipped (level ended)\n", swap->column, swap->row, swap->direction);

@@ -35,6 +35,14 @@ struct LabToolUse {
     bool skipped = false;  // given after the level had ended
 };
 
+// A press step: --press NAME presses that button of the topmost dialog.
+struct LabPress {
+    std::string name;
+    bool pressed = false;  // a shown, enabled button of that name took the press
+    bool skipped = false;  // given after a dialog had left the level
+    int leftFor = -1;      // the LAYER_ID a dialog left the level for, -1 while it stays
+};
+
 // What the run made heard and asked of the host side since the previous
 // state (the first state: since the level opened).
 struct LabEvents {
@@ -49,9 +57,11 @@ const char* labToolName(int tool);
 // `swap` and `tool` null for the state after set-up; at most one is given.
 // Without `events` the music, sounds and bridge keys are left out.
 std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap,
-                           const LabToolUse* tool = nullptr, const LabEvents* events = nullptr);
+                           const LabToolUse* tool = nullptr, const LabEvents* events = nullptr,
+                           const LabPress* press = nullptr);
 std::string boardStateText(const GameLayer& screen, const GameBoard& board, int boardNumber, const LabSwap* swap,
-                           const LabToolUse* tool = nullptr, const LabEvents* events = nullptr);
+                           const LabToolUse* tool = nullptr, const LabEvents* events = nullptr,
+                           const LabPress* press = nullptr);
 
 // One JSON value written through RapidJSON's writer, members in the order of
 // the calls: a key is one field() line. Strings are escaped as JSON wants

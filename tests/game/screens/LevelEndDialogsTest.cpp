@@ -157,6 +157,15 @@ TEST_F(LevelEndDialogsTest, DecliningOpensTheFailedDialogWhoseButtonsLeave) {
     }
 }
 
+TEST_F(LevelEndDialogsTest, ABoardWithoutAMoveFailsWithoutAnOffer) {
+    ASSERT_NE(openSettled(one()), nullptr);
+    m_screen->failNoMoveOnBoard();
+    frames(120);
+    EXPECT_EQ(m_screen->getChildByTag(ContinueLayer::TAG), nullptr) << "more moves would not help";
+    EXPECT_NE(m_screen->getChildByTag(LoseLife::TAG), nullptr);
+    EXPECT_TRUE(m_screen->ended());
+}
+
 // Quitting from the settings panel fails the level: the panel goes without
 // resuming the board, so nothing plays on behind the failed dialog.
 TEST_F(LevelEndDialogsTest, QuitDuringPauseEndsTheLevelWithoutResumingIt) {
