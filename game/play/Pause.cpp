@@ -14,7 +14,7 @@
 #include "game/board/GameBoard.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/level/LevelsData.h"
-#include "game/play/DialogStandIns.h"
+#include "game/play/PlayDialog.h"
 #include "game/play/GameLayer.h"
 #include "game/catalogue/ZLayers.h"
 #include "game/screens/LoadScene.h"

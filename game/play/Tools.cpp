@@ -21,7 +21,7 @@
 #include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/UIUtils.h"
-#include "game/play/DialogStandIns.h"
+#include "game/play/PlayDialog.h"
 #include "game/screens/BuyToolLayer.h"
 #include "game/play/GameLayer.h"
 #include "game/play/Wallet.h"

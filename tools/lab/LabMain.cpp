@@ -41,7 +41,7 @@
 #include "game/board/GameBoard.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/level/JsonUtil.h"
-#include "game/play/DialogStandIns.h"
+#include "game/play/PlayDialog.h"
 #include "game/play/GameLayer.h"
 #include "game/screens/DialogLayer.h"
 

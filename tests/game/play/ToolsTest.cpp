@@ -22,7 +22,7 @@
 #include "game/board/BoardDriver.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
-#include "game/play/DialogStandIns.h"
+#include "game/play/PlayDialog.h"
 #include "game/screens/BuyCoinLayer.h"
 #include "game/screens/BuyToolLayer.h"
 
