@@ -1,7 +1,26 @@
 // Rules of the blockers that act on their own after a move: pinatas, choco
-// makers, crows, the witch, foam. They come with the active-blockers issue.
+// makers, crows, the witch, foam.
 
+#include <cstdlib>
+#include <vector>
+
+#include "engine/actions/Actions.h"
+#include "game/board/BoardMedia.h"
 #include "game/board/GameBoard.h"
+#include "game/catalogue/GameGlobals.h"
+#include "game/catalogue/PieceTypes.h"
+#include "game/catalogue/ZLayers.h"
+#include "game/effects/AnimationManager.h"
+#include "game/effects/Smoke.h"
+
+using namespace engine;
+
+namespace {
+// A maker's chocolate sets off this long after the step starts (seconds).
+constexpr float kMakerFlightDelay = 0.4f;
+// The chocolate trail's smoke type.
+constexpr SMOKE_TYPE SMOKE_CHOCOLATE = 6;
+}  // namespace
 
 void GameBoard::processAttackToWitch(engine::Vec2 position) {
     // Body comes with active blockers.
@@ -18,7 +37,67 @@ void GameBoard::processWhenDestroyPinatas() {
 }
 
 void GameBoard::processChocoMaker() {
-    // Body comes with active blockers.
+    std::vector<int> candidates;
+    for (int i = 0; i < cellCount(); ++i) {
+        const int pos = board::posOfIndex(i);
+        const CandyBlock* p = getObject(KIND_CANDY, pos);
+        if (p && p->m_pos == pos && pt::isPlain(p->m_type) && !hasKind(KIND_CHAIN, pos) && !hasKind(KIND_COVER, pos))
+            candidates.push_back(pos);
+    }
+    const PieceLayer& blockers = m_objects[KIND_BLOCKER];
+    for (int i = 0; i < cellCount() && !candidates.empty(); ++i) {
+        CandyBlock* maker = blockers.atIndex(i);
+        if (!maker || maker->m_type != pt::O6 || maker->m_pos != board::posOfIndex(i)) continue;
+        const std::size_t k = std::rand() % candidates.size();
+        const int target = candidates[k];
+        candidates.erase(candidates.begin() + k);
+        const Vec2 from = board::cellCentre(maker->m_pos);
+        const Vec2 to = board::cellCentre(target);
+        flyChocolate(from + Vec2(0, 30), to, Vec2((from.x + to.x) / 2, from.y + 500), kMakerFlightDelay, target);
+        if (Node* effect = maker->getChildByName("choco_effect"))
+            BoardMedia::playLayout(effect, "animations/choco_maker.csb", "", false, 2.f);
+    }
+}
+
+void GameBoard::flyChocolate(Vec2 start, Vec2 target, Vec2 firstControl, float wait, int pos) {
+    Smoke* trail = Smoke::create();
+    trail->setSmokeType(SMOKE_CHOCOLATE);
+    trail->setVisible(false);
+    trail->setPosition(start);
+    addChild(trail, zorder::CHOCOLATE_FLIGHT);
+    ccBezierConfig curve{target, firstControl, target};
+    Ptr<Smoke> keepTrail(trail);
+    trail->runAction(Sequence::create(DelayTime::create(wait), Show::create(), CallFunc::create([keepTrail] { keepTrail->smokeStart(); }),
+                                      BezierTo::create(EFFECT_TIME_CHOCO_MAKE, curve),
+                                      CallFunc::create([keepTrail] { keepTrail->smokeEnd(); })));
+    // The landing runs on the board: a conveyor that stops the maker's
+    // actions, or a HUD rebuild that replaces the witch, must not lose it.
+    Ptr<Node> carrier(Node::create());
+    addChild(carrier.get());
+    runAfterDelay(wait + EFFECT_TIME_CHOCO_MAKE, [this, carrier, pos] { replaceCandy(carrier.get(), pos, pt::O1); });
+}
+
+void GameBoard::replaceCandy(Node* carrier, int pos, int type) {
+    if (carrier) carrier->removeFromParent();
+    if (board::isOnGrid(pos)) m_wipedCells.reset(board::cellIndex(pos));
+    const int kind = candyInfo(type).kind;
+    noteStateChange();
+    if (kind == KIND_COVER) {
+        if (!hasKind(KIND_COVER, pos) && isBoardCell(pos)) createObject(KIND_COVER, type, pos);
+        return;
+    }
+    CandyBlock* piece = getObject(KIND_CANDY, pos);
+    if (!piece) {
+        if (isBoardCell(pos)) createObject(kind, type, pos);
+        return;
+    }
+    if (m_animManager) m_animManager->runCandyDestroyAnim(piece->m_type, board::cellCentre(pos), 1.f);
+    if (kind != KIND_CANDY) {
+        Ptr<CandyBlock> keep(piece);
+        m_objects[KIND_CANDY].erase(pos, piece);
+        m_objects[kind].set(pos, piece);
+    }
+    piece->initWithIndex(this, type, pos, 0.f);
 }
 
 void GameBoard::processCrows() {

@@ -270,7 +270,13 @@ public:
     void processAttackToWitch(engine::Vec2 position);
     void animPinata(CandyBlock* piece);
     void processWhenDestroyPinatas();
+    // Every maker (in cell order) sends chocolate to a different free plain
+    // candy; it lands 0.9 s later, inside the step's 1.15 s wait.
     void processChocoMaker();
+    // The end of a chocolate, witch or foam flight: `carrier` (may be null)
+    // leaves the board; a cover type covers pos (unless covered already),
+    // another type rebuilds the candy there or fills the empty cell.
+    void replaceCandy(engine::Node* carrier, int pos, int type);
     void processCrows();
     void processWitchAttack();
     void createCandyBySpreadableFoam();
@@ -363,6 +369,9 @@ public:
 
 private:
     void placeInitialPieces();
+    // A chocolate trail from `start` to `target` (board pixels), setting off
+    // after `wait` s; the cover lands on pos when it arrives.
+    void flyChocolate(engine::Vec2 start, engine::Vec2 target, engine::Vec2 firstControl, float wait, int pos);
     // Some swap on the board is accepted (fills m_matchGroup as a side effect).
     bool scanForMove();
     // For candidates[k] standing on cells[k]: the cell each one goes to in the

@@ -219,7 +219,9 @@ void GameBoard::processAfterOneMove() {
 
     if (firstBlockerOf({pt::O6}) && !m_coverBrokenThisMove) {
         schedule(w, [this] { processChocoMaker(); });
-        raise(EFFECT_TIME_CHOCO_MAKE + DELAY_TIME_AFTER_CHOCO_MAKE);
+        // The chocolate sets off 0.4 s into the step: it must land before the
+        // conveyor, a sub-board or a crow moves the candy it was aimed at.
+        raise(0.4 + EFFECT_TIME_CHOCO_MAKE + DELAY_TIME_AFTER_CHOCO_MAKE);
     }
     if (isExistsConveyor()) {
         schedule(w + DELAY_TIME_BEFORE_CONVEYOR, [this] { processConveyor(); });
@@ -231,8 +233,10 @@ void GameBoard::processAfterOneMove() {
             if (sub->contains(column, row)) sub->armed = true;
         subBoardWork = subBoardWork || sub->armed;
     }
+    // Hits are this move's only: kept, they would grow for ever on a board
+    // without sub-boards and arm a slide that has since moved over the cell.
+    m_itemLineHits.clear();
     if (subBoardWork) {
-        m_itemLineHits.clear();
         schedule(w + DELAY_TIME_BEFORE_SUBBOARDWORK, [this] { processSubBoards(); });
         raise(DELAY_TIME_BEFORE_SUBBOARDWORK + EFFECT_TIME_SUBBOARD_MOVING + DELAY_TIME_AFTER_SUBBOARDWORK);
     }

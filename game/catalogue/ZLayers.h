@@ -25,6 +25,9 @@ constexpr int pieceZ(int kind, int row) { return kind * 10 + 10 - row; }
 // A buried figure: over the cell backs, under the floor tiles that bury it
 // (kind 3, z >= 31) and every piece above them.
 constexpr int BURIED_FIGURE = 1;
+// A chocolate flight from a maker or the witch: over candies (kind 5, z <= 60)
+// under blockers, covers and everything above them, so it lands under the cover.
+constexpr int CHOCOLATE_FLIGHT = 14;
 // A chain's link pictures on the edges between chained cells: over candies,
 // blockers, covers and tunnels (z <= 90), under the chains they join.
 constexpr int CHAIN_LINK = 90;

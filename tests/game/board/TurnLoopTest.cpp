@@ -121,7 +121,8 @@ TEST_F(TurnLoopTest, ChocoMakersSkipAMoveThatBrokeACover) {
         bool coverBroken;
         double expectedWait;
     };
-    const Case cases[] = {{false, EFFECT_TIME_CHOCO_MAKE + DELAY_TIME_AFTER_CHOCO_MAKE}, {true, 0.0}};
+    // The chocolate sets off 0.4 s into the step and the wait covers its flight.
+    const Case cases[] = {{false, 0.4 + EFFECT_TIME_CHOCO_MAKE + DELAY_TIME_AFTER_CHOCO_MAKE}, {true, 0.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coverBroken ? "cover broken" : "no cover broken");
         std::vector<std::string> rows = quietGrid();
