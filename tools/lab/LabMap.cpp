@@ -29,6 +29,8 @@
 #include "game/app/LaunchOverrides.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/level/JsonUtil.h"
+#include "game/board/BoardDriver.h"
+#include "game/screens/DialogLayer.h"
 #include "game/screens/LevelLayer.h"
 
 namespace {
@@ -37,12 +39,14 @@ constexpr int kExitUsage = 2;
 constexpr int kFramesPerSecond = 60;
 constexpr int kCheckFrames = 66;   // 1.1 s: the automatic check has run
 constexpr int kAfterMoveFrames = 6;  // 0.1 s after each scroll or jump
+constexpr int kPressFrames = 30;     // 0.5 s after a press: a dialog opens or slides out
 constexpr int kMaxSide = 16384;
 
 struct MapStep {
-    bool jump = false;  // --goto, else --scroll
+    bool jump = false;  // --goto, else --scroll (or --press)
     float dy = 0.f;
     int level = 0;
+    std::string press;  // --press NAME: a button of the top dialog, or of the map with none open
 };
 
 struct MapOptions {
@@ -100,7 +104,13 @@ std::optional<MapOptions> parseMapArguments(int argc, char** argv, std::string& 
                 error = "--scroll needs a whole number of units, not '" + std::string(v) + "'";
                 return std::nullopt;
             }
-            options.steps.push_back({false, float(dy), 0});
+            options.steps.push_back({false, float(dy), 0, {}});
+        } else if (arg == "--press") {
+            if (!value() || v.empty()) {
+                error = "--press needs a button name";
+                return std::nullopt;
+            }
+            options.steps.push_back({false, 0.f, 0, std::string(v)});
         } else if (arg == "--goto") {
             int level = 0;
             if (!value()) return std::nullopt;
@@ -108,7 +118,7 @@ std::optional<MapOptions> parseMapArguments(int argc, char** argv, std::string& 
                 error = "--goto needs a level from 1 to " + std::to_string(LEVEL_COUNT) + ", not '" + std::string(v) + "'";
                 return std::nullopt;
             }
-            options.steps.push_back({true, 0.f, level});
+            options.steps.push_back({true, 0.f, level, {}});
         } else if (arg == "--size") {
             if (!value()) return std::nullopt;
             const auto x = v.find('x');
@@ -131,9 +141,10 @@ std::optional<MapOptions> parseMapArguments(int argc, char** argv, std::string& 
 // and the marker stand, which dialogs are open.
 struct MapState {
     const LevelLayer& map;
-    const char* step;  // "enter", "scroll" or "goto"
+    const char* step;  // "enter", "scroll", "goto" or "press"
     const MapStep* move;
     int nodes;
+    bool pressed = false;  // after --press: a shown, enabled button took it
 };
 
 float viewBottom(const LevelLayer& map) { return -map.scrollView()->getContentOffset().y; }
@@ -145,6 +156,8 @@ std::string mapJson(const MapState& s) {
     LabJson json;
     json.beginObject();
     json.field("step", s.step);
+    if (s.move && !s.move->press.empty())
+        json.beginObject("press").field("name", std::string_view(s.move->press)).field("pressed", s.pressed).endObject();
     if (s.move && s.move->jump) json.field("goto", s.move->level);
     if (s.move && !s.move->jump) json.field("scroll", double(s.move->dy));
     json.field("open", g_nAvailableLevelIndex).field("level", g_nLevelIndex).field("blockEnd", map.blockEnd());
@@ -159,6 +172,7 @@ std::string mapJson(const MapState& s) {
         .endObject();
     json.field("coins", int(map.shownCoins()));
     json.field("pendingAction", map.m_nPendingAction);
+    json.field("sequenceDay", g_App ? g_App->getSequenceDay() : 0);
     json.beginArray("dialogs");
     for (int tag : map.openDialogs()) json.field(nullptr, tag);
     json.endArray();
@@ -277,6 +291,21 @@ int runMapCommand(int argc, char** argv) {
     for (const MapStep& step : options->steps) {
         // The map may have left for another screen (a pending level opening).
         if (director->getRunningScene() != scene.get()) break;
+        bool pressed = false;
+        if (!step.press.empty()) {
+            const std::vector<DialogLayer*> open = openDialogsOn(map);
+            if (!open.empty()) {
+                pressed = open.back()->press(step.press);
+            } else if (auto* b = dynamic_cast<engine::ui::Widget*>(map->getChildByNameRecursive(step.press))) {
+                pressed = b->isVisible() && b->isEnabled();
+                if (pressed) BoardDriver::tapNode(*b);
+            }
+            host.step(kPressFrames);
+            const MapState state{*map, "press", &step, engine::countNodes(scene.get()), pressed};
+            const std::string text = options->json ? mapJson(state) + "\n" : mapText(state);
+            std::fputs(text.c_str(), stdout);
+            continue;
+        }
         if (step.jump) {
             map->gotoLevel(step.level);
         } else {

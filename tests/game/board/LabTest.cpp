@@ -183,6 +183,39 @@ TEST(LabTest, BoardNoShuffleCanHelpEndsFailed) {
     EXPECT_EQ(state["moves"].GetInt(), 10);
 }
 
+// --press works the topmost dialog: the complete dialog's next button and the
+// failed dialog's retry leave the level (recorded, later steps skipped); a
+// name the dialog lacks presses nothing.
+TEST(LabTest, PressWorksTheTopDialog) {
+    struct Case {
+        const char* args;
+        int dialog;  // topmost tag after the level's end
+        bool pressed;
+        int leftFor;
+    } cases[] = {
+        {"play 3 --seed 3 --json --swap 1,2,3 --press btnNext --press btnClose", 10009, true, 3},
+        {"play 2 --seed 3 --json --swap 1,2,3 --press btnRetry --press btnClose", 10013, true, 0},
+        {"play 3 --seed 3 --json --swap 1,2,3 --press btnContinue --press btnReplay", 10009, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RunResult run = runLab(c.args);
+        ASSERT_EQ(run.status, 0);
+        ASSERT_EQ(run.lines.size(), 4u);
+        const rapidjson::Document ended = parse(run.lines[1]);
+        EXPECT_TRUE(ended["ended"].GetBool());
+        EXPECT_FALSE(ended["continueOffered"].GetBool());
+        ASSERT_GE(ended["dialogs"].Size(), 1u);
+        EXPECT_EQ(ended["dialogs"][ended["dialogs"].Size() - 1].GetInt(), c.dialog);
+        EXPECT_EQ(ended["sequenceDay"].GetInt(), 0);
+        const rapidjson::Document first = parse(run.lines[2]);
+        EXPECT_EQ(first["press"]["pressed"].GetBool(), c.pressed);
+        EXPECT_EQ(first["press"].HasMember("leftFor") ? first["press"]["leftFor"].GetInt() : -1, c.leftFor);
+        const rapidjson::Document second = parse(run.lines[3]);
+        EXPECT_EQ(second["press"].HasMember("skipped"), c.leftFor >= 0) << "a left level takes no more steps";
+    }
+}
+
 TEST(LabTest, ShowIsRepeatableWithASeed) {
     const RunResult a = runLab("show 1 --seed 11 --json");
     const RunResult b = runLab("show 1 --seed 11 --json");
