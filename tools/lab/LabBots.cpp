@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include <rapidjson/document.h>
+
 #include "LabOutput.h"
 #include "LabProgress.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -403,7 +405,179 @@ int rateLevel(int level, const BotOptions& options) {
     return 0;
 }
 
+
+// ------------------------------------------------------------ the solver
+
+// Longest proof a line carries; no shipped level has a budget near it.
+constexpr int kMaxProofSwaps = 200;
+// Candidates the solver tries at each turn (the most appealing ones) and
+// the greedy moves it plays after each before judging the board.
+constexpr int kSolverWidth = 8;
+constexpr int kSolverRollout = 4;
+
+// How good a board is for the solver: a win beats everything (sooner, with
+// more moves left, is better), then the share of the targets collected, then
+// the score; a lost level is worst.
+double standing(const GameLayer& screen) {
+    double collected = 0.0;
+    int targets = 0;
+    for (const GameLayer::TargetState& target : screen.targets()) {
+        if (target.required <= 0) continue;
+        collected += double(std::min(target.collected, target.required)) / target.required;
+        ++targets;
+    }
+    const double progress = targets ? collected / targets : 0.0;
+    const double value = progress * 1e4 + std::min(double(g_nScore), 1e6) / 1e3;
+    if (BoardDriver::isEnded()) return screen.endedWon() ? 1e7 + screen.moves() * 1e5 + value : -1e7 + value;
+    return value;
+}
+
+struct Trial {
+    double value = 0.0;
+    int moves = 0;  // moves played in the trial
+};
+
+// Plays `first`, then up to kSolverRollout greedy moves (no noise), and
+// judges where that leaves the level. Run in a forked copy of the game.
+Trial tryAhead(GameLayer& screen, const Candidate& first) {
+    Trial trial;
+    bool reshuffled = false;
+    std::vector<Candidate> swaps;
+    BoardDriver::swap(*screen.currentBoard, first.column, first.row, first.direction);
+    ++trial.moves;
+    for (int step = 0; step <= kSolverRollout; ++step) {
+        const Waited waited = waitForTurn(screen, swaps, reshuffled);
+        if (waited == Waited::Stuck) {
+            trial.value = -2e7;
+            return trial;
+        }
+        if (waited == Waited::Ended || step == kSolverRollout) break;
+        const Candidate* best = &swaps.front();
+        for (const Candidate& swap : swaps)
+            if (swap.appeal > best->appeal) best = &swap;
+        BoardDriver::swap(*screen.currentBoard, best->column, best->row, best->direction);
+        ++trial.moves;
+    }
+    trial.value = standing(screen) - trial.moves * 1e-3;
+    return trial;
+}
+
+struct SolveOutcome {
+    bool opened = false;
+    bool stuck = false;
+    bool won = false;
+    int movesLeft = 0;
+    int stars = 0;
+    int score = 0;
+    int swapCount = 0;
+    int swaps[kMaxProofSwaps][3] = {};
+    long long movesTried = 0;  // moves played, the trials' included
+};
+
+SolveOutcome solveLevel(int level, long long seed) {
+    SolveOutcome outcome;
+    OpenLevel open(level, seed);
+    GameLayer* screen = open.screen();
+    if (!screen) return outcome;
+    outcome.opened = true;
+    std::vector<Candidate> swaps;
+    bool reshuffled = false;
+    while (outcome.swapCount < kMaxProofSwaps) {
+        const Waited waited = waitForTurn(*screen, swaps, reshuffled);
+        if (waited == Waited::Stuck) break;
+        if (waited == Waited::Ended) {
+            outcome.won = screen->endedWon();
+            outcome.movesLeft = screen->moves();
+            outcome.stars = outcome.won ? screen->stars() : 0;
+            outcome.score = g_nScore;
+            return outcome;
+        }
+        std::stable_sort(swaps.begin(), swaps.end(), [](const Candidate& a, const Candidate& b) { return a.appeal > b.appeal; });
+        if (swaps.size() > std::size_t(kSolverWidth)) swaps.resize(kSolverWidth);
+        const Candidate* best = &swaps.front();
+        double bestValue = -1e300;
+        for (const Candidate& swap : swaps) {
+            auto trial = inChild<Trial>([&] { return tryAhead(*screen, swap); });
+            if (!trial) continue;
+            outcome.movesTried += trial->moves;
+            if (trial->value > bestValue) bestValue = trial->value, best = &swap;
+        }
+        int* proof = outcome.swaps[outcome.swapCount++];
+        proof[0] = best->column, proof[1] = best->row, proof[2] = best->direction;
+        BoardDriver::swap(*screen->currentBoard, best->column, best->row, best->direction);
+        ++outcome.movesTried;
+    }
+    outcome.stuck = true;
+    outcome.score = g_nScore;
+    return outcome;
+}
+
+int solveAndPrint(int level, const BotOptions& options) {
+    auto outcome = inChild<SolveOutcome>([&] { return solveLevel(level, options.seed); });
+    if (!outcome || !outcome->opened) return fail("level " + std::to_string(level) + ": the solver did not finish");
+    LabJson json;
+    json.beginObject().field("level", level).number("seed", double(options.seed)).beginArray("swaps");
+    for (int i = 0; i < outcome->swapCount; ++i) {
+        json.beginArray(nullptr);
+        for (int value : outcome->swaps[i]) json.number(nullptr, value);
+        json.endArray();
+    }
+    json.endArray()
+        .field("won", outcome->won)
+        .field("moves_left", outcome->movesLeft)
+        .field("score", outcome->score)
+        .field("stars", outcome->stars)
+        .number("moves_tried", double(outcome->movesTried))
+        .field("stuck", outcome->stuck)
+        .endObject();
+    std::printf("%s\n", json.text().c_str());
+    return 0;
+}
+
 }  // namespace
+
+bool waitForBotTurn(GameLayer& screen) {
+    std::vector<Candidate> swaps;
+    bool reshuffled = false;
+    return waitForTurn(screen, swaps, reshuffled) == Waited::Move;
+}
+
+bool readProofSwaps(const std::string& path, int level, std::vector<std::array<int, 3>>& swaps, std::string& error) {
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) {
+        error = "--swaps-from: cannot read '" + path + "'";
+        return false;
+    }
+    std::string text;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
+    std::fclose(file);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        rapidjson::Document line;
+        line.Parse(text.c_str() + start, end - start);
+        start = end + 1;
+        if (line.HasParseError() || !line.IsObject()) continue;
+        if (!line.HasMember("level") || !line["level"].IsInt() || line["level"].GetInt() != level) continue;
+        if (!line.HasMember("swaps") || !line["swaps"].IsArray()) break;
+        for (const rapidjson::Value& swap : line["swaps"].GetArray()) {
+            if (!swap.IsArray() || swap.Size() != 3) break;
+            std::array<int, 3> step{};
+            for (rapidjson::SizeType k = 0; k < 3; ++k) step[k] = swap[k].IsInt() ? swap[k].GetInt() : -1;
+            if (step[0] < 0 || step[0] > 8 || step[1] < 0 || step[1] > 8 || step[2] < 1 || step[2] > 4) {
+                swaps.clear();
+                break;
+            }
+            swaps.push_back(step);
+        }
+        if (swaps.size() == line["swaps"].Size() && !swaps.empty()) return true;
+        break;
+    }
+    error = "--swaps-from: '" + path + "' has no proof line of level " + std::to_string(level) + " with swaps C,R,D";
+    return false;
+}
 
 int runBotCommand(int argc, char** argv) {
     std::string error;
@@ -413,7 +587,7 @@ int runBotCommand(int argc, char** argv) {
     for (int level : options->levels)
         if (LevelsData::getInstance()->getMapCount(level) < 1) return fail("unknown level " + std::to_string(level));
     for (int level : options->levels) {
-        const int status = rateLevel(level, *options);
+        const int status = options->solve ? solveAndPrint(level, *options) : rateLevel(level, *options);
         if (status != 0) return status;
     }
     return 0;

@@ -13,6 +13,22 @@
 // Every run is a child process, so no state of one run reaches the next, and
 // the same command prints the same lines.
 
+#include <array>
+#include <string>
+#include <vector>
+
+class GameLayer;
+
 // argv[1] is "rate" or "solve". Returns the exit status (0, or 2 with one
 // line on stderr for a bad argument or an unknown level).
 int runBotCommand(int argc, char** argv);
+
+// Runs frames until the settled board offers a legal swap (a board without
+// one shuffles itself meanwhile), as the bots do before each move; false
+// when the level ended or the board never came to rest.
+bool waitForBotTurn(GameLayer& screen);
+
+// The swaps (column, row, direction) of the first line of `path` that is a
+// proof of `level` (a JSON object with "level" and "swaps" [[C,R,D],...]);
+// false with `error` set when the file or such a line is missing or bad.
+bool readProofSwaps(const std::string& path, int level, std::vector<std::array<int, 3>>& swaps, std::string& error);

@@ -6,10 +6,12 @@
 //   sugarlane-lab play LEVEL STEP... [--levels DIR] [--seed N] [--json]
 //     STEP: --swap C,R,D | --arm TOOL | --tool TOOL C,R
 //   both also take --booster NAME, --own NAME=N, --coins N
+//   rate LEVEL... --runs N, solve LEVEL...: the bots (LabBots.h)
 //
 // Exit status: 0 done; 2 bad arguments or unknown level (one line on
 // stderr); 3 the board did not come to rest within 120 s of game time.
 
+#include <array>
 #include <charconv>
 #include <filesystem>
 #include <cstdio>
@@ -60,6 +62,8 @@ struct LabStep {
     LabSwap swap;
     LabToolUse tool;
     LabPress press;
+    // A proof's swap: first wait, as the bots do, until the board offers a move.
+    bool waitForMove = false;
 };
 
 struct Options {
@@ -129,6 +133,7 @@ constexpr const char* kHelp =
     "       sugarlane-lab map [--set KEY=N ...] [--now T] [--scroll DY ...] [--goto LEVEL] [--press NAME ...]\n"
     "                         [--size WxH] [--json]\n"
     "       sugarlane-lab rate LEVEL... --runs N [--seed S] [--levels DIR]\n"
+    "       sugarlane-lab solve LEVEL... [--seed S] [--levels DIR]\n"
     "       sugarlane-lab --help | --version\n"
     "  STEP: --swap C,R,D | --arm TOOL | --tool TOOL C,R | --press NAME\n"
     "        (both commands: --booster, --own, --coins, --fake-ads)\n"
@@ -144,6 +149,9 @@ constexpr const char* kHelp =
     "  rate LEVEL...     a human-like player plays N seeded runs of each level (seeds S, S+1, ...);\n"
     "                    one JSON line per level: win rate, moves left on wins, stars, score,\n"
     "                    share of runs that needed a reshuffle\n"
+    "  solve LEVEL...    a player that looks ahead (each candidate swap tried in a forked copy of\n"
+    "                    the game) plays seed S; one proof line per level: level, seed, swaps,\n"
+    "                    won, score, stars, which play LEVEL --seed S --swaps-from FILE replays\n"
     "Options:\n"
     "  --board N         show: board N of a level with several boards (default 1)\n"
     "  --swap C,R,D      play: touch cell (column C, row R, 0..8) and drag in direction D\n"
@@ -164,6 +172,8 @@ constexpr const char* kHelp =
     "  --scroll DY       map: move the view DY units up the map (down when negative); repeatable\n"
     "  --goto LEVEL      map: scroll so that LEVEL stands a third of the view up; repeatable\n"
     "  --size WxH        map: the screen in pixels (default 1024x576; 576x1024 is portrait)\n"
+    "  --swaps-from FILE play: the swaps of FILE's proof line of LEVEL (from solve), each\n"
+    "                    once the board offers a move\n"
     "  --runs N          rate: play N runs of each level\n"
     "  --levels DIR      read the levels from DIR/ld.json and DIR/md.json\n"
     "  --seed N          seed the random generator with N, for a repeatable run\n"
@@ -283,6 +293,19 @@ std::optional<Options> parseArguments(int argc, char** argv, std::string& error)
             LabStep step;
             step.swap = *swap;
             options.steps.push_back(step);
+        } else if (arg == "--swaps-from" && options.play) {
+            auto v = value();
+            if (!v) return std::nullopt;
+            std::vector<std::array<int, 3>> swaps;
+            if (!readProofSwaps(std::string(*v), options.level, swaps, error)) return std::nullopt;
+            for (const auto& [column, row, direction] : swaps) {
+                LabStep step;
+                step.swap.column = column;
+                step.swap.row = row;
+                step.swap.direction = direction;
+                step.waitForMove = true;
+                options.steps.push_back(step);
+            }
         } else if ((arg == "--arm" || arg == "--tool") && options.play) {
             auto v = value();
             if (!v) return std::nullopt;
@@ -573,7 +596,6 @@ int run(const Options& options) {
     printer.print(*screen, *screen->currentBoard, screen->currentBoardNumber(), nullptr);
     for (LabStep step : options.steps) {
         LabSwap& swap = step.swap;
-        GameBoard* board = screen->currentBoard;
         if (step.isPress) {
             if (leftFor >= 0) step.press.skipped = true;
             else if (!pressOnTopDialog(*screen, step.press)) return notAtRest(*screen->currentBoard, describe(step));
@@ -584,7 +606,11 @@ int run(const Options& options) {
         if (BoardDriver::isEnded()) {
             (step.isSwap ? swap.skipped : step.tool.skipped) = true;
         } else {
-            if (step.isSwap) swap.result = BoardDriver::swapByTouch(*board, swap.column, swap.row, swap.direction);
+            if (step.waitForMove) waitForBotTurn(*screen);
+            if (BoardDriver::isEnded()) swap.skipped = true;
+            // A proof's swap goes to the board as the bots gave it, past the tutorial's cover.
+            else if (step.waitForMove) swap.result = BoardDriver::swap(*screen->currentBoard, swap.column, swap.row, swap.direction);
+            else if (step.isSwap) swap.result = BoardDriver::swapByTouch(*screen->currentBoard, swap.column, swap.row, swap.direction);
             else useTool(*screen, step.tool);
             if (BoardDriver::runUntilSettled(kMaxSettleFrames) < 0) return notAtRest(*screen->currentBoard, describe(step));
         }
@@ -611,7 +637,7 @@ int main(int argc, char** argv) {
         }
     }
     if (argc >= 2 && std::string_view(argv[1]) == "map") return runMapCommand(argc, argv);
-    if (argc >= 2 && std::string_view(argv[1]) == "rate") return runBotCommand(argc, argv);
+    if (argc >= 2 && (std::string_view(argv[1]) == "rate" || std::string_view(argv[1]) == "solve")) return runBotCommand(argc, argv);
     std::string error;
     auto options = parseArguments(argc, argv, error);
     if (!options) return fail(error);

@@ -116,6 +116,9 @@ TEST(LabBotsTest, BadArgumentsExitTwoWithOneLine) {
         "rate 99 --runs 3",      // not in the catalogue
         "rate 1 --runs 3 --bad", // unknown option
         "rate 1 --runs 3 --seed",// a value missing
+        "solve",                 // no level
+        "solve 1 --runs 3",      // solve plays one seed
+        "solve 1 --seed x",      // not a number
     };
     for (const char* arguments : cases) {
         SCOPED_TRACE(arguments);
@@ -124,4 +127,45 @@ TEST(LabBotsTest, BadArgumentsExitTwoWithOneLine) {
         EXPECT_TRUE(run.out.empty());
         EXPECT_EQ(run.err.size(), 1u);
     }
+}
+
+TEST(LabBotsTest, SolveFindsTheOneWinningSwapAndItsProofReplaysToTheWin) {
+    const RunResult solved = runLab("solve 3 4 --seed 7");
+    ASSERT_EQ(solved.status, 0);
+    ASSERT_EQ(solved.out.size(), 2u);
+    const rapidjson::Document proof = parse(solved.out[0]);
+    ASSERT_TRUE(proof.IsObject());
+    EXPECT_EQ(proof["level"].GetInt(), 3);
+    EXPECT_EQ(proof["seed"].GetInt(), 7);
+    EXPECT_TRUE(proof["won"].GetBool());
+    ASSERT_EQ(proof["swaps"].Size(), 1u) << "one move is all the budget";
+    // (2,0) up or (2,1) down: the one swap that lines up the three reds.
+    const auto& swap = proof["swaps"][0];
+    const bool up = swap[0].GetInt() == 2 && swap[1].GetInt() == 0 && swap[2].GetInt() == 1;
+    const bool down = swap[0].GetInt() == 2 && swap[1].GetInt() == 1 && swap[2].GetInt() == 2;
+    EXPECT_TRUE(up || down) << solved.out[0];
+
+    // Level 4 wants a red the board does not have: not won, whatever is tried.
+    const rapidjson::Document impossible = parse(solved.out[1]);
+    EXPECT_EQ(impossible["level"].GetInt(), 4);
+    EXPECT_FALSE(impossible["won"].GetBool());
+    EXPECT_EQ(impossible["stars"].GetInt(), 0);
+
+    const std::string file = std::string(SUGARLANE_BINARY_DIR) + "/lab-bots-proof.jsonl";
+    FILE* out = std::fopen(file.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    // Both proofs in one file: play takes the line of its own level.
+    std::fprintf(out, "%s\n%s\n", solved.out[1].c_str(), solved.out[0].c_str());
+    std::fclose(out);
+    const RunResult replay = runLab("play 3 --seed 7 --json --swaps-from " + file);
+    ASSERT_EQ(replay.status, 0);
+    ASSERT_EQ(replay.out.size(), 2u) << "the state after set-up and after the one swap";
+    const rapidjson::Document end = parse(replay.out.back());
+    EXPECT_TRUE(end["won"].GetBool());
+    EXPECT_EQ(end["score"].GetInt(), proof["score"].GetInt());
+    EXPECT_EQ(end["stars"].GetInt(), proof["stars"].GetInt());
+
+    const RunResult missing = runLab("play 1 --seed 7 --swaps-from " + file);
+    EXPECT_EQ(missing.status, 2) << "no proof line of level 1 in the file";
+    EXPECT_EQ(missing.err.size(), 1u);
 }
