@@ -108,6 +108,61 @@ void GameBoard::processWitchAttack() {
     // Body comes with active blockers.
 }
 
+namespace {
+
+// Neighbours a foam tries, in order: column - 1, row + 1, column + 1, row - 1.
+constexpr int kFoamWays[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+
+}  // namespace
+
+bool GameBoard::isFoamHeld(int pos) const {
+    return hasKind(KIND_LOCK, pos) || hasKind(KIND_COVER, pos) || hasKind(KIND_CHAIN, pos);
+}
+
+int GameBoard::foamTargetOf(const CandyBlock& foam) const {
+    const int column = board::posColumn(foam.m_pos);
+    const int row = board::posRow(foam.m_pos);
+    for (const auto& way : kFoamWays) {
+        const int c = column + way[0];
+        const int r = row + way[1];
+        if (!board::isOnGrid(c, r)) continue;
+        const int n = board::makePos(c, r);
+        const CandyBlock* candy = getObject(KIND_CANDY, n);
+        if (!candy || !pt::isPlain(candy->m_type) || candyInfo(candy->m_type).kind != KIND_CANDY || isFoamHeld(n)) continue;
+        // A wall between the two cells stops the spread.
+        if (way[0] == -1 && hasKind(KIND_WALL_RIGHT, n)) continue;
+        if (way[0] == 1 && hasKind(KIND_WALL_RIGHT, foam.m_pos)) continue;
+        if (way[1] == 1 && hasKind(KIND_WALL_TOP, foam.m_pos)) continue;
+        if (way[1] == -1 && hasKind(KIND_WALL_TOP, n)) continue;
+        return n;
+    }
+    return board::NO_CELL;
+}
+
 void GameBoard::createCandyBySpreadableFoam() {
-    // Body comes with active blockers.
+    const PieceLayer& blockers = m_objects[KIND_BLOCKER];
+    for (int i = 0; i < cellCount(); ++i) {
+        CandyBlock* foam = blockers.atIndex(i);
+        if (!foam || foam->m_type != pt::FOAM || foam->m_pos != board::posOfIndex(i) || isFoamHeld(foam->m_pos)) continue;
+        const int target = foamTargetOf(*foam);
+        if (target == board::NO_CELL) continue;
+        spreadFoam(*foam, target);
+        return;  // one foam spreads per move
+    }
+}
+
+void GameBoard::spreadFoam(const CandyBlock& foam, int target) {
+    Sprite* blob = Sprite::create(BoardMedia::piecePicture(pt::FOAM));
+    if (!blob) blob = Sprite::create();
+    blob->setAnchorPoint(Vec2::ZERO);
+    blob->setPosition(foam.getPosition());
+    addChild(blob, zorder::BOARD_LIGHT);
+    const Vec2 corner(board::posColumn(target) * float(board::CELL_SIZE), board::posRow(target) * float(board::CELL_SIZE));
+    Ptr<Node> carrier(blob);
+    blob->runAction(Spawn::create(Sequence::create(ScaleTo::create(0.3f, 2.f), ScaleTo::create(0.3f, 1.f)), MoveTo::create(0.6f, corner)));
+    runAfterDelay(0.6f, [this, carrier, target] { replaceCandy(carrier.get(), target, pt::FOAM); });
+    delay(1.2f);
+    const Vec2 at = getPosition();
+    runAction(Sequence::create(DelayTime::create(0.6f), MoveBy::create(0.1f, Vec2(-30, 0)), MoveBy::create(0.1f, Vec2(30, 0)),
+                               CallFunc::create([this, at] { setPosition(at); })));
 }

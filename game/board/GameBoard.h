@@ -279,6 +279,8 @@ public:
     void replaceCandy(engine::Node* carrier, int pos, int type);
     void processCrows();
     void processWitchAttack();
+    // The first foam (layer order) with a free plain neighbour beyond no wall
+    // turns it into foam in 0.6 s; one spread per call, the board waits 1.2 s.
     void createCandyBySpreadableFoam();
     // =================================================== moving board
     void createSubBoards();
@@ -369,6 +371,11 @@ public:
 
 private:
     void placeInitialPieces();
+    // A lock, cover or chain on pos holds a foam there and keeps one out.
+    bool isFoamHeld(int pos) const;
+    // The cell the foam spreads into next, or NO_CELL.
+    int foamTargetOf(const CandyBlock& foam) const;
+    void spreadFoam(const CandyBlock& foam, int target);
     // A chocolate trail from `start` to `target` (board pixels), setting off
     // after `wait` s; the cover lands on pos when it arrives.
     void flyChocolate(engine::Vec2 start, engine::Vec2 target, engine::Vec2 firstControl, float wait, int pos);

@@ -1,4 +1,4 @@
-// Blockers that act on their own after a move: choco makers.
+// Blockers that act on their own after a move: choco makers, foam.
 
 #include "BoardTestSupport.h"
 
@@ -51,6 +51,57 @@ TEST_F(ActiveBlockersTest, ChocolateLandsInsideTheStepsWait) {
     frames(int(wait * 60) - 1);
     EXPECT_GT(board().m_waitTime, 0.0) << "still inside the wait";
     EXPECT_EQ(covers(), before + 1) << "the chocolate is down";
+}
+
+// A foam at (4,4) with one plain candy beside it: what stands between them
+// or on either cell decides whether it spreads.
+TEST_F(ActiveBlockersTest, FoamSpreadsIntoAFreeNeighbourBeyondNoWall) {
+    struct Case {
+        const char* what;
+        int column, row;         // the candy
+        const char* candyToken;
+        const char* foamToken;   // the foam's own cell
+        bool spreads;
+    };
+    const Case cases[] = {
+        {"left, open", 3, 4, "N1", "FOAM", true},
+        {"left, wall on the candy's right", 3, 4, "N1:WR", "FOAM", false},
+        {"right, wall on the foam's right", 5, 4, "N1", "FOAM:WR", false},
+        {"up, wall on the foam's top", 4, 5, "N1", "FOAM:WT", false},
+        {"down, wall on the candy's top", 4, 3, "N1:WT", "FOAM", false},
+        {"down, open", 4, 3, "N1", "FOAM", true},
+        {"padlocked candy", 3, 4, "N1:CH:L0", "FOAM", false},
+        {"covered candy", 3, 4, "N1:O1", "FOAM", false},
+        {"chained foam", 3, 4, "N1", "FOAM:CH", false},
+        {"special candy", 3, 4, "N1H", "FOAM", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshBoard();
+        TestLevel level{emptyGrid()};
+        setCell(level.rows, 4, 4, c.foamToken);
+        setCell(level.rows, c.column, c.row, c.candyToken);
+        start(level);
+        frames(60);
+        board().createCandyBySpreadableFoam();
+        frames(45);
+        EXPECT_EQ(code(KIND_BLOCKER, c.column, c.row) == "FOAM", c.spreads);
+    }
+}
+
+// One spread per call, from the first foam that can.
+TEST_F(ActiveBlockersTest, OnlyOneFoamSpreadsPerMove) {
+    TestLevel level{emptyGrid()};
+    for (int column : {1, 4}) {
+        setCell(level.rows, column, 4, "FOAM");
+        setCell(level.rows, column - 1, 4, "N2");
+    }
+    start(level);
+    frames(60);
+    board().createCandyBySpreadableFoam();
+    frames(45);
+    EXPECT_EQ(code(KIND_BLOCKER, 0, 4), "FOAM");
+    EXPECT_EQ(code(KIND_CANDY, 3, 4), "N2");
 }
 
 }  // namespace
