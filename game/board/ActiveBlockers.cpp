@@ -7,6 +7,9 @@
 #include "engine/actions/Actions.h"
 #include "game/board/BoardMedia.h"
 #include "game/board/GameBoard.h"
+#include "game/board/PlayScreenLink.h"
+#include "game/effects/Character.h"
+#include "game/effects/UIUtils.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/ZLayers.h"
@@ -18,13 +21,28 @@ using namespace engine;
 namespace {
 // A maker's chocolate sets off this long after the step starts (seconds).
 constexpr float kMakerFlightDelay = 0.4f;
+// The witch's chocolate sets off this long after her attack starts (seconds).
+constexpr float kWitchFlightDelay = 0.8f;
 // The chocolate trail's smoke type.
 constexpr SMOKE_TYPE SMOKE_CHOCOLATE = 6;
 }  // namespace
 
 void GameBoard::processAttackToWitch(engine::Vec2 position) {
-    // Body comes with active blockers.
-    (void)position;
+    Character* witch = playScreen::character();
+    if (g_GameOver || !witch || witch->m_state == Character::STATE_HURT) return;
+    const Vec2 target = convertToNodeSpace(witch->convertToWorldSpace(Vec2(0, 300)));
+    Sprite* bullet = Sprite::create(getResPath("pic/effect/bullet.png"));
+    if (!bullet) bullet = Sprite::create();
+    bullet->setPosition(position);
+    bullet->setRotation(90.f - watchAngle(position, target));
+    bullet->setAnchorPoint(Vec2(0.5f, 0.f));
+    addChild(bullet, zorder::BOARD_FLOAT);
+    // A missing picture has no height to stretch: it still hits.
+    const float height = bullet->getContentSize().height;
+    const float stretch = height > 0.f ? position.distance(target) / height : 1.f;
+    bullet->runAction(Sequence::create(ScaleTo::create(EFFECT_TIME_ATTACKTOWITCH, 2.f, stretch),
+                                       CallFunc::create([] { playScreen::runOnCharacter(&Character::shock); }),
+                                       RemoveSelf::create()));
 }
 
 void GameBoard::animPinata(CandyBlock* piece) {
@@ -105,7 +123,21 @@ void GameBoard::processCrows() {
 }
 
 void GameBoard::processWitchAttack() {
-    // Body comes with active blockers.
+    Character* witch = playScreen::character();
+    if (!witch || witch->m_state == Character::STATE_HURT) return;
+    std::vector<int> candidates;
+    for (int i = 0; i < cellCount(); ++i) {
+        const int pos = board::posOfIndex(i);
+        const CandyBlock* p = getObject(KIND_CANDY, pos);
+        if (p && p->m_pos == pos && pt::isPlain(p->m_type) && !hasKind(KIND_COVER, pos)) candidates.push_back(pos);
+    }
+    if (candidates.empty()) return;
+    const int target = candidates[std::rand() % candidates.size()];
+    const Vec2 hand = witch->m_hasHandFire ? witch->getHandFirePosition() : Character::FIXED_HAND_POSITION;
+    const Vec2 start = convertToNodeSpace(witch->convertToWorldSpace(hand));
+    flyChocolate(start, board::cellCentre(target), start + Vec2(150, 60), kWitchFlightDelay, target);
+    witch->attack();
+    delay(kWitchFlightDelay + EFFECT_TIME_CHOCO_MAKE + 0.1f);
 }
 
 namespace {

@@ -118,6 +118,11 @@ void addToWipeList(CandyBlock* piece, bool once) {
     list.emplace_back(piece);
 }
 
+Character* character() {
+    GameLayer* screen = get();
+    return screen ? screen->character.get() : nullptr;
+}
+
 void runOnCharacter(void (Character::*step)()) {
     if (GameLayer* screen = get()) screen->runOnCharacter(step);
 }

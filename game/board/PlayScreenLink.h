@@ -71,6 +71,9 @@ std::vector<engine::Ptr<CandyBlock>> takeWipeList();
 void clearWipeList();
 // Adds a converted candy to the list (once, when `once`); nothing without a screen.
 void addToWipeList(CandyBlock* piece, bool once = false);
+// The character shown now (a HUD rebuild replaces it: look it up when a
+// delayed step runs, never keep it), or null without a screen or figure.
+Character* character();
 // Plays a step of the level's character (the girl or the witch).
 void runOnCharacter(void (Character::*step)());
 

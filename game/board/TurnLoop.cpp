@@ -244,7 +244,12 @@ void GameBoard::processAfterOneMove() {
         schedule(w, [this] { processCrows(); });
         raise(EFFECT_TIME_CROW + DELAY_TIME_AFTER_CROW);
     }
-    if (m_level && m_level->gameMode == 3 && !m_witchAttacked) schedule(w + 0.1, [this] { processWitchAttack(); });
+    if (m_level && m_level->gameMode == 3 && !m_witchAttacked) {
+        schedule(w + 0.1, [this] { processWitchAttack(); });
+        // Her chocolate lands 1.4 s after the attack starts: the end tests
+        // and the next touch wait for it.
+        raise(1.5);
+    }
 
     if (isExistsObjectOfType(pt::SAFE0) || isExistsObjectOfType(pt::SAFE1)) {
         processSafes();

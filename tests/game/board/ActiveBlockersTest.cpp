@@ -1,6 +1,8 @@
 // Blockers that act on their own after a move: choco makers, foam.
 
 #include "BoardTestSupport.h"
+#include "game/effects/Character.h"
+#include "game/play/GameLayer.h"
 
 using board::makePos;
 
@@ -102,6 +104,42 @@ TEST_F(ActiveBlockersTest, OnlyOneFoamSpreadsPerMove) {
     frames(45);
     EXPECT_EQ(code(KIND_BLOCKER, 0, 4), "FOAM");
     EXPECT_EQ(code(KIND_CANDY, 3, 4), "N2");
+}
+
+// The witch's chocolate is down before the after-move wait ends (the end
+// tests and the next touch wait for it); a hurt witch does not attack; a
+// bullet shocks the witch shown when it arrives.
+TEST_F(ActiveBlockersTest, WitchAttacksInsideTheWaitUnlessHurt) {
+    struct Case {
+        const char* what;
+        bool hurt;
+    };
+    for (const Case& c : {Case{"idle witch", false}, Case{"hurt witch", true}}) {
+        SCOPED_TRACE(c.what);
+        freshBoard();
+        TestLevel level{gridWithMove()};
+        level.mode = 3;
+        start(level);
+        settle();
+        Character* witch = m_screen->character.get();
+        ASSERT_NE(witch, nullptr);
+        if (c.hurt) witch->shock();
+        const int before = covers();
+        board().processAfterOneMove();
+        const double wait = board().m_waitTime;
+        EXPECT_GE(wait, 1.5 - 1e-6);
+        frames(int(wait * 60) - 1);
+        EXPECT_EQ(covers(), before + (c.hurt ? 0 : 1));
+        EXPECT_EQ(witch->enteredCount(Character::STATE_ATTACKING), c.hurt ? 0 : 1);
+    }
+    freshBoard();
+    TestLevel level{gridWithMove()};
+    level.mode = 3;
+    start(level);
+    settle();
+    board().processAttackToWitch(board::cellCentre(makePos(4, 4)));
+    frames(14);
+    EXPECT_EQ(m_screen->character->m_state, Character::STATE_HURT);
 }
 
 }  // namespace

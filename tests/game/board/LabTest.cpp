@@ -548,7 +548,9 @@ TEST(LabTest, TheWitchStandsBesideAWitchLevelAndTheTextFormShowsTheCounts) {
     EXPECT_TRUE(std::any_of(text.lines.begin(), text.lines.end(), [](const std::string& line) {
         return line.starts_with("  effects destroy_candy ") && line.ends_with("  trails colour 0 chocolate 0 bubble 0  pool 140");
     }));
-    EXPECT_TRUE(has("  character witch state 1  jump 0 attack 0 shock 0"));
+    // The swap makes a special: its bullet hurts the witch and spares the
+    // board her attack; she is idle again once "hurt" has played.
+    EXPECT_TRUE(has("  character witch state 1  jump 0 attack 0 shock 1"));
 }
 
 // The shipped level 1 guides its first moves: the overlay's state is on every
