@@ -22,6 +22,7 @@
 
 #include <rapidjson/document.h>
 
+#include "LabCatalogue.h"
 #include "LabOutput.h"
 #include "LabProgress.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -128,23 +129,6 @@ std::optional<BotOptions> parseBotArguments(int argc, char** argv, std::string& 
         return std::nullopt;
     }
     return options;
-}
-
-bool loadCatalogue(const BotOptions& options, std::string& error) {
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setDefaultSearchPaths(SUGARLANE_GENERATED_ASSETS, SUGARLANE_CONTENT_DIR, SUGARLANE_DATA_FROM_PROGRAM);
-    if (options.levelsDir.empty()) {
-        initialize();
-        return true;
-    }
-    auto texts = readCatalogueFolder(options.levelsDir);
-    if (!texts) {
-        error = "cannot read ld.json and md.json in '" + options.levelsDir + "'";
-        return false;
-    }
-    g_strLevelInfoString = std::move(texts->levelInfo);
-    g_strMapInfoString = std::move(texts->mapInfo);
-    return true;
 }
 
 // ------------------------------------------------------------ one level open
@@ -583,7 +567,7 @@ int runBotCommand(int argc, char** argv) {
     std::string error;
     auto options = parseBotArguments(argc, argv, error);
     if (!options) return fail(error);
-    if (!loadCatalogue(*options, error)) return fail(error);
+    if (!loadLabCatalogue(options->levelsDir, error)) return fail(error);
     for (int level : options->levels)
         if (LevelsData::getInstance()->getMapCount(level) < 1) return fail("unknown level " + std::to_string(level));
     for (int level : options->levels) {

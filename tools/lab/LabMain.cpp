@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "LabBots.h"
+#include "LabCatalogue.h"
 #include "LabMap.h"
 #include "LabOutput.h"
 #include "LabProgress.h"
@@ -387,25 +388,6 @@ std::optional<Options> parseArguments(int argc, char** argv, std::string& error)
     return options;
 }
 
-// Fills the kept catalogue texts from DIR/ld.json and DIR/md.json, or from
-// the shipped levels.
-bool loadCatalogue(const Options& options, std::string& error) {
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setDefaultSearchPaths(SUGARLANE_GENERATED_ASSETS, SUGARLANE_CONTENT_DIR, SUGARLANE_DATA_FROM_PROGRAM);
-    if (options.levelsDir.empty()) {
-        initialize();
-        return true;
-    }
-    auto texts = readCatalogueFolder(options.levelsDir);
-    if (!texts) {
-        error = "cannot read ld.json and md.json in '" + options.levelsDir + "'";
-        return false;
-    }
-    g_strLevelInfoString = std::move(texts->levelInfo);
-    g_strMapInfoString = std::move(texts->mapInfo);
-    return true;
-}
-
 // A recording host that, with fake adverts, answers ready and pays a
 // requested video on the next frame through the host's own callback.
 class LabHost : public RecordingBridgeHost {
@@ -550,7 +532,7 @@ int notAtRest(GameBoard& board, const std::string& after) {
 int run(const Options& options) {
     const PrivateProgress progress;
     std::string error;
-    if (!loadCatalogue(options, error)) return fail(error);
+    if (!loadLabCatalogue(options.levelsDir, error)) return fail(error);
     if (options.seed) engine::WallClock::setSeedOverride(*options.seed);
     LabEar ear(options.fakeAds);
     if (options.now) startClockAt(*options.now);
