@@ -22,7 +22,7 @@
 
 #include <rapidjson/document.h>
 
-#include "LabCatalogue.h"
+#include "LabCommon.h"
 #include "LabOutput.h"
 #include "LabProgress.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -43,7 +43,6 @@
 
 namespace {
 
-constexpr int kExitUsage = 2;
 constexpr int kFramesPerSecond = 60;
 // A board that has not come to rest after this much game time is stuck.
 constexpr int kMaxSettleFrames = 120 * kFramesPerSecond;
@@ -60,18 +59,6 @@ struct BotOptions {
     long long seed = 1;
     std::string levelsDir;
 };
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "sugarlane-lab: %s\n", message.c_str());
-    return kExitUsage;
-}
-
-std::optional<long long> parseInt(std::string_view text) {
-    long long value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 std::optional<BotOptions> parseBotArguments(int argc, char** argv, std::string& error) {
     BotOptions options;
@@ -361,7 +348,7 @@ int rateLevel(int level, const BotOptions& options) {
     int stars[4] = {0, 0, 0, 0};
     for (int run = 0; run < options.runs; ++run) {
         auto outcome = inChild<RunOutcome>([&] { return playLikeAPerson(level, options.seed + run); });
-        if (!outcome || !outcome->opened) return fail("level " + std::to_string(level) + ": a run did not finish");
+        if (!outcome || !outcome->opened) return usageError("level " + std::to_string(level) + ": a run did not finish");
         wins += outcome->won;
         reshuffled += outcome->reshuffled;
         stuck += outcome->stuck;
@@ -498,7 +485,7 @@ SolveOutcome solveLevel(int level, long long seed) {
 
 int solveAndPrint(int level, const BotOptions& options) {
     auto outcome = inChild<SolveOutcome>([&] { return solveLevel(level, options.seed); });
-    if (!outcome || !outcome->opened) return fail("level " + std::to_string(level) + ": the solver did not finish");
+    if (!outcome || !outcome->opened) return usageError("level " + std::to_string(level) + ": the solver did not finish");
     LabJson json;
     json.beginObject().field("level", level).number("seed", double(options.seed)).beginArray("swaps");
     for (int i = 0; i < outcome->swapCount; ++i) {
@@ -566,10 +553,10 @@ bool readProofSwaps(const std::string& path, int level, std::vector<std::array<i
 int runBotCommand(int argc, char** argv) {
     std::string error;
     auto options = parseBotArguments(argc, argv, error);
-    if (!options) return fail(error);
-    if (!loadLabCatalogue(options->levelsDir, error)) return fail(error);
+    if (!options) return usageError(error);
+    if (!loadLabCatalogue(options->levelsDir, error)) return usageError(error);
     for (int level : options->levels)
-        if (LevelsData::getInstance()->getMapCount(level) < 1) return fail("unknown level " + std::to_string(level));
+        if (LevelsData::getInstance()->getMapCount(level) < 1) return usageError("unknown level " + std::to_string(level));
     for (int level : options->levels) {
         const int status = options->solve ? solveAndPrint(level, *options) : rateLevel(level, *options);
         if (status != 0) return status;

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "LabBots.h"
-#include "LabCatalogue.h"
+#include "LabCommon.h"
 #include "LabMap.h"
 #include "LabOutput.h"
 #include "LabProgress.h"
@@ -50,7 +50,6 @@
 
 namespace {
 
-constexpr int kExitUsage = 2;
 constexpr int kExitNotQuiet = 3;
 constexpr int kFramesPerSecond = 60;
 // A board that has not come to rest after this much game time is stuck.
@@ -82,18 +81,6 @@ struct Options {
     bool json = false;
     bool fakeAds = false;  // adverts ready; a requested video pays on the next frame
 };
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "sugarlane-lab: %s\n", message.c_str());
-    return kExitUsage;
-}
-
-std::optional<long long> parseInt(std::string_view text) {
-    long long value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 // "C,R,D" with column and row 0..8 and direction 1..4.
 std::optional<LabSwap> parseSwap(std::string_view text, std::string& error) {
@@ -532,7 +519,7 @@ int notAtRest(GameBoard& board, const std::string& after) {
 int run(const Options& options) {
     const PrivateProgress progress;
     std::string error;
-    if (!loadLabCatalogue(options.levelsDir, error)) return fail(error);
+    if (!loadLabCatalogue(options.levelsDir, error)) return usageError(error);
     if (options.seed) engine::WallClock::setSeedOverride(*options.seed);
     LabEar ear(options.fakeAds);
     if (options.now) startClockAt(*options.now);
@@ -554,7 +541,7 @@ int run(const Options& options) {
     GameApp::fitDesignResolution(int(frame.width), int(frame.height));
     engine::Ptr<engine::Scene> scene = engine::Scene::create();
     GameLayer* screen = GameLayer::create(options.level);
-    if (!screen) return fail("unknown level " + std::to_string(options.level));
+    if (!screen) return usageError("unknown level " + std::to_string(options.level));
     engine::Ptr<GameLayer> keepScreen(screen);
     // A dialog leaving the level is recorded; the lab stays on this screen.
     int leftFor = -1;
@@ -565,7 +552,7 @@ int run(const Options& options) {
 
     if (!options.play) {
         if (options.board > screen->boardCount())
-            return fail("level " + std::to_string(options.level) + " has " + std::to_string(screen->boardCount()) + " board(s), not " +
+            return usageError("level " + std::to_string(options.level) + " has " + std::to_string(screen->boardCount()) + " board(s), not " +
                         std::to_string(options.board));
         GameBoard* board = screen->boardNumber(options.board);
         if (options.board > 1) screen->getTarget_Info(options.board - 1);  // that board's targets
@@ -622,6 +609,6 @@ int main(int argc, char** argv) {
     if (argc >= 2 && (std::string_view(argv[1]) == "rate" || std::string_view(argv[1]) == "solve")) return runBotCommand(argc, argv);
     std::string error;
     auto options = parseArguments(argc, argv, error);
-    if (!options) return fail(error);
+    if (!options) return usageError(error);
     return run(*options);
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "LabCommon.h"
 #include "LabOutput.h"
 #include "LabProgress.h"
 #include "engine/backends/headless/HeadlessHost.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr int kExitUsage = 2;
 constexpr int kFramesPerSecond = 60;
 constexpr int kCheckFrames = 66;   // 1.1 s: the automatic check has run
 constexpr int kAfterMoveFrames = 6;  // 0.1 s after each scroll or jump
@@ -56,11 +56,6 @@ struct MapOptions {
     int width = 1024, height = 576;
     bool json = false;
 };
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "sugarlane-lab: %s\n", message.c_str());
-    return kExitUsage;
-}
 
 template <class T>
 bool parseNumber(std::string_view text, T& out) {
@@ -253,12 +248,12 @@ std::string mapText(const MapState& s) {
 int runMapCommand(int argc, char** argv) {
     std::string error;
     const auto options = parseMapArguments(argc, argv, error);
-    if (!options) return fail(error);
+    if (!options) return usageError(error);
     const PrivateProgress progress;
     engine::FileUtils& files = engine::FileUtils::getInstance();
     files.setDefaultSearchPaths(SUGARLANE_GENERATED_ASSETS, SUGARLANE_CONTENT_DIR, SUGARLANE_DATA_FROM_PROGRAM);
     if (!files.isFileExist(engine::layoutFileForPath(LevelLayer::MAP_LAYOUT))) {
-        return fail(std::string("the map's layout ") + LevelLayer::MAP_LAYOUT +
+        return usageError(std::string("the map's layout ") + LevelLayer::MAP_LAYOUT +
                     " is not there: build the generated assets first (cmake --build build)");
     }
     initialize();
@@ -279,7 +274,7 @@ int runMapCommand(int argc, char** argv) {
     engine::Ptr<engine::Scene> scene(LevelLayer::scene());
     director->runWithScene(scene.get());
     auto* map = dynamic_cast<LevelLayer*>(scene->getChildByTag(LEVEL_LAYER_TAG));
-    if (!map) return fail("the map did not open");
+    if (!map) return usageError("the map did not open");
 
     const auto print = [&](const char* step, const MapStep* move) {
         const MapState state{*map, step, move, engine::countNodes(scene.get())};

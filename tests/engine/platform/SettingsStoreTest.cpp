@@ -106,11 +106,13 @@ TEST_F(SettingsStoreTest, MissingKeysAndOtherKindsGiveTheDefault) {
     EXPECT_FALSE(store().hasKey("absent"));
 }
 
-// Reads one integer straight from the file through a second connection.
-std::optional<int64_t> integerOnDisk(const std::string& path, const std::string& key) {
+// Reads one integer straight from the file through a second connection
+// (read-write when it may have to roll a left-over journal back).
+std::optional<int64_t> integerOnDisk(const std::string& path, const std::string& key,
+                                     int openFlags = SQLITE_OPEN_READONLY) {
     sqlite3* db = nullptr;
     std::optional<int64_t> result;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, openFlags, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT ival FROM settings WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
@@ -371,18 +373,7 @@ std::optional<int64_t> integerAfterRestart(const std::string& path, const std::s
     std::error_code ec;
     fs::copy_file(path, copy.file("settings.db"), ec);
     if (fs::exists(path + "-journal")) fs::copy_file(path + "-journal", copy.file("settings.db-journal"), ec);
-    sqlite3* db = nullptr;
-    std::optional<int64_t> result;
-    if (sqlite3_open_v2(copy.file("settings.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT ival FROM settings WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW) result = sqlite3_column_int64(st, 0);
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return result;
+    return integerOnDisk(copy.file("settings.db"), key, SQLITE_OPEN_READWRITE);
 }
 
 TEST_F(SettingsStoreTest, AFullDiskAtAnyWriteKeepsTheLastGoodStoreAndTheGameGoesOn) {

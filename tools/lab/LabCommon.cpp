@@ -1,10 +1,24 @@
-#include "LabCatalogue.h"
+#include "LabCommon.h"
 
+#include <charconv>
+#include <cstdio>
 #include <utility>
 
 #include "engine/platform/FileUtils.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/level/JsonUtil.h"
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "sugarlane-lab: %s\n", message.c_str());
+    return kExitUsage;
+}
+
+std::optional<long long> parseInt(std::string_view text) {
+    long long value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
 
 bool loadLabCatalogue(const std::string& levelsDir, std::string& error) {
     engine::FileUtils& files = engine::FileUtils::getInstance();

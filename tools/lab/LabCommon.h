@@ -1,0 +1,21 @@
+#pragma once
+// What every lab command shares: its exit status for bad input, the reading of
+// numbers on its command line, and the level catalogue it plays from.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Exit status of a bad argument, an unknown level or a catalogue that cannot be read.
+inline constexpr int kExitUsage = 2;
+
+// Prints "sugarlane-lab: MESSAGE" on stderr and returns kExitUsage.
+int usageError(const std::string& message);
+
+// The whole of TEXT as a decimal integer; nothing when any character is left over.
+std::optional<long long> parseInt(std::string_view text);
+
+// Sets the asset search paths and fills the kept catalogue texts from
+// DIR/ld.json and DIR/md.json, or from the shipped levels when DIR is empty.
+// False, with the reason in `error`, when DIR lacks either file.
+bool loadLabCatalogue(const std::string& levelsDir, std::string& error);
