@@ -138,12 +138,14 @@ void GameLayer::onKeyReleased(int keyCode) {
 // The top dialog closes; with none open the game pauses. The coin shop may
 // stand on the out-of-moves dialog or the tool shop, so it is looked for
 // everywhere; the tool shop closes before a pause panel would open under it.
+// The complete and failed dialogs stand on an ended level: back leaves them
+// for the map as their close buttons do.
 void GameLayer::onBackKey() {
     if (auto* coins = dynamic_cast<PlayDialog*>(findTagged(this, COIN_SHOP_TAG))) {
         coins->closeDlg();
         return;
     }
-    for (int tag : {CONTINUE_DIALOG_TAG, QUIT_DIALOG_TAG}) {
+    for (int tag : {CONTINUE_DIALOG_TAG, QUIT_DIALOG_TAG, COMPLETE_DIALOG_TAG, LOSE_LIFE_TAG}) {
         if (auto* dialog = dynamic_cast<PlayDialog*>(getChildByTag(tag))) {
             dialog->closeDlg();
             return;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../play/PlayTestSupport.h"
+#include "engine/input/EventKeyboard.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/app/RecordingBridgeHost.h"
@@ -155,6 +156,36 @@ TEST_F(LevelEndDialogsTest, DecliningOpensTheFailedDialogWhoseButtonsLeave) {
         SetUp();
         m_leaves.clear();
     }
+}
+
+// Back walks down an ended level: the offer gives way to the failed dialog,
+// and the failed and complete dialogs leave for the map, once.
+TEST_F(LevelEndDialogsTest, TheBackKeyWalksTheEndDialogsToTheMap) {
+    const auto back = [this] { m_screen->onKeyReleased(static_cast<int>(engine::EventKeyboard::KeyCode::KEY_BACK)); };
+    ASSERT_NE(openSettled(one()), nullptr);
+    ASSERT_NE(outOfMoves(), nullptr);
+    back();
+    EXPECT_EQ(m_screen->getChildByTag(ContinueLayer::TAG), nullptr);
+    auto* failed = dynamic_cast<LoseLife*>(m_screen->getChildByTag(LoseLife::TAG));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(m_leaves.empty());
+    back();
+    back();
+    EXPECT_EQ(m_leaves, std::vector<int>{LAYER_LEVEL_COMPLETE});
+    EXPECT_TRUE(failed->pressableButtons().empty());
+    TearDown();
+    SetUp();
+    m_leaves.clear();
+
+    ASSERT_NE(openSettled(one()), nullptr);
+    m_screen->ShowWin();
+    frames(60);
+    auto* done = dynamic_cast<CompleteLayer*>(m_screen->getChildByTag(CompleteLayer::TAG));
+    ASSERT_NE(done, nullptr);
+    back();
+    back();
+    EXPECT_EQ(m_leaves, std::vector<int>{LAYER_LEVEL_COMPLETE});
+    EXPECT_TRUE(done->pressableButtons().empty());
 }
 
 TEST_F(LevelEndDialogsTest, ABoardWithoutAMoveFailsWithoutAnOffer) {
