@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <thread>
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/platform/SettingsStore.h"
 
 extern char** environ;
 
@@ -53,9 +55,16 @@ DesktopBridge::DesktopBridge(std::string opener, std::string rateUrl, std::strin
     : m_opener(std::move(opener)), m_rateUrl(std::move(rateUrl)), m_eventsFile(std::move(eventsFile)) {}
 
 DesktopBridge& DesktopBridge::instance() {
-    static DesktopBridge bridge("xdg-open", SUGARLANE_RATE_URL,
-                                engine::FileUtils::getInstance().getWritablePath() + "events.jsonl");
+    // Found at each event: a run on a scratch store opens it after the bridge is made.
+    static DesktopBridge bridge("xdg-open", SUGARLANE_RATE_URL, "");
     return bridge;
+}
+
+std::string DesktopBridge::eventsFile() const {
+    if (!m_eventsFile.empty()) return m_eventsFile;
+    const std::string& store = engine::SettingsStore::getInstance().getFilePath();
+    if (store.empty()) return engine::FileUtils::getInstance().getWritablePath() + "events.jsonl";
+    return (std::filesystem::path(store).parent_path() / "events.jsonl").string();
 }
 
 void DesktopBridge::showRewardVideoAds(int code) {
@@ -89,14 +98,15 @@ void DesktopBridge::sendLevelLog(int level, int kind) {
     // One write of the whole line on an append descriptor: two programs
     // logging at once never interleave inside a line.
     const std::string line = eventLine(engine::WallClock::now(), level, kind);
-    const int fd = m_eventsFile.empty() ? -1 : ::open(m_eventsFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const std::string file = eventsFile();
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     bool written = false;
     if (fd >= 0) {
         written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
         ::close(fd);
     }
     if (!written) {
-        engine::log::errorOnce("events.jsonl", "bridge: cannot append level events to \"" + m_eventsFile +
+        engine::log::errorOnce("events.jsonl", "bridge: cannot append level events to \"" + file +
                                                    "\" (" + std::strerror(errno) + "); events are not kept");
     }
 }

@@ -2,7 +2,7 @@
 // The host side of the desktop program. There is no advertising here:
 // nothing is ever ready and there is no banner; requests for adverts are
 // logged. Level events are appended to events.jsonl beside the saved
-// progress, one JSON object per line. Rating opens the rating page with the
+// progress in use (a scratch store keeps its own), one JSON object per line. Rating opens the rating page with the
 // desktop's opener; the exit question is a real two-button dialog ("Stay"
 // when no window can show it), and leaving ends the frame loop so that
 // shutdown saves the progress. Main thread only.
@@ -17,10 +17,11 @@ namespace sugarlane {
 class DesktopBridge : public BridgeHost {
 public:
     // `opener` is the program that opens `rateUrl` (found on PATH when it has
-    // no slash); `eventsFile` the file level events are appended to.
+    // no slash); `eventsFile` the file level events are appended to, or empty
+    // for events.jsonl in the folder of the settings store open at the time.
     DesktopBridge(std::string opener, std::string rateUrl, std::string eventsFile);
-    // The desktop's own: xdg-open, the build's rating page, events.jsonl in
-    // the folder of settings.db.
+    // The desktop's own: xdg-open, the build's rating page, events.jsonl
+    // beside the store in use.
     static DesktopBridge& instance();
 
     // Nothing is ready, unless fake adverts are on (developers only).
@@ -45,6 +46,8 @@ public:
 
     // The line sendLevelLog writes for a time in seconds since 1970.
     static std::string eventLine(long long unixSeconds, int level, int kind);
+    // Where the next level event goes.
+    std::string eventsFile() const;
 
 private:
     std::string m_opener;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/platform/SettingsStore.h"
 #include "game/app/ZuBridge.h"
 
 namespace {
@@ -76,6 +78,28 @@ TEST_F(DesktopBridgeTest, LevelEventsAreAppendedOneLineEach) {
               "{\"time\":\"2026-03-10T12:00:00Z\",\"level\":7,\"kind\":0}\n"
               "{\"time\":\"2026-03-10T12:00:00Z\",\"level\":7,\"kind\":1}\n"
               "{\"time\":\"2026-03-10T12:00:00Z\",\"level\":2100,\"kind\":2}\n");
+    EXPECT_TRUE(m_log.empty());
+}
+
+// A run on a scratch store (opened after the bridge was made) keeps its
+// events beside that store, never beside the player's.
+TEST_F(DesktopBridgeTest, EventsGoBesideTheStoreInUse) {
+    DesktopBridge bridge("xdg-open", "https://example.org/", "");
+    ZuBridge::setHost(&bridge);
+    const std::string before = engine::SettingsStore::getInstance().getFilePath();
+    for (const char* folder : {"player", "scratch"}) {
+        fs::create_directories(m_dir / folder);
+        engine::SettingsStore::getInstance().open((m_dir / folder / "settings.db").string());
+        ZuBridge::sendUMEvent(4, 1);
+    }
+    engine::SettingsStore::getInstance().close();
+    if (!before.empty()) engine::SettingsStore::getInstance().open(before);
+    for (const char* folder : {"player", "scratch"}) {
+        SCOPED_TRACE(folder);
+        const std::string events = readAll(m_dir / folder / "events.jsonl");
+        EXPECT_EQ(std::count(events.begin(), events.end(), '\n'), 1);
+        EXPECT_NE(events.find("\"level\":4,\"kind\":1"), std::string::npos);
+    }
     EXPECT_TRUE(m_log.empty());
 }
 
