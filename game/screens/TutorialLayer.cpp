@@ -6,6 +6,7 @@
 #include "game/board/GameBoard.h"
 #include "game/board/RefUtil.h"
 #include "game/catalogue/GameGlobals.h"
+#include "game/play/PlayDialog.h"
 
 using namespace engine;
 
@@ -114,6 +115,7 @@ void TutorialLayer::showNextTutorial() {
     m_cells[c2][r2]->setVisible(false);
     runHand(c1, r1, c2, r2);
     if (!isMovePlayable(c1, r1, c2, r2)) endTutorial();
+    stepAsideForDialogs();
 }
 
 void TutorialLayer::showNextTutorialAfter(float seconds) {
@@ -144,11 +146,31 @@ void TutorialLayer::hideForPause() {
 void TutorialLayer::showAfterPause() {
     if (m_hiddenForPause && !g_GameOver && m_steps.count(m_step)) setVisible(true);
     m_hiddenForPause = false;
+    stepAsideForDialogs();
 }
 
 void TutorialLayer::update(float) {
     // Once the level has ended the tiles would swallow the end dialogs' touches.
     if (g_GameOver && (isVisible() || !m_steps.empty())) endTutorial();
+    stepAsideForDialogs();
+}
+
+void TutorialLayer::stepAsideForDialogs() {
+    if (isDialogOpen()) {
+        if (isVisible()) m_hiddenForDialog = true;
+        setVisible(false);
+        return;
+    }
+    if (m_hiddenForDialog && !m_hiddenForPause && !g_GameOver && m_steps.count(m_step)) setVisible(true);
+    m_hiddenForDialog = false;
+}
+
+bool TutorialLayer::isDialogOpen() const {
+    const Node* screen = getParent();
+    if (!screen) return false;
+    for (const Node* child : screen->getChildren())
+        if (child->isVisible() && dynamic_cast<const PlayDialog*>(child)) return true;
+    return false;
 }
 
 void TutorialLayer::resetCellTiles() {

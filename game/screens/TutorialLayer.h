@@ -64,6 +64,10 @@ public:
     // resume shows it again, unless the level has ended meanwhile.
     void hideForPause();
     void showAfterPause();
+    // A dialog on the play screen (the quit question, a shop) stands under
+    // the overlay's z: the overlay steps aside while one is open and comes
+    // back when the last one goes. Checked every frame.
+    void stepAsideForDialogs();
 
     // Direction 1 up, 2 down, 3 left, 4 right of the move from (c1, r1) to
     // (c2, r2): rows decide before columns; 0 for the same cell.
@@ -84,11 +88,13 @@ private:
     void resetCellTiles();
     void runHand(int c1, int r1, int c2, int r2);
     bool isMovePlayable(int c1, int r1, int c2, int r2) const;
+    bool isDialogOpen() const;
 
     GameBoard* m_board = nullptr;  // owns this overlay through m_tutorial
     int m_level = 0;
     int m_step = 0;
     bool m_hiddenForPause = false;
+    bool m_hiddenForDialog = false;
     int m_pendingSteps = 0;
     std::map<int, TUTORIAL_DATA> m_steps;
     std::array<std::array<engine::ui::Button*, 9>, 9> m_cells{};  // children of the layer

@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "game/board/BoardDriver.h"
 #include "game/catalogue/GameGlobals.h"
+#include "game/play/PlayDialog.h"
 #include "game/screens/TutorialLayer.h"
 
 using namespace play_testing;
@@ -224,9 +225,44 @@ TEST_F(TutorialTest, BackKeyHidesTheOverlayForThePausePanel) {
     m_screen->onKeyReleased(static_cast<int>(engine::EventKeyboard::KeyCode::KEY_BACK));
     EXPECT_FALSE(tutorial()->isVisible());
     EXPECT_TRUE(m_screen->isPaused());
-    m_screen->OnResumeClicked();
+    m_screen->onKeyReleased(static_cast<int>(engine::EventKeyboard::KeyCode::KEY_BACK));
+    frames(30);  // the panel slides away and resumes the level
     EXPECT_TRUE(tutorial()->isVisible());
     EXPECT_EQ(tutorial()->currentStep(), 1);
+}
+
+// The overlay stands over every dialog's z: it steps aside while the quit
+// question or a shop is open, and the same step comes back after.
+TEST_F(TutorialTest, OverlayStepsAsideWhileADialogIsOpen) {
+    ASSERT_TRUE(openShipped(1));
+    const std::pair<const char*, int> dialogs[] = {{"quit", QUIT_DIALOG_TAG}, {"tool shop", TOOL_SHOP_TAG}};
+    for (const auto& [name, tag] : dialogs) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(tutorial()->isVisible());
+        if (tag == QUIT_DIALOG_TAG) m_screen->openQuitLayer();
+        else m_screen->openToolShop(TOOL_HAMMER);
+        auto* dialog = dynamic_cast<PlayDialog*>(m_screen->getChildByTag(tag));
+        ASSERT_NE(dialog, nullptr);
+        frames(1);
+        EXPECT_FALSE(tutorial()->isVisible());
+        dialog->closeDlg();
+        frames(30);
+        ASSERT_EQ(m_screen->getChildByTag(tag), nullptr);
+        EXPECT_TRUE(tutorial()->isVisible());
+        EXPECT_EQ(tutorial()->currentStep(), 1);
+    }
+    // Paused, then the quit question from the panel: back through both.
+    m_screen->onKeyReleased(static_cast<int>(engine::EventKeyboard::KeyCode::KEY_BACK));
+    m_screen->openQuitLayer();
+    frames(1);
+    EXPECT_FALSE(tutorial()->isVisible());
+    m_screen->onKeyReleased(static_cast<int>(engine::EventKeyboard::KeyCode::KEY_BACK));
+    frames(30);
+    EXPECT_FALSE(tutorial()->isVisible()) << "the pause panel is still open";
+    m_screen->onKeyReleased(static_cast<int>(engine::EventKeyboard::KeyCode::KEY_BACK));
+    frames(30);
+    EXPECT_TRUE(tutorial()->isVisible());
+    EXPECT_GE(playShownStep(), 1);
 }
 
 TEST_F(TutorialTest, OverlayHidesWhenTheMovesRunOutDuringTheTutorial) {
