@@ -20,5 +20,7 @@ void drawIcons(Output& out);        // the program's icon for the desktop (hicol
 void writeMapScreens(Output& out);  // the level map, its overlay and marker, the loading screen, the cover
 void writeDialogs(Output& out);     // the dialogs: level start and end, shops, daily bonus, rating
 void drawStartScreens(Output& out);  // the tutorial's overlay tile and hand
+// The small target icons, made from the pieces' pictures: after the families.
+void drawTargetIcons(Output& out);
 
 }  // namespace artgen

@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
     if (!usePrivateFonts(configDir)) return 1;
     artgen::Output out(args.outDir);
     runFamilies(out);
+    artgen::drawTargetIcons(out);
     bool ok = out.ok();
     if (ok && !args.contactSheet.empty()) ok = artgen::writeContactSheet(args.outDir, args.contactSheet);
     if (ok && !args.boardPreview.empty()) ok = artgen::writeBoardPreview(args.outDir, args.boardPreview);

@@ -8,6 +8,8 @@
 
 #include "../play/PlayTestSupport.h"
 #include "engine/input/EventKeyboard.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/app/RecordingBridgeHost.h"
@@ -132,6 +134,11 @@ TEST_F(LevelEndDialogsTest, RemainingTargetsSumEveryBoardAndHideTheFinishedOnes)
     EXPECT_EQ(label(first, "txtCurCount"), std::to_string(perBoard + 1) + " ");
     EXPECT_EQ(label(first, "txtTotalCount"), "/ " + std::to_string(2 * perBoard));
     EXPECT_FLOAT_EQ(first->getScale(), 0.8f);
+    // The small icon, 60 units wide inside its slot.
+    auto* icon = dynamic_cast<engine::Sprite*>(first->getChildByName("target_icon"));
+    ASSERT_TRUE(icon && icon->getTexture());
+    EXPECT_TRUE(icon->getTexture()->getKey().ends_with("pic/jewels_common/N1_s.png")) << icon->getTexture()->getKey();
+    EXPECT_NEAR(icon->getContentSize().width * icon->getScale(), 60.f, 0.01f);
 }
 
 TEST_F(LevelEndDialogsTest, DecliningOpensTheFailedDialogWhoseButtonsLeave) {
