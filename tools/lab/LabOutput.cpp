@@ -422,10 +422,11 @@ std::string boardStateText(const GameLayer& screen, const GameBoard& board, int 
     std::snprintf(buf, sizeof buf, "level %d board %d  score %d  moves %d  stars %d  state %d%s%s\n", board.levelNumber(),
                   boardNumber, g_nScore, screen.moves(), screen.stars(), int(screen.state()),
                   screen.bonusPlayed() ? "  bonus played" : "",
-                  !screen.ended()                            ? ""
-                  : screen.endedWon()                        ? "  ended: won"
+                  screen.getChildByTag(CONTINUE_DIALOG_TAG)   ? "  out of moves: continue offered"
+                  : !endDialogShown(screen)                   ? ""
+                  : screen.endedWon()                         ? "  ended: won"
                   : screen.failCause == FAIL_NO_MOVE_ON_BOARD ? "  ended: failed, no move on the board"
-                                                             : "  ended: failed");
+                                                              : "  ended: failed");
     out += buf;
     for (const GameLayer::TargetState& target : screen.targets()) {
         std::snprintf(buf, sizeof buf, "  target %s %d/%d\n", candyInfo(target.type).name, target.collected, target.required);

@@ -216,6 +216,47 @@ TEST(LabTest, PressWorksTheTopDialog) {
     }
 }
 
+// Fixture level 10 runs out of moves after its one swap: the offer stands
+// (not ended), a continue for coins pays 19 once, gives five moves, and the
+// next swap is played. Level 9 fails for want of any move: no offer, and
+// pressing continue presses nothing.
+TEST(LabTest, OutOfMovesOffersAContinueThatPlaysOn) {
+    const RunResult run = runLab("play 10 --seed 1 --json --swap 2,1,2 --swap 0,0,1 --press btnContinue --swap 6,1,2");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 5u);
+    const rapidjson::Document out = parse(run.lines[1]);
+    EXPECT_EQ(out["moves"].GetInt(), 0);
+    EXPECT_TRUE(out["continueOffered"].GetBool());
+    EXPECT_FALSE(out["ended"].GetBool());
+    EXPECT_STREQ(out["failCause"].GetString(), "moves");
+    EXPECT_TRUE(parse(run.lines[2])["swap"].HasMember("skipped")) << "no swap while the offer stands";
+    const rapidjson::Document paid = parse(run.lines[3]);
+    EXPECT_TRUE(paid["press"]["pressed"].GetBool());
+    EXPECT_EQ(paid["coins"].GetInt(), 50 - 19);
+    EXPECT_EQ(paid["moves"].GetInt(), 5);
+    EXPECT_FALSE(paid["continueOffered"].GetBool());
+    EXPECT_EQ(paid["dialogs"].Size(), 0u);
+    const rapidjson::Document played = parse(run.lines[4]);
+    EXPECT_FALSE(played["swap"].HasMember("skipped"));
+    EXPECT_GE(played["swap"]["result"].GetInt(), 1);
+    EXPECT_EQ(played["moves"].GetInt(), 4);
+    EXPECT_EQ(played["coins"].GetInt(), 50 - 19);
+    EXPECT_FALSE(played["ended"].GetBool());
+
+    const RunResult stuck = runLab("play 9 --seed 1 --json --press btnContinue");
+    ASSERT_EQ(stuck.status, 0);
+    ASSERT_EQ(stuck.lines.size(), 2u);
+    for (const std::string& line : stuck.lines) {
+        const rapidjson::Document d = parse(line);
+        EXPECT_TRUE(d["ended"].GetBool());
+        EXPECT_FALSE(d["continueOffered"].GetBool());
+        EXPECT_STREQ(d["failCause"].GetString(), "no_move");
+        EXPECT_EQ(d["dialogs"][d["dialogs"].Size() - 1].GetInt(), 10013);
+        EXPECT_EQ(d["coins"].GetInt(), 50);
+    }
+    EXPECT_FALSE(parse(stuck.lines[1])["press"]["pressed"].GetBool());
+}
+
 TEST(LabTest, ShowIsRepeatableWithASeed) {
     const RunResult a = runLab("show 1 --seed 11 --json");
     const RunResult b = runLab("show 1 --seed 11 --json");
