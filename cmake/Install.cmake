@@ -14,7 +14,9 @@ foreach(program sugarlane sugarlane-lab)
                     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
   endif()")
 endforeach()
-install(DIRECTORY "${SUGARLANE_CONTENT_DIR}/" DESTINATION "${SUGARLANE_INSTALL_DATADIR}" COMPONENT data)
+# The levels' proofs are for the project's own checks, not for players.
+install(DIRECTORY "${SUGARLANE_CONTENT_DIR}/" DESTINATION "${SUGARLANE_INSTALL_DATADIR}" COMPONENT data
+        PATTERN "proofs.jsonl" EXCLUDE)
 # The generated assets; the program's icons (the top folder "icons") go to
 # the desktop's icon theme instead. The game's own img_res/ui/icons stay.
 install(DIRECTORY "${SUGARLANE_GENERATED_ASSETS}/" DESTINATION "${SUGARLANE_INSTALL_DATADIR}" COMPONENT data

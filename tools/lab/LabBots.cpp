@@ -57,6 +57,7 @@ struct BotOptions {
     std::vector<int> levels;
     int runs = 0;
     long long seed = 1;
+    int tries = 1;  // solve: seeds S, S+1, ... until one is won
     std::string levelsDir;
 };
 
@@ -91,6 +92,15 @@ std::optional<BotOptions> parseBotArguments(int argc, char** argv, std::string& 
                 return std::nullopt;
             }
             options.seed = *n;
+        } else if (arg == "--tries" && options.solve) {
+            auto v = value();
+            if (!v) return std::nullopt;
+            auto n = parseInt(*v);
+            if (!n || *n < 1 || *n > 1000) {
+                error = "--tries needs a count from 1 to 1000, not '" + std::string(*v) + "'";
+                return std::nullopt;
+            }
+            options.tries = int(*n);
         } else if (arg == "--levels") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -483,11 +493,18 @@ SolveOutcome solveLevel(int level, long long seed) {
     return outcome;
 }
 
+// A level no seed wins prints the last seed's line, marked not won.
 int solveAndPrint(int level, const BotOptions& options) {
-    auto outcome = inChild<SolveOutcome>([&] { return solveLevel(level, options.seed); });
-    if (!outcome || !outcome->opened) return usageError("level " + std::to_string(level) + ": the solver did not finish");
+    std::optional<SolveOutcome> outcome;
+    long long seed = options.seed;
+    for (int attempt = 0; attempt < options.tries; ++attempt) {
+        seed = options.seed + attempt;
+        outcome = inChild<SolveOutcome>([&] { return solveLevel(level, seed); });
+        if (!outcome || !outcome->opened) return usageError("level " + std::to_string(level) + ": the solver did not finish");
+        if (outcome->won) break;
+    }
     LabJson json;
-    json.beginObject().field("level", level).number("seed", double(options.seed)).beginArray("swaps");
+    json.beginObject().field("level", level).number("seed", double(seed)).beginArray("swaps");
     for (int i = 0; i < outcome->swapCount; ++i) {
         json.beginArray(nullptr);
         for (int value : outcome->swaps[i]) json.number(nullptr, value);
@@ -505,7 +522,38 @@ int solveAndPrint(int level, const BotOptions& options) {
     return 0;
 }
 
+// Plays a proof's swaps as the solver did: each once the board offers a move.
+ProofEnd replayInThisProcess(int level, long long seed, const std::vector<std::array<int, 3>>& swaps) {
+    ProofEnd end;
+    OpenLevel open(level, seed);
+    GameLayer* screen = open.screen();
+    if (!screen) return end;
+    end.opened = true;
+    std::vector<Candidate> legal;
+    bool reshuffled = false;
+    for (const std::array<int, 3>& swap : swaps) {
+        const Waited waited = waitForTurn(*screen, legal, reshuffled);
+        if (waited != Waited::Move) {
+            end.stuck = waited == Waited::Stuck;
+            break;
+        }
+        if (BoardDriver::swap(*screen->currentBoard, swap[0], swap[1], swap[2]) < 1) break;
+        ++end.swapsPlayed;
+    }
+    if (end.swapsPlayed == int(swaps.size())) end.stuck = waitForTurn(*screen, legal, reshuffled) == Waited::Stuck;
+    end.ended = BoardDriver::isEnded();
+    end.won = end.ended && screen->endedWon();
+    end.movesLeft = screen->moves();
+    end.stars = end.won ? screen->stars() : 0;
+    end.score = g_nScore;
+    return end;
+}
+
 }  // namespace
+
+std::optional<ProofEnd> replayProof(int level, long long seed, const std::vector<std::array<int, 3>>& swaps) {
+    return inChild<ProofEnd>([&] { return replayInThisProcess(level, seed, swaps); });
+}
 
 bool waitForBotTurn(GameLayer& screen) {
     std::vector<Candidate> swaps;

@@ -5,15 +5,17 @@
 //   rate LEVEL... --runs N [--seed S] [--levels DIR]
 //     a human-like player (prefers targets, specials and bigger matches, with
 //     seeded noise, no lookahead): N runs per level, one JSON line per level.
-//   solve LEVEL... [--seed S] [--levels DIR]
+//   solve LEVEL... [--seed S] [--tries N] [--levels DIR]
 //     a player that looks ahead (each candidate swap is tried in a forked copy
 //     of the running game and played on to the end): one proof line per level
-//     that `play LEVEL --seed S --swaps-from FILE` replays.
+//     that `play LEVEL --seed S --swaps-from FILE` replays; with --tries N it
+//     tries seeds S to S+N-1 and keeps the first one won.
 //
 // Every run is a child process, so no state of one run reaches the next, and
 // the same command prints the same lines.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,3 +34,19 @@ bool waitForBotTurn(GameLayer& screen);
 // proof of `level` (a JSON object with "level" and "swaps" [[C,R,D],...]);
 // false with `error` set when the file or such a line is missing or bad.
 bool readProofSwaps(const std::string& path, int level, std::vector<std::array<int, 3>>& swaps, std::string& error);
+
+// Where a proof's swaps lead, played as the solver played them.
+struct ProofEnd {
+    bool opened = false;  // the level exists
+    bool stuck = false;   // the board never came to rest or never offered a move
+    int swapsPlayed = 0;  // fewer than the proof's when the level ended first or a swap no longer matched
+    bool ended = false;
+    bool won = false;
+    int movesLeft = 0;
+    int score = 0;
+    int stars = 0;
+};
+
+// Opens `level` with `seed` in a child process (a fresh progress store, no
+// state shared with the caller) and plays `swaps`; nullopt when the child died.
+std::optional<ProofEnd> replayProof(int level, long long seed, const std::vector<std::array<int, 3>>& swaps);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "LabBots.h"
+#include "LabProofs.h"
 #include "LabCommon.h"
 #include "LabMap.h"
 #include "LabOutput.h"
@@ -121,7 +122,8 @@ constexpr const char* kHelp =
     "       sugarlane-lab map [--set KEY=N ...] [--now T] [--scroll DY ...] [--goto LEVEL] [--press NAME ...]\n"
     "                         [--size WxH] [--json]\n"
     "       sugarlane-lab rate LEVEL... --runs N [--seed S] [--levels DIR]\n"
-    "       sugarlane-lab solve LEVEL... [--seed S] [--levels DIR]\n"
+    "       sugarlane-lab solve LEVEL... [--seed S] [--tries N] [--levels DIR]\n"
+    "       sugarlane-lab proofs FILE [--part K/M] [--levels DIR]\n"
     "       sugarlane-lab --help | --version\n"
     "  STEP: --swap C,R,D | --arm TOOL | --tool TOOL C,R | --press NAME\n"
     "        (both commands: --booster, --own, --coins, --fake-ads)\n"
@@ -140,6 +142,8 @@ constexpr const char* kHelp =
     "  solve LEVEL...    a player that looks ahead (each candidate swap tried in a forked copy of\n"
     "                    the game) plays seed S; one proof line per level: level, seed, swaps,\n"
     "                    won, score, stars, which play LEVEL --seed S --swaps-from FILE replays\n"
+    "  proofs FILE       replay every proof line of FILE (one per level, from solve) and check\n"
+    "                    that each level of the catalogue ends as proved; exit 1 when one does not\n"
     "Options:\n"
     "  --board N         show: board N of a level with several boards (default 1)\n"
     "  --swap C,R,D      play: touch cell (column C, row R, 0..8) and drag in direction D\n"
@@ -163,13 +167,15 @@ constexpr const char* kHelp =
     "  --swaps-from FILE play: the swaps of FILE's proof line of LEVEL (from solve), each\n"
     "                    once the board offers a move\n"
     "  --runs N          rate: play N runs of each level\n"
+    "  --tries N         solve: try seeds S to S+N-1 and print the first one won (default 1)\n"
+    "  --part K/M        proofs: replay only the K-th, (K+M)-th ... levels of the catalogue\n"
     "  --levels DIR      read the levels from DIR/ld.json and DIR/md.json\n"
     "  --seed N          seed the random generator with N, for a repeatable run\n"
     "  --json            print one JSON object per board state, one per line\n"
     "  -h, --help        print this help and exit\n"
     "  --version         print the version and exit\n"
     "\n"
-    "Exit status: 0 done, 2 a bad argument, an unknown level or board, or (map) no generated layouts,\n"
+    "Exit status: 0 done, 1 (proofs) a level that does not end as proved, 2 a bad argument, an unknown level or board, or (map) no generated layouts,\n"
     "3 the board did not come to rest within 120 s of game time.\n";
 
 // Tool names bomb, crane, hammer, shuffle; -1 for anything else.
@@ -606,6 +612,7 @@ int main(int argc, char** argv) {
         }
     }
     if (argc >= 2 && std::string_view(argv[1]) == "map") return runMapCommand(argc, argv);
+    if (argc >= 2 && std::string_view(argv[1]) == "proofs") return runProofsCommand(argc, argv);
     if (argc >= 2 && (std::string_view(argv[1]) == "rate" || std::string_view(argv[1]) == "solve")) return runBotCommand(argc, argv);
     std::string error;
     auto options = parseArguments(argc, argv, error);

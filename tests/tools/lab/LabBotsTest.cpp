@@ -119,6 +119,7 @@ TEST(LabBotsTest, BadArgumentsExitTwoWithOneLine) {
         "solve",                 // no level
         "solve 1 --runs 3",      // solve plays one seed
         "solve 1 --seed x",      // not a number
+        "solve 1 --tries 0",     // no seed to try
     };
     for (const char* arguments : cases) {
         SCOPED_TRACE(arguments);
@@ -168,4 +169,76 @@ TEST(LabBotsTest, SolveFindsTheOneWinningSwapAndItsProofReplaysToTheWin) {
     const RunResult missing = runLab("play 1 --seed 7 --swaps-from " + file);
     EXPECT_EQ(missing.status, 2) << "no proof line of level 1 in the file";
     EXPECT_EQ(missing.err.size(), 1u);
+}
+
+namespace {
+
+std::string writeFile(const std::string& name, const std::vector<std::string>& lines) {
+    const std::string path = std::string(SUGARLANE_BINARY_DIR) + "/lab-bots-" + name;
+    FILE* out = std::fopen(path.c_str(), "w");
+    for (const std::string& line : lines) std::fprintf(out, "%s\n", line.c_str());
+    std::fclose(out);
+    return path;
+}
+
+}  // namespace
+
+TEST(LabBotsTest, ProofsPassWhileEveryLevelEndsAsProvedAndNameEachOneThatDoesNot) {
+    const RunResult solved = runLab("solve 1 2 3 4 --seed 7");
+    ASSERT_EQ(solved.status, 0);
+    ASSERT_EQ(solved.out.size(), 4u);
+    const RunResult good = runLab("proofs " + writeFile("proofs-good.jsonl", solved.out));
+    EXPECT_EQ(good.status, 0) << (good.out.empty() ? "" : good.out[0]);
+    ASSERT_EQ(good.out.size(), 1u) << "only the summary";
+    EXPECT_NE(good.out[0].find("4 levels replayed, 4 as proved"), std::string::npos) << good.out[0];
+    EXPECT_NE(good.out[0].find("no win found for level 2 4"), std::string::npos) << "not-won proofs are named";
+
+    // Each part replays its own levels; together they cover the catalogue.
+    const RunResult first = runLab("proofs " + writeFile("proofs-good.jsonl", solved.out) + " --part 1/2");
+    EXPECT_EQ(first.status, 0);
+    EXPECT_NE(first.out.back().find("2 levels replayed"), std::string::npos) << first.out.back();
+
+    // Level 3's score changed, level 4's line lost, a proof of a level the catalogue lacks.
+    std::vector<std::string> broken = solved.out;
+    const std::string score = "\"score\":" + std::to_string(parse(solved.out[2])["score"].GetInt());
+    broken[2].replace(broken[2].find(score), score.size(), "\"score\":1");
+    std::string stale = solved.out[0];
+    stale.replace(0, std::string("{\"level\":1").size(), "{\"level\":9");
+    broken[3] = stale;
+    const RunResult bad = runLab("proofs " + writeFile("proofs-broken.jsonl", broken));
+    EXPECT_EQ(bad.status, 1);
+    ASSERT_EQ(bad.out.size(), 4u);
+    EXPECT_EQ(bad.out[0].rfind("level 3: ends won", 0), 0u) << bad.out[0];
+    EXPECT_NE(bad.out[0].find("the proof says won, 0 moves left, score 1"), std::string::npos) << bad.out[0];
+    EXPECT_EQ(bad.out[1].rfind("level 4: has no proof", 0), 0u) << bad.out[1];
+    EXPECT_EQ(bad.out[2].rfind("level 9: ", 0), 0u) << bad.out[2];
+
+    // A swap that no longer matches is a failure, not a shorter win.
+    std::vector<std::string> moved = solved.out;
+    const rapidjson::Document proof = parse(solved.out[2]);
+    const auto& swap = proof["swaps"][0];
+    const std::string was = "[[" + std::to_string(swap[0].GetInt()) + "," + std::to_string(swap[1].GetInt()) + "," +
+                            std::to_string(swap[2].GetInt()) + "]]";
+    moved[2].replace(moved[2].find(was), was.size(), "[[0,0,4]]");
+    const RunResult swapped = runLab("proofs " + writeFile("proofs-moved.jsonl", moved));
+    EXPECT_EQ(swapped.status, 1);
+    ASSERT_FALSE(swapped.out.empty());
+    EXPECT_EQ(swapped.out[0], "level 3: swap 1 of 1 no longer matches");
+}
+
+TEST(LabBotsTest, ProofsRefuseABadFileOrArgumentWithOneLine) {
+    const std::string twice = writeFile("proofs-twice.jsonl", {R"({"level":1,"seed":1,"swaps":[],"won":false,"moves_left":0,"score":0,"stars":0})",
+                                                                R"({"level":1,"seed":1,"swaps":[],"won":false,"moves_left":0,"score":0,"stars":0})"});
+    const std::string offBoard =
+        writeFile("proofs-off.jsonl", {R"({"level":1,"seed":1,"swaps":[[9,0,1]],"won":true,"moves_left":0,"score":0,"stars":0})"});
+    const std::string notJson = writeFile("proofs-text.jsonl", {"level 1 won"});
+    const std::string cases[] = {"proofs", "proofs /nonexistent/proofs.jsonl", "proofs " + twice, "proofs " + offBoard, "proofs " + notJson,
+                                 "proofs " + twice + " --part 3/2", "proofs " + twice + " --part 1", "proofs " + twice + " --bad"};
+    for (const std::string& arguments : cases) {
+        SCOPED_TRACE(arguments);
+        const RunResult run = runLab(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_EQ(run.err.size(), 1u);
+    }
 }
