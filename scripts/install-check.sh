@@ -44,9 +44,10 @@ for f in "$GAME" "$LAB" "$ROOT/usr/share/games/sugarlane/levels/ld.json" "$ROOT/
   [ -e "$f" ] || bad "not installed: ${f#$ROOT}"
 done
 [ "$fail" -eq 0 ] || exit 1
-# Every generated asset and level of the build tree is in the data folder.
+# Every generated asset and level of the build tree is in the data folder
+# (the levels' proofs are the project's own checks and stay out).
 DATA="$ROOT/usr/share/games/sugarlane"
-{ (cd "$BUILD/assets" && find . -type f -not -path './icons/*'); (cd "$HERE/../content" && find . -type f); } |
+{ (cd "$BUILD/assets" && find . -type f -not -path './icons/*'); (cd "$HERE/../content" && find . -type f -not -name proofs.jsonl); } |
   sort -u >"$WORK/build-files"
 (cd "$DATA" && find . -type f) | sort >"$WORK/installed-files"
 if [ -n "$(comm -23 "$WORK/build-files" "$WORK/installed-files")" ]; then
