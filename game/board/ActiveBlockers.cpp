@@ -1,6 +1,8 @@
 // Rules of the blockers that act on their own after a move: pinatas, choco
 // makers, crows, the witch, foam.
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -45,13 +47,120 @@ void GameBoard::processAttackToWitch(engine::Vec2 position) {
                                        RemoveSelf::create()));
 }
 
+namespace {
+
+// A pinata's stage 0..2 and colour index 0..5.
+int pinataStage(int type) { return (type - pt::O3_FIRST) % 3; }
+int pinataColourIndex(int type) { return (type - pt::O3_FIRST) / 3; }
+// The smoke type of a shot of colour index h.
+constexpr SMOKE_TYPE SMOKE_FIRST_PINATA_SHOT = 7;
+
+void playPinata(CandyBlock& pinata, const char* animation, bool loop) {
+    char path[64];
+    std::snprintf(path, sizeof path, "animations/box_%s.csb", g_strColorName[pinataColourIndex(pinata.m_type)]);
+    BoardMedia::playKeptLayout(pinata.getChildByName("anim"), path, animation, loop, 0.5f);
+}
+
+}  // namespace
+
 void GameBoard::animPinata(CandyBlock* piece) {
-    // Body comes with active blockers.
-    (void)piece;
+    static const char* const kStageAnimations[3] = {"low_medium", "medium_high", "high_nothing"};
+    if (!piece || !pt::isPinata(piece->m_type)) return;
+    const int stage = pinataStage(piece->m_type);
+    if (stage == 2) {
+        piece->m_armed = true;
+    } else {
+        piece->initWithIndex(this, candyInfo(piece->m_type).next, piece->m_pos, 0.f);
+        noteStateChange();
+    }
+    playPinata(*piece, kStageAnimations[stage], stage == 2);
+}
+
+std::vector<int> GameBoard::pinataTargets(int colour) const {
+    std::vector<int> targets;
+    for (int i = 0; i < cellCount(); ++i) {
+        const int pos = board::posOfIndex(i);
+        CandyBlock* p = getObject(KIND_CANDY, pos);
+        if (!p || p->m_pos != pos || !pt::isPlain(p->m_type) || p->m_type == colour) continue;
+        if (hasKind(KIND_COVER, pos) || hasKind(KIND_TUNNEL, pos)) continue;
+        if (std::find(m_matchGroup.begin(), m_matchGroup.end(), p) != m_matchGroup.end()) continue;
+        targets.push_back(pos);
+    }
+    return targets;
 }
 
 void GameBoard::processWhenDestroyPinatas() {
-    // Body comes with active blockers.
+    const float flight = EFFECT_TIME_PINATA_SHOOT * 2 / 3;
+    const PieceLayer& blockers = m_objects[KIND_BLOCKER];
+    for (int i = 0; i < cellCount(); ++i) {
+        CandyBlock* pinata = blockers.atIndex(i);
+        if (!pinata || !pinata->m_armed || pinata->m_pos != board::posOfIndex(i)) continue;
+        pinata->m_armed = false;
+        const int h = pinataColourIndex(pinata->m_type);
+        std::vector<int> targets = pinataTargets(h + 1);
+        // Nothing to recolour: this one waits unarmed for its next hit, the
+        // later ones for the next quiet step.
+        if (targets.empty()) return;
+        if (int(targets.size()) < pinata->m_shots)
+            for (int k = 0; k < cellCount(); ++k) {
+                const int pos = board::posOfIndex(k);
+                if (isBoardCell(pos) && !hasKind(KIND_CANDY, pos) && !hasKind(KIND_BLOCKER, pos) && !hasKind(KIND_COVER, pos))
+                    targets.push_back(pos);
+            }
+        for (int shot = 0; shot < pinata->m_shots && !targets.empty(); ++shot) {
+            const std::size_t k = std::rand() % targets.size();
+            shootFromPinata(*pinata, targets[k], h, shot, flight);
+            targets.erase(targets.begin() + k);
+        }
+        pinata->initWithIndex(this, candyInfo(pinata->m_type).next, pinata->m_pos, 0.f);
+        noteStateChange();
+        playPinata(*pinata, "candy_shoot", false);
+        delay(flight + DELAY_TIME_AFTER_PINATA_SHOOT);
+    }
+}
+
+void GameBoard::shootFromPinata(const CandyBlock& pinata, int target, int colourIndex, int shot, float flight) {
+    Smoke* trail = Smoke::create();
+    trail->setSmokeType(SMOKE_FIRST_PINATA_SHOT + colourIndex);
+    trail->setVisible(false);
+    const Vec2 from = board::cellCentre(pinata.m_pos);
+    const Vec2 to = board::cellCentre(target);
+    trail->setPosition(from);
+    addChild(trail, zorder::PINATA_SHOT, 100 + shot);
+    const Vec2 control((from.x + to.x) / 2, std::max(from.y, to.y) + 300);
+    ccBezierConfig curve{to, control, control};
+    Ptr<Smoke> keepTrail(trail);
+    const int colour = colourIndex + 1;
+    trail->runAction(Sequence::create(Show::create(), CallFunc::create([keepTrail] { keepTrail->smokeStart(); }),
+                                      BezierTo::create(flight, curve), CallFunc::create([this, keepTrail, target, colour] {
+                                          createReplaceCandyWithPinata(keepTrail.get(), target, colour);
+                                      })));
+}
+
+void GameBoard::createReplaceCandyWithPinata(Node* shot, int pos, int colour) {
+    auto* trail = dynamic_cast<Smoke*>(shot);
+    const int h = trail ? trail->smokeType() - SMOKE_FIRST_PINATA_SHOT : colour - 1;
+    if (trail) trail->smokeEnd();
+    else if (shot) shot->removeFromParent();
+    if (hasKind(KIND_BLOCKER, pos) || !isBoardCell(pos)) return;
+    if (CandyBlock* candy = getObject(KIND_CANDY, pos)) {
+        if (pt::isPlain(candy->m_type)) {
+            if (m_animManager) m_animManager->runCandyDestroyAnim(candy->m_type, board::cellCentre(pos), 1.f);
+            candy->initWithIndex(this, colour, pos, 0.f);
+            noteStateChange();
+        }
+    } else {
+        createObject(KIND_CANDY, colour, pos);
+    }
+    if (h < 0 || h >= 6) return;
+    char path[64];
+    std::snprintf(path, sizeof path, "pic/effect/Obstacle_jam_%s_damage.png", g_strColorName[h]);
+    Sprite* stain = Sprite::create(getResPath(path));
+    if (!stain) return;
+    stain->setPosition(board::cellCentre(pos));
+    stain->setScale(2.f);
+    addChild(stain, zorder::PINATA_STAIN);
+    stain->runAction(Sequence::create(DelayTime::create(1.f), FadeOut::create(1.f), RemoveSelf::create()));
 }
 
 void GameBoard::processChocoMaker() {
@@ -118,8 +227,96 @@ void GameBoard::replaceCandy(Node* carrier, int pos, int type) {
     piece->initWithIndex(this, type, pos, 0.f);
 }
 
+namespace {
+
+// Neighbours a crow looks at, in order: column - 1, column + 1, row - 1, row + 1.
+constexpr int kCrowWays[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+
+// What a capped crow eats and any crow takes first: stripes, bombs, snow, wipes.
+bool isCrowsFavourite(int type) { return type >= pt::N1H && type <= pt::N0W; }
+
+const char* crowWalk(int type) { return type == pt::O7 ? "cap_walk" : "walk_left"; }
+const char* crowIdle(int type) { return type == pt::O7 ? "crow_cap_idle" : "crow_idle"; }
+
+// The crow's animation, then its idle loop once the last frame has played.
+void playCrow(CandyBlock& crow, const char* animation) {
+    Node* anim = crow.getChildByName("anim");
+    if (!anim) return;
+    const char* idle = crowIdle(crow.m_type);
+    BoardMedia::playKeptLayout(anim, "animations/crow.csb", animation, false, 2.f, [anim, idle] {
+        BoardMedia::playKeptLayout(anim, "animations/crow.csb", idle, true);
+    });
+}
+
+}  // namespace
+
+bool GameBoard::isCrowHeld(int pos) const {
+    return hasKind(KIND_COVER, pos) || hasKind(KIND_TUNNEL, pos) || hasKind(KIND_CHAIN, pos);
+}
+
+std::vector<GameBoard::CrowPair> GameBoard::pairCrowsWithCandies() {
+    std::vector<int> candidates;
+    for (int i = 0; i < cellCount(); ++i) {
+        const int pos = board::posOfIndex(i);
+        const CandyBlock* p = getObject(KIND_CANDY, pos);
+        if (p && p->m_pos == pos && !isCrowHeld(pos)) candidates.push_back(pos);
+    }
+    std::vector<CrowPair> pairs;
+    const PieceLayer& blockers = m_objects[KIND_BLOCKER];
+    for (int i = 0; i < cellCount() && !candidates.empty(); ++i) {
+        CandyBlock* crow = blockers.atIndex(i);
+        const int at = board::posOfIndex(i);
+        if (!crow || crow->m_pos != at || (crow->m_type != pt::O4 && crow->m_type != pt::O7)) continue;
+        if (hasKind(KIND_COVER, at) || hasKind(KIND_CHAIN, at)) continue;
+        std::vector<CandyBlock*> taken;
+        for (const auto& way : kCrowWays) {
+            const int c = board::posColumn(at) + way[0];
+            const int r = board::posRow(at) + way[1];
+            if (!board::isOnGrid(c, r)) continue;
+            const int n = board::makePos(c, r);
+            // A cell claimed by an earlier crow has left the candidates.
+            if (std::find(candidates.begin(), candidates.end(), n) == candidates.end()) continue;
+            taken.push_back(getObject(KIND_CANDY, n));
+        }
+        if (taken.empty()) continue;
+        CandyBlock* chosen = taken[std::rand() % taken.size()];
+        const auto favourite = std::find_if(taken.begin(), taken.end(), [](const CandyBlock* p) { return isCrowsFavourite(p->m_type); });
+        if (favourite != taken.end()) chosen = *favourite;
+        candidates.erase(std::find(candidates.begin(), candidates.end(), chosen->m_pos));
+        pairs.push_back({Ptr<CandyBlock>(crow), Ptr<CandyBlock>(chosen)});
+    }
+    return pairs;
+}
+
 void GameBoard::processCrows() {
-    // Body comes with active blockers.
+    const std::vector<CrowPair> pairs = pairCrowsWithCandies();
+    if (pairs.empty()) return;
+    float t = EFFECT_TIME_CROW;
+    for (const CrowPair& pair : pairs) {
+        CandyBlock& crow = *pair.crow;
+        CandyBlock& candy = *pair.candy;
+        const int a = crow.m_pos;
+        const int b = candy.m_pos;
+        crow.removeFromLayer();
+        candy.removeFromLayer();
+        // Out of every cell: go enters each afresh.
+        crow.m_pos = candy.m_pos = board::NO_CELL;
+        if (crow.m_type == pt::O7 && isCrowsFavourite(candy.m_type)) {
+            crow.go(a, 0.f, false, nullptr);
+            candy.go(b, 0.f, false, nullptr);
+            playCrow(crow, "cap");
+            crow.faceRight(crow.facesRight());
+            deleteCandy(&candy, 2 * t, false);  // eaten: no blast
+            t *= 2;
+            continue;
+        }
+        crow.go(b, t, false, nullptr);
+        candy.go(a, t, false, nullptr);
+        const int towards = board::posColumn(b) - board::posColumn(a);
+        if (towards != 0) crow.faceRight(towards > 0);
+        playCrow(crow, crowWalk(crow.m_type));
+    }
+    delay(t + 0.1f);
 }
 
 void GameBoard::processWitchAttack() {

@@ -45,6 +45,26 @@ void playLayout(engine::Node* node, const std::string& path, const std::string& 
 #endif
 }
 
+void playKeptLayout(engine::Node* node, const std::string& path, const std::string& animation, bool loop, float speed,
+                    std::function<void()> onLastFrame) {
+    if (!node) return;
+#ifdef BOARD_HAS_LAYOUTS
+    auto* timeline = dynamic_cast<engine::ActionTimeline*>(node->getUserObject());
+    if (!timeline || timeline->getFilePath() != path) {
+        node->stopAllActions();
+        timeline = engine::CSLoader::createTimeline(path);
+        node->setUserObject(timeline);
+    }
+    if (timeline->getTarget() != node) node->runAction(timeline);
+    timeline->setTimeSpeed(speed);
+    timeline->setLastFrameCallFunc(std::move(onLastFrame));
+    if (animation.empty()) timeline->gotoFrameAndPlay(0, loop);
+    else timeline->play(animation, loop);
+#else
+    playLayout(node, path, animation, loop, speed, std::move(onLastFrame));
+#endif
+}
+
 float animationSeconds(const std::string& path, const std::string& animation, float speed) {
 #ifdef BOARD_HAS_LAYOUTS
     engine::Ptr<engine::ActionTimeline> timeline(engine::CSLoader::createTimeline(path));

@@ -25,6 +25,14 @@ engine::Node* loadLayout(const std::string& path);
 void playLayout(engine::Node* node, const std::string& path, const std::string& animation, bool loop, float speed = 1.f,
                 std::function<void()> onLastFrame = {});
 
+// Like playLayout, on the timeline kept as the node's user object: it is made
+// (and run on the node) on first use, or when the node's actions were stopped
+// or the kept one belongs to another file, so a piece that plays one layout
+// again and again shows one timeline, not a pile of them. An empty
+// `onLastFrame` drops the callback the previous run set.
+void playKeptLayout(engine::Node* node, const std::string& path, const std::string& animation, bool loop, float speed = 1.f,
+                    std::function<void()> onLastFrame = {});
+
 // Length in seconds of the layout's named animation (the whole timeline when
 // `animation` is empty) at `speed`; 0 when the file or the animation is missing.
 float animationSeconds(const std::string& path, const std::string& animation, float speed = 1.f);

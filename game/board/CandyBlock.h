@@ -103,6 +103,11 @@ public:
     void initAnimationOfCandy();
     // The forming flash of a stripe or bomb; variant 0 row, 1 column, 2 bomb.
     void addAnimationRowCol(int variant);
+    // A crow faces left (its picture's way) or right: mirrored about its own
+    // cell centre, picture and "anim" together (horizontal scale -1, both
+    // children at x -64), never into the neighbour cell.
+    void faceRight(bool right);
+    bool facesRight() const { return getScaleX() < 0.f; }
     // Trail effect of a moving snow block or item; scheduled every 0.1 s.
     void createPath(float dt);
 

@@ -268,8 +268,16 @@ public:
     // The cake item the refill brings at an entry cell now, or 0.
     int getCreateAvailCakeIndex();
     void processAttackToWitch(engine::Vec2 position);
+    // A hit advances a pinata a stage; the third arms it (it then ignores hits).
     void animPinata(CandyBlock* piece);
+    // Each armed pinata (layer order) shoots up to three plain candies of other
+    // colours (and empty cells when there are fewer) into its own colour and
+    // starts again at its first stage; with nothing to shoot it is disarmed
+    // and the later ones wait for the next quiet step.
     void processWhenDestroyPinatas();
+    // The end of a pinata's shot: a plain candy at pos takes the colour, an
+    // empty cell gets a candy of it; a blocker there is left alone.
+    void createReplaceCandyWithPinata(engine::Node* shot, int pos, int colour);
     // Every maker (in cell order) sends chocolate to a different free plain
     // candy; it lands 0.9 s later, inside the step's 1.15 s wait.
     void processChocoMaker();
@@ -277,6 +285,9 @@ public:
     // leaves the board; a cover type covers pos (unless covered already),
     // another type rebuilds the candy there or fills the empty cell.
     void replaceCandy(engine::Node* carrier, int pos, int type);
+    // Every crow (cell order) not under a cover or chain swaps with a free
+    // neighbouring candy, a special one first; a capped crow eats a special
+    // instead. The board waits 0.35 s (0.6 s after an eating).
     void processCrows();
     void processWitchAttack();
     // The first foam (layer order) with a free plain neighbour beyond no wall
@@ -371,6 +382,16 @@ public:
 
 private:
     void placeInitialPieces();
+    // The plain candies a pinata of `colour` may recolour (cell order).
+    std::vector<int> pinataTargets(int colour) const;
+    void shootFromPinata(const CandyBlock& pinata, int target, int colourIndex, int shot, float flight);
+    // A cover, tunnel mark or chain on pos keeps a crow's candy in its cell.
+    bool isCrowHeld(int pos) const;
+    struct CrowPair {
+        engine::Ptr<CandyBlock> crow, candy;
+    };
+    // The crows that act this move with the candy each takes (cell order).
+    std::vector<CrowPair> pairCrowsWithCandies();
     // A lock, cover or chain on pos holds a foam there and keeps one out.
     bool isFoamHeld(int pos) const;
     // The cell the foam spreads into next, or NO_CELL.

@@ -58,22 +58,33 @@ Node* addCentredLayout(CandyBlock& piece, const std::string& path, float scale, 
 void showLook(CandyBlock& piece, const PieceLook& look) {
     if (Node* image = piece.getChildByName("image"); image && look.hidesImage) image->setOpacity(0);
     Node* node = addCentredLayout(piece, look.layout, look.scale, look.z);
-    if (look.name) node->setName(look.name);
-    BoardMedia::playLayout(node, look.layout, look.animation, look.loop, look.speed);
+    // A named layout is played again by the rules (a crow walks, then idles):
+    // it keeps its timeline.
+    if (look.name) {
+        node->setName(look.name);
+        BoardMedia::playKeptLayout(node, look.layout, look.animation, look.loop, look.speed);
+    } else {
+        BoardMedia::playLayout(node, look.layout, look.animation, look.loop, look.speed);
+    }
     if (look.action != ACTION_NONE) piece.m_action = look.action;
 }
 
 // ------------------------------------------------------- odd families
 
-// A coloured box: its colour's layout at the stage the type names.
+// A coloured box: its colour's layout at the stage the type names. A box is
+// rebuilt at every hit and keeps its children: it reuses its "anim" layout
+// (a new one each time would pile boxes up, the first stuck at an old stage).
 void showPinataBox(CandyBlock& piece) {
     static const char* const kStages[3] = {"low_medium", "medium_high", "high_nothing"};
     if (Node* image = piece.getChildByName("image")) image->setOpacity(0);
     char path[64];
     std::snprintf(path, sizeof path, "animations/box_%s.csb", g_strColorName[(piece.m_type - pt::O3_FIRST) / 3]);
-    Node* box = addCentredLayout(piece, path, 2.1f, zorder::PIECE_ANIMATION);
-    box->setName("anim");
-    BoardMedia::playLayout(box, path, kStages[(piece.m_type - pt::O3_FIRST) % 3], false);
+    Node* box = piece.getChildByName("anim");
+    if (!box) {
+        box = addCentredLayout(piece, path, 2.1f, zorder::PIECE_ANIMATION);
+        box->setName("anim");
+    }
+    BoardMedia::playKeptLayout(box, path, kStages[(piece.m_type - pt::O3_FIRST) % 3], false);
 }
 
 // A safe keeps one layout through its states and plays it open or closed.
@@ -240,6 +251,13 @@ void CandyBlock::initAnimationOfCandy() {
             return;
         }
     }
+}
+
+void CandyBlock::faceRight(bool right) {
+    const float side = right ? -1.f : 1.f;
+    setScaleX(side);
+    for (const char* child : {"image", "anim"})
+        if (Node* node = getChildByName(child)) node->setPositionX(side * HALF_CELL);
 }
 
 void CandyBlock::addAnimationRowCol(int variant) {

@@ -28,9 +28,15 @@ constexpr int BURIED_FIGURE = 1;
 // A chocolate flight from a maker or the witch: over candies (kind 5, z <= 60)
 // under blockers, covers and everything above them, so it lands under the cover.
 constexpr int CHOCOLATE_FLIGHT = 14;
+// The colour stain a pinata's shot leaves on its cell: over the cell backs,
+// under the border and every piece, so the new candy stands on it.
+constexpr int PINATA_STAIN = 3;
 // A chain's link pictures on the edges between chained cells: over candies,
 // blockers, covers and tunnels (z <= 90), under the chains they join.
 constexpr int CHAIN_LINK = 90;
+// A pinata's shots: over every settled piece up to the covers and chain links
+// (z <= 90), under the pieces leaving the board.
+constexpr int PINATA_SHOT = 100;
 // A piece on its way out (removal, flight to its target): over every settled
 // piece, under the board's lights and effects.
 constexpr int PIECE_LEAVING = 141;
