@@ -1,7 +1,16 @@
 // Conveyors: what a belt carries in one step, and the rails the loader keeps.
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
 #include "BoardTestSupport.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/platform/SettingsStore.h"
+#include "game/app/GameApp.h"
 
 using board::makePos;
 
@@ -81,6 +90,38 @@ TEST_F(MovingBoardTest, LoaderDropsRailsThatWouldLoseOrStackPieces) {
     setCell(rows, 4, 3, "N2:RAIL9301");  // off the grid
     start({rows});
     EXPECT_TRUE(board().m_level->rails.empty());
+}
+
+// The belt's sound plays once per after-move step, however many pieces ride.
+TEST_F(MovingBoardTest, BeltSoundPlaysOncePerStep) {
+    auto backend = std::make_unique<engine::NullAudioBackend>();
+    engine::NullAudioBackend* record = backend.get();
+    engine::SimpleAudioEngine::getInstance()->setBackend(std::move(backend));
+    const std::string storeFile = testing::TempDir() + "sugarlane_belt_" + std::to_string(::getpid()) + ".db";
+    engine::SettingsStore::getInstance().open(storeFile);
+    {
+        GameApp app;  // the board plays its sounds through the application
+        app.soundInit();
+        g_App = &app;
+        start({closedBelt()});
+        settle();
+        auto beltSounds = [record] {
+            int n = 0;
+            for (const engine::AudioCall& call : record->calls())
+                n += call.op == engine::AudioCall::Op::PlayEffect && call.path.ends_with(gstrEffectSound[EFF_SNAIL_MOVE]);
+            return n;
+        };
+        EXPECT_EQ(beltSounds(), 0);
+        for (int step = 1; step <= 2; ++step) {
+            board().processAfterOneMove();
+            frames(30);
+            EXPECT_EQ(beltSounds(), step) << "four pieces rode, one sound";
+        }
+        g_App = nullptr;
+    }
+    engine::SettingsStore::getInstance().close();
+    std::remove(storeFile.c_str());
+    engine::SimpleAudioEngine::end();
 }
 
 }  // namespace
