@@ -352,13 +352,15 @@ double share(int count, int of) { return of == 0 ? 0.0 : double(count) / double(
 // Ratios to four decimals, so that a report reads the same everywhere.
 double rounded(double value) { return double(static_cast<long long>(value * 10000.0 + (value < 0 ? -0.5 : 0.5))) / 10000.0; }
 
-int rateLevel(int level, const BotOptions& options) {
+}  // namespace
+
+std::optional<std::string> rateLine(int level, int runs, long long seed) {
     int wins = 0, reshuffled = 0, stuck = 0, swaps = 0;
     long long movesLeftOnWins = 0, scores = 0;
     int stars[4] = {0, 0, 0, 0};
-    for (int run = 0; run < options.runs; ++run) {
-        auto outcome = inChild<RunOutcome>([&] { return playLikeAPerson(level, options.seed + run); });
-        if (!outcome || !outcome->opened) return usageError("level " + std::to_string(level) + ": a run did not finish");
+    for (int run = 0; run < runs; ++run) {
+        auto outcome = inChild<RunOutcome>([&] { return playLikeAPerson(level, seed + run); });
+        if (!outcome || !outcome->opened) return std::nullopt;
         wins += outcome->won;
         reshuffled += outcome->reshuffled;
         stuck += outcome->stuck;
@@ -370,21 +372,22 @@ int rateLevel(int level, const BotOptions& options) {
     LabJson json;
     json.beginObject()
         .field("level", level)
-        .field("runs", options.runs)
-        .number("seed", double(options.seed))
-        .number("win_rate", rounded(share(wins, options.runs)))
+        .field("runs", runs)
+        .number("seed", double(seed))
+        .number("win_rate", rounded(share(wins, runs)))
         .number("moves_left_on_wins", rounded(wins ? double(movesLeftOnWins) / wins : 0.0))
         .beginArray("stars");
     for (int count : stars) json.number(nullptr, count);
     json.endArray()
-        .number("score", rounded(double(scores) / options.runs))
-        .number("reshuffle_rate", rounded(share(reshuffled, options.runs)))
-        .number("swaps_per_run", rounded(double(swaps) / options.runs))
+        .number("score", rounded(double(scores) / runs))
+        .number("reshuffle_rate", rounded(share(reshuffled, runs)))
+        .number("swaps_per_run", rounded(double(swaps) / runs))
         .field("stuck", stuck)
         .endObject();
-    std::printf("%s\n", json.text().c_str());
-    return 0;
+    return json.text();
 }
+
+namespace {
 
 
 // ------------------------------------------------------------ the solver
@@ -493,14 +496,16 @@ SolveOutcome solveLevel(int level, long long seed) {
     return outcome;
 }
 
-// A level no seed wins prints the last seed's line, marked not won.
-int solveAndPrint(int level, const BotOptions& options) {
+}  // namespace
+
+// A level no seed wins gives the last seed's line, marked not won.
+std::optional<std::string> solveLine(int level, long long seed, int tries) {
     std::optional<SolveOutcome> outcome;
-    long long seed = options.seed;
-    for (int attempt = 0; attempt < options.tries; ++attempt) {
-        seed = options.seed + attempt;
+    const long long firstSeed = seed;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        seed = firstSeed + attempt;
         outcome = inChild<SolveOutcome>([&] { return solveLevel(level, seed); });
-        if (!outcome || !outcome->opened) return usageError("level " + std::to_string(level) + ": the solver did not finish");
+        if (!outcome || !outcome->opened) return std::nullopt;
         if (outcome->won) break;
     }
     LabJson json;
@@ -518,7 +523,14 @@ int solveAndPrint(int level, const BotOptions& options) {
         .number("moves_tried", double(outcome->movesTried))
         .field("stuck", outcome->stuck)
         .endObject();
-    std::printf("%s\n", json.text().c_str());
+    return json.text();
+}
+
+namespace {
+
+int printLine(const std::optional<std::string>& line, int level, const char* what) {
+    if (!line) return usageError("level " + std::to_string(level) + ": " + what + " did not finish");
+    std::printf("%s\n", line->c_str());
     return 0;
 }
 
@@ -606,7 +618,8 @@ int runBotCommand(int argc, char** argv) {
     for (int level : options->levels)
         if (LevelsData::getInstance()->getMapCount(level) < 1) return usageError("unknown level " + std::to_string(level));
     for (int level : options->levels) {
-        const int status = options->solve ? solveAndPrint(level, *options) : rateLevel(level, *options);
+        const int status = options->solve ? printLine(solveLine(level, options->seed, options->tries), level, "the solver")
+                                          : printLine(rateLine(level, options->runs, options->seed), level, "a run");
         if (status != 0) return status;
     }
     return 0;

@@ -25,6 +25,15 @@ class GameLayer;
 // line on stderr for a bad argument or an unknown level).
 int runBotCommand(int argc, char** argv);
 
+// The per-level entry points of the two commands, for callers that rate or
+// solve many levels (the catalogue): the JSON line the command prints for
+// `level` (no newline), each run in a child process; nullopt when a run died
+// or the level does not open. `rate` plays runs with seeds seed..seed+runs-1;
+// `solve` tries seeds seed..seed+tries-1 and gives the first one won (or the
+// last one, not won).
+std::optional<std::string> rateLine(int level, int runs, long long seed);
+std::optional<std::string> solveLine(int level, long long seed, int tries = 1);
+
 // Runs frames until the settled board offers a legal swap (a board without
 // one shuffles itself meanwhile), as the bots do before each move; false
 // when the level ended or the board never came to rest.

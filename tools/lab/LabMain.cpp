@@ -7,6 +7,7 @@
 //     STEP: --swap C,R,D | --arm TOOL | --tool TOOL C,R
 //   both also take --booster NAME, --own NAME=N, --coins N
 //   rate LEVEL... --runs N, solve LEVEL...: the bots (LabBots.h)
+//   catalogue --runs N ... --out DIR, catalogue merge: the bots over every level (LabCatalogue.h)
 //
 // Exit status: 0 done; 2 bad arguments or unknown level (one line on
 // stderr); 3 the board did not come to rest within 120 s of game time.
@@ -23,6 +24,7 @@
 
 #include "LabBots.h"
 #include "LabProofs.h"
+#include "LabCatalogue.h"
 #include "LabCommon.h"
 #include "LabMap.h"
 #include "LabOutput.h"
@@ -124,6 +126,8 @@ constexpr const char* kHelp =
     "       sugarlane-lab rate LEVEL... --runs N [--seed S] [--levels DIR]\n"
     "       sugarlane-lab solve LEVEL... [--seed S] [--tries N] [--levels DIR]\n"
     "       sugarlane-lab proofs FILE [--part K/M] [--levels DIR]\n"
+    "       sugarlane-lab catalogue --runs N [--seed S] [--jobs J] [--shard K/M] [--solve] [--levels DIR] --out DIR\n"
+    "       sugarlane-lab catalogue merge SHARD_DIR... --out DIR\n"
     "       sugarlane-lab --help | --version\n"
     "  STEP: --swap C,R,D | --arm TOOL | --tool TOOL C,R | --press NAME\n"
     "        (both commands: --booster, --own, --coins, --fake-ads)\n"
@@ -144,6 +148,11 @@ constexpr const char* kHelp =
     "                    won, score, stars, which play LEVEL --seed S --swaps-from FILE replays\n"
     "  proofs FILE       replay every proof line of FILE (one per level, from solve) and check\n"
     "                    that each level of the catalogue ends as proved; exit 1 when one does not\n"
+    "  catalogue         rate (and with --solve solve) every level, J at a time, and write the report\n"
+    "                    to DIR: levels.jsonl, proofs.jsonl, summary.md (levels outside their band of\n"
+    "                    plan.jsonl, levels the solver lost) and the pictures win-rate.png, stars.png,\n"
+    "                    moves-left.png; the same files whatever J or the shards\n"
+    "  catalogue merge   join the folders of all shards of one run into that run's report\n"
     "Options:\n"
     "  --board N         show: board N of a level with several boards (default 1)\n"
     "  --swap C,R,D      play: touch cell (column C, row R, 0..8) and drag in direction D\n"
@@ -166,16 +175,22 @@ constexpr const char* kHelp =
     "  --size WxH        map: the screen in pixels (default 1024x576; 576x1024 is portrait)\n"
     "  --swaps-from FILE play: the swaps of FILE's proof line of LEVEL (from solve), each\n"
     "                    once the board offers a move\n"
-    "  --runs N          rate: play N runs of each level\n"
+    "  --runs N          rate, catalogue: play N runs of each level\n"
     "  --tries N         solve: try seeds S to S+N-1 and print the first one won (default 1)\n"
     "  --part K/M        proofs: replay only the K-th, (K+M)-th ... levels of the catalogue\n"
+    "  --jobs J          catalogue: play J levels at a time (default: every core)\n"
+    "  --shard K/M       catalogue: play only the K-th of M slices (every M-th level from the K-th)\n"
+    "  --solve           catalogue: solve every level too\n"
+    "  --out DIR         catalogue: the report's folder\n"
     "  --levels DIR      read the levels from DIR/ld.json and DIR/md.json\n"
     "  --seed N          seed the random generator with N, for a repeatable run\n"
     "  --json            print one JSON object per board state, one per line\n"
     "  -h, --help        print this help and exit\n"
     "  --version         print the version and exit\n"
     "\n"
-    "Exit status: 0 done, 1 (proofs) a level that does not end as proved, 2 a bad argument, an unknown level or board, or (map) no generated layouts,\n"
+    "Exit status: 0 done, 1 (proofs) a level that does not end as proved, (catalogue) some level could not\n"
+    "be played, 2 a bad argument, an unknown level or board, (map) no generated layouts, (catalogue) an\n"
+    "unwritable folder or shards of different runs,\n"
     "3 the board did not come to rest within 120 s of game time.\n";
 
 // Tool names bomb, crane, hammer, shuffle; -1 for anything else.
@@ -613,6 +628,7 @@ int main(int argc, char** argv) {
     }
     if (argc >= 2 && std::string_view(argv[1]) == "map") return runMapCommand(argc, argv);
     if (argc >= 2 && std::string_view(argv[1]) == "proofs") return runProofsCommand(argc, argv);
+    if (argc >= 2 && std::string_view(argv[1]) == "catalogue") return runCatalogueCommand(argc, argv);
     if (argc >= 2 && (std::string_view(argv[1]) == "rate" || std::string_view(argv[1]) == "solve")) return runBotCommand(argc, argv);
     std::string error;
     auto options = parseArguments(argc, argv, error);
