@@ -45,10 +45,10 @@ void playLayout(engine::Node* node, const std::string& path, const std::string& 
 #endif
 }
 
-void playKeptLayout(engine::Node* node, const std::string& path, const std::string& animation, bool loop, float speed,
-                    std::function<void()> onLastFrame) {
-    if (!node) return;
 #ifdef BOARD_HAS_LAYOUTS
+namespace {
+
+engine::ActionTimeline* keptTimeline(engine::Node* node, const std::string& path) {
     auto* timeline = dynamic_cast<engine::ActionTimeline*>(node->getUserObject());
     if (!timeline || timeline->getFilePath() != path) {
         node->stopAllActions();
@@ -56,6 +56,28 @@ void playKeptLayout(engine::Node* node, const std::string& path, const std::stri
         node->setUserObject(timeline);
     }
     if (timeline->getTarget() != node) node->runAction(timeline);
+    return timeline;
+}
+
+}  // namespace
+#endif
+
+void standKeptLayout(engine::Node* node, const std::string& path, const std::string& animation) {
+    if (!node) return;
+#ifdef BOARD_HAS_LAYOUTS
+    engine::ActionTimeline* timeline = keptTimeline(node, path);
+    timeline->clearLastFrameCallFunc();
+    timeline->gotoFrameAndPause(timeline->getAnimationInfo(animation).startIndex);
+#else
+    (void)path, (void)animation;
+#endif
+}
+
+void playKeptLayout(engine::Node* node, const std::string& path, const std::string& animation, bool loop, float speed,
+                    std::function<void()> onLastFrame) {
+    if (!node) return;
+#ifdef BOARD_HAS_LAYOUTS
+    engine::ActionTimeline* timeline = keptTimeline(node, path);
     timeline->setTimeSpeed(speed);
     timeline->setLastFrameCallFunc(std::move(onLastFrame));
     if (animation.empty()) timeline->gotoFrameAndPlay(0, loop);

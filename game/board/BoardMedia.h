@@ -33,6 +33,10 @@ void playLayout(engine::Node* node, const std::string& path, const std::string& 
 void playKeptLayout(engine::Node* node, const std::string& path, const std::string& animation, bool loop, float speed = 1.f,
                     std::function<void()> onLastFrame = {});
 
+// Stands the kept timeline (see playKeptLayout) on the first frame of the
+// named animation: the look a piece has before that animation plays.
+void standKeptLayout(engine::Node* node, const std::string& path, const std::string& animation);
+
 // Length in seconds of the layout's named animation (the whole timeline when
 // `animation` is empty) at `speed`; 0 when the file or the animation is missing.
 float animationSeconds(const std::string& path, const std::string& animation, float speed = 1.f);

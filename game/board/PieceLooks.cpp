@@ -71,7 +71,9 @@ void showLook(CandyBlock& piece, const PieceLook& look) {
 
 // ------------------------------------------------------- odd families
 
-// A coloured box: its colour's layout at the stage the type names. A box is
+// A coloured box: its colour's layout at the stage the type names (each
+// stage's animation leads on to the next stage, so the box stands on its
+// first frame; a hit then plays it). A box is
 // rebuilt at every hit and keeps its children: it reuses its "anim" layout
 // (a new one each time would pile boxes up, the first stuck at an old stage).
 void showPinataBox(CandyBlock& piece) {
@@ -84,7 +86,7 @@ void showPinataBox(CandyBlock& piece) {
         box = addCentredLayout(piece, path, 2.1f, zorder::PIECE_ANIMATION);
         box->setName("anim");
     }
-    BoardMedia::playKeptLayout(box, path, kStages[(piece.m_type - pt::O3_FIRST) % 3], false);
+    BoardMedia::standKeptLayout(box, path, kStages[(piece.m_type - pt::O3_FIRST) % 3]);
 }
 
 // A safe keeps one layout through its states and plays it open or closed.

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "BoardTestSupport.h"
+#include "engine/backends/sdl/SdlImageDecoder.h"
 #include "engine/layout/ActionTimeline.h"
 #include "game/board/BoardDriver.h"
 #include "engine/director/Director.h"
@@ -348,6 +349,39 @@ TEST_F(ActiveBlockersTest, PinataArmsOnItsThirdHitAndShootsWhenQuiet) {
     EXPECT_FALSE(pinata->m_armed);
     EXPECT_EQ(countOnBoard("N2"), 5) << "three shots, the orange candies not among them";
     EXPECT_EQ(code(KIND_CANDY, 8, 0), "N2");
+}
+
+// A box shows the stage its type names, at set-up and after a hit (each
+// stage's animation leads on to the next stage's picture).
+TEST_F(ActiveBlockersTest, PinataShowsItsStage) {
+    engine::SdlImageDecoder decoder;  // the box's pictures load as in the game
+    auto freshBoardWithPictures = [&] {
+        freshBoard();
+        engine::Director::getInstance()->setImageDecoder(&decoder);
+    };
+    auto picture = [](CandyBlock* pinata) -> std::string {
+        auto* box = dynamic_cast<engine::Sprite*>(pinata->getChildByName("anim")->getChildByName("box"));
+        if (!box || !box->getTexture()) return "";
+        const std::string key = box->getTexture()->getKey();
+        return key.substr(key.rfind('/') + 1);
+    };
+    for (const char* type : {"O3.2", "O3.2.1", "O3.2.2"}) {
+        SCOPED_TRACE(type);
+        freshBoardWithPictures();
+        TestLevel level{emptyGrid()};
+        setCell(level.rows, 4, 4, type);
+        start(level);
+        frames(90);
+        EXPECT_EQ(picture(blocker(4, 4)), std::string(type) + ".png");
+    }
+    freshBoardWithPictures();
+    TestLevel level{emptyGrid()};
+    setCell(level.rows, 4, 4, "O3.2");
+    start(level);
+    frames(10);
+    board().deleteCandy(blocker(4, 4), 0.f, false);
+    frames(90);
+    EXPECT_EQ(picture(blocker(4, 4)), "O3.2.1.png");
 }
 
 // Where the shots land: with fewer other-coloured candies than shots the
