@@ -20,6 +20,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # the phone bridge's JNI round trip test: a JDK (javac, a JVM, jni.h), found through default-java
   default-jdk-headless
+  # the lab's catalogue runs its shards on many machines with GNU parallel (tools/lab/catalogue-parallel.sh)
+  parallel
   # scripts/fuzz.sh: clang with libFuzzer and the sanitizers, llvm-symbolizer for the reports
   clang-14 libclang-rt-14-dev llvm-14
 )

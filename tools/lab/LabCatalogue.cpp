@@ -480,7 +480,7 @@ int runCatalogue(const CatalogueOptions& options) {
     }
     if (!written) return usageError(error);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "sugarlane-lab: catalogue: %zu levels, %d runs each%s, %d jobs: %.1f s wall\n", mine.size(), options.runs,
+    std::fprintf(stderr, "sugarlane-lab: catalogue: %zu levels, %d runs each%s, %d at a time: %.1f s wall\n", mine.size(), options.runs,
                  options.solve ? " and the solver" : "", jobs, seconds);
     return failed > 0 ? kExitLevelsNotPlayed : 0;
 }
