@@ -1,4 +1,5 @@
 #include "engine/director/Director.h"
+#include "engine/input/InputJournal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -249,6 +250,8 @@ void Director::setRenderer(Renderer* renderer) {
 
 void Director::mainLoop() {
     if (m_ended) return;
+    // A recorded run's input arrives before the frame it came before.
+    journal::playDue(m_totalFrames);
     if (m_endRequested) {
         if (m_runningScene) takeOffStage(*m_runningScene, true);
         m_runningScene.reset();

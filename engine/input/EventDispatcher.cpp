@@ -1,4 +1,5 @@
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/InputJournal.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -177,10 +178,31 @@ std::vector<Ptr<EventListener>> EventDispatcher::listenersInOrder(EventListener:
     return out;
 }
 
-void EventDispatcher::dispatchTouchBegan(int id, Vec2 p) { dispatchTouch(EventTouch::EventCode::BEGAN, id, p); }
-void EventDispatcher::dispatchTouchMoved(int id, Vec2 p) { dispatchTouch(EventTouch::EventCode::MOVED, id, p); }
-void EventDispatcher::dispatchTouchEnded(int id, Vec2 p) { dispatchTouch(EventTouch::EventCode::ENDED, id, p); }
+// What reaches the dispatcher from outside (not from a listener) is the run's
+// input, kept by the journal when a run is recorded.
+void EventDispatcher::noteInput(InputEvent::Kind kind, int id, Vec2 at) const {
+    if (m_dispatching != 0 || !journal::isRecording()) return;
+    InputEvent e;
+    e.kind = kind;
+    e.id = id;
+    e.at = at;
+    journal::note(e);
+}
+
+void EventDispatcher::dispatchTouchBegan(int id, Vec2 p) {
+    noteInput(InputEvent::Kind::TouchBegan, id, p);
+    dispatchTouch(EventTouch::EventCode::BEGAN, id, p);
+}
+void EventDispatcher::dispatchTouchMoved(int id, Vec2 p) {
+    noteInput(InputEvent::Kind::TouchMoved, id, p);
+    dispatchTouch(EventTouch::EventCode::MOVED, id, p);
+}
+void EventDispatcher::dispatchTouchEnded(int id, Vec2 p) {
+    noteInput(InputEvent::Kind::TouchEnded, id, p);
+    dispatchTouch(EventTouch::EventCode::ENDED, id, p);
+}
 void EventDispatcher::dispatchTouchCancelled(int id, Vec2 p) {
+    noteInput(InputEvent::Kind::TouchCancelled, id, p);
     dispatchTouch(EventTouch::EventCode::CANCELLED, id, p);
 }
 
@@ -239,6 +261,7 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, int id, Vec2 fra
 }
 
 void EventDispatcher::dispatchMouseMoved(Vec2 framePixels) {
+    noteInput(InputEvent::Kind::MouseMoved, 0, framePixels);
     if (!m_enabled) return;
     ++m_dispatching;
     std::vector<Ptr<EventListener>> listeners = listenersInOrder(EventListener::Type::MOUSE);
@@ -255,6 +278,13 @@ void EventDispatcher::dispatchMouseMoved(Vec2 framePixels) {
 }
 
 void EventDispatcher::dispatchKey(EventKeyboard::KeyCode key, bool pressed) {
+    if (m_dispatching == 0 && journal::isRecording()) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Key;
+        e.key = int(key);
+        e.pressed = pressed;
+        journal::note(e);
+    }
     if (!m_enabled) return;
     ++m_dispatching;
     std::vector<Ptr<EventListener>> listeners = listenersInOrder(EventListener::Type::KEYBOARD);

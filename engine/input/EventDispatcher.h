@@ -12,6 +12,7 @@
 #include "engine/base/Types.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
+#include "engine/input/InputJournal.h"
 #include "engine/input/Touch.h"
 
 namespace engine {
@@ -49,6 +50,7 @@ public:
 private:
     std::vector<Ptr<EventListener>> listenersInOrder(EventListener::Type type) const;
     void dispatchTouch(EventTouch::EventCode code, int id, Vec2 framePixels);
+    void noteInput(InputEvent::Kind kind, int id, Vec2 at) const;
     void purgeRemoved();
 
     std::vector<EventListener*> m_listeners;  // retained

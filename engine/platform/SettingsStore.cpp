@@ -34,6 +34,15 @@ FileFaultState& fileFaults() {
     return state;
 }
 
+SettingsStore::FlushObserver& flushObserver() {
+    static SettingsStore::FlushObserver observer;
+    return observer;
+}
+
+void tellObserver(SettingsStore::FlushStep step, bool written = false) {
+    if (flushObserver()) flushObserver()(step, written);
+}
+
 // Our file record, with the default layer's record right behind it.
 struct FaultFile {
     sqlite3_file base;
@@ -51,12 +60,16 @@ int faultWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
     while (now > 0 && !left.compare_exchange_weak(now, now - 1)) {
     }
     if (now == 0) return SQLITE_FULL;
+    tellObserver(SettingsStore::FlushStep::Write);
     return asFault(f)->real()->pMethods->xWrite(asFault(f)->real(), buf, n, at);
 }
 int faultTruncate(sqlite3_file* f, sqlite3_int64 size) {
     return asFault(f)->real()->pMethods->xTruncate(asFault(f)->real(), size);
 }
-int faultSync(sqlite3_file* f, int flags) { return asFault(f)->real()->pMethods->xSync(asFault(f)->real(), flags); }
+int faultSync(sqlite3_file* f, int flags) {
+    tellObserver(SettingsStore::FlushStep::Sync);
+    return asFault(f)->real()->pMethods->xSync(asFault(f)->real(), flags);
+}
 int faultFileSize(sqlite3_file* f, sqlite3_int64* size) {
     return asFault(f)->real()->pMethods->xFileSize(asFault(f)->real(), size);
 }
@@ -486,6 +499,18 @@ std::vector<uint8_t> SettingsStore::getDataForKey(const std::string& key) const 
     return it->second.bytes;
 }
 
+std::map<std::string, SettingsStore::Stored> SettingsStore::values() const {
+    ensureDefaultOpen();
+    std::map<std::string, Stored> out;
+    for (const auto& [key, v] : m_impl->values) {
+        const Stored::Kind kind = v.kind == Kind::Bytes     ? Stored::Kind::Bytes
+                                  : v.kind == Kind::Boolean ? Stored::Kind::Boolean
+                                                            : Stored::Kind::Integer;
+        out.emplace(key, Stored{kind, v.number, v.bytes});
+    }
+    return out;
+}
+
 bool SettingsStore::hasKey(const std::string& key) const {
     ensureDefaultOpen();
     return m_impl->values.count(key) != 0;
@@ -521,13 +546,18 @@ bool SettingsStore::flush() {
                        "settings store " + m_impl->path + " is not open; changes stay in memory");
         return false;
     }
+    tellObserver(FlushStep::Begin);
+    bool written = false;
     try {
-        return m_impl->writePending();
+        written = m_impl->writePending();
     } catch (const std::exception& e) {
         log::error("settings store %s: write failed: %s", m_impl->path.c_str(), e.what());
-        return false;
     }
+    tellObserver(FlushStep::End, written);
+    return written;
 }
+
+void SettingsStore::setFlushObserverForTests(FlushObserver observer) { flushObserver() = std::move(observer); }
 
 const std::string& SettingsStore::getFilePath() const { return m_impl->path; }
 

@@ -9,6 +9,7 @@
 // live on in memory and the fault is logged once.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +42,16 @@ public:
     void setDataForKey(const std::string& key, const std::vector<uint8_t>& value);
     void deleteValueForKey(const std::string& key);
 
+    // Every value as the game reads it now, by key (a recorded run carries
+    // the progress it started from).
+    struct Stored {
+        enum class Kind { Integer, Boolean, Bytes };
+        Kind kind = Kind::Integer;
+        int64_t number = 0;
+        std::vector<uint8_t> bytes;
+    };
+    std::map<std::string, Stored> values() const;
+
     // Writes every pending change in one transaction. Returns false (and
     // logs) when the write failed; the changes stay pending.
     bool flush();
@@ -58,6 +69,13 @@ public:
         bool readOnly = false;
     };
     static void setFileFaultsForTests(FileFaults faults);
+
+    // Test seam for kill trials: told when a flush with something to write
+    // begins, at each write and sync of the files under it, and when it ends
+    // (with whether it reached the file). Null removes the observer.
+    enum class FlushStep { Begin, Write, Sync, End };
+    using FlushObserver = std::function<void(FlushStep step, bool written)>;
+    static void setFlushObserverForTests(FlushObserver observer);
 
     ~SettingsStore();
 

@@ -10,8 +10,18 @@
 #include "engine/director/Director.h"
 
 namespace sugarlane {
+namespace {
 
-int runWindow(const Options& options, const ApplicationFactory& makeApp) {
+// Runs until the director has counted `frames` frames. A frame asked for in
+// the background counts none, so a recording that went to the background
+// gets as many extra turns as it has events to bring it back.
+void runFramesCounted(engine::HeadlessHost& host, uint64_t frames, std::size_t events) {
+    for (uint64_t turns = 0; host.frame() < frames && turns < frames + events + 1; ++turns) host.step(1);
+}
+
+}  // namespace
+
+int runWindow(const Options& options, const ApplicationFactory& makeApp, const engine::InputRecording* replay) {
     engine::WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -23,7 +33,14 @@ int runWindow(const Options& options, const ApplicationFactory& makeApp) {
     // runs keep the recording null backend.
     engine::SimpleAudioEngine::getInstance()->setBackend(std::make_unique<engine::SdlAudioBackend>());
     std::unique_ptr<engine::Application> app = makeApp();
+    if (replay) {
+        engine::journal::startReplay(*replay, [&host, &app](const engine::InputEvent& change) {
+            host.applyWindowChange(change, *app);
+        });
+    }
     const int status = host.run(*app);
+    engine::journal::stopReplay();
+    engine::journal::stopRecording();
     // Scenes leave while the application they may call still exists.
     engine::Director::resetForTests();
     app.reset();
@@ -31,7 +48,7 @@ int runWindow(const Options& options, const ApplicationFactory& makeApp) {
     return status;
 }
 
-int runHeadless(const Options& options, const ApplicationFactory& makeApp) {
+int runHeadless(const Options& options, const ApplicationFactory& makeApp, const engine::InputRecording* replay) {
     engine::HeadlessHost::Options hostOptions;
     hostOptions.width = options.width;
     hostOptions.height = options.height;
@@ -44,7 +61,16 @@ int runHeadless(const Options& options, const ApplicationFactory& makeApp) {
         std::fprintf(stderr, "sugarlane: the game failed to start\n");
         return 1;
     }
-    host.step(options.frames);
+    if (replay) {
+        engine::journal::startReplay(*replay, [&host](const engine::InputEvent& change) { host.applyWindowChange(change); });
+        runFramesCounted(host, uint64_t(options.frames), replay->events.size());
+        engine::journal::stopReplay();
+        std::printf("replayed %zu events in %llu frames\n", replay->events.size(),
+                    static_cast<unsigned long long>(host.frame()));
+    } else {
+        host.step(options.frames);
+    }
+    engine::journal::stopRecording();
     int status = 0;
     if (!options.screenshot.empty() && !host.saveScreenshot(options.screenshot)) status = 1;
     engine::Director::resetForTests();

@@ -41,7 +41,7 @@ bool parseSize(std::string_view text, int& w, int& h) {
 const char* usage() {
     return "usage: sugarlane [--size WxH] [--seed N] [--level N] [--levels DIR] [--screen splash|menu|map|play|loading] "
            "[--set KEY=N ...] [--now T] [--demo] [--bridge rate|exit|popup] [--booster NAME ...] "
-           "[--dialog NAME] [--fake-ads] "
+           "[--dialog NAME] [--fake-ads] [--record FILE | --replay FILE] "
            "[--headless [--frames N] [--screenshot FILE.png]]";
 }
 
@@ -72,6 +72,13 @@ const char* helpText() {
            "  --demo               run the engine demo instead of the game\n"
            "  --bridge CALL        after the first frame make the host call CALL: rate (open the\n"
            "                       rating page), exit (ask whether to leave), popup (cross-promotion)\n"
+           "  --record FILE        write the run's seed, clock, start and saved progress, then\n"
+           "                       every touch, key and window change with its frame number, to\n"
+           "                       FILE as JSON lines (without --seed and --now the run picks\n"
+           "                       both and its clock runs with the frames)\n"
+           "  --replay FILE        play a recorded run back frame-exact, in a window or with\n"
+           "                       --headless, on a scratch copy of the progress it started from;\n"
+           "                       in a window the mouse and keys take over after its last frame\n"
            "  --headless           no window and no sound: run a fixed number of frames and exit\n"
            "  --frames N           frames of 1/60 s to run (headless default 60; in a window,\n"
            "                       quit after N frames)\n"
@@ -172,6 +179,9 @@ ParseResult parseOptions(int argc, const char* const* argv) {
             int64_t now = 0;
             if (!parseNumber(v, now) || now < 0) return fail("--now: \"" + std::string(v) + "\" is not seconds since 1970");
             o.now = now;
+        } else if (arg == "--record" || arg == "--replay") {
+            if (!value(v) || v.empty()) return fail(std::string(arg) + " needs a file name");
+            (arg == "--record" ? o.record : o.replay) = v;
         } else if (arg == "--seed") {
             if (!value(v)) return fail("--seed needs a number");
             int64_t seed = 0;
@@ -190,6 +200,16 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     if (o.demo && !o.bridgeCall.empty()) return fail("--demo runs the engine demo; it takes no --bridge");
     if (o.demo && !o.boosters.empty()) return fail("--demo runs the engine demo; it takes no --booster");
     if (o.demo && (!o.dialog.empty() || o.fakeAds)) return fail("--demo runs the engine demo; it takes no --dialog or --fake-ads");
+    if (!o.replay.empty()) {
+        // The recording says how the run started.
+        if (o.level > 0 || !o.levelsDir.empty() || o.screenGiven || !o.settings.empty() || o.now || o.seed ||
+            !o.boosters.empty() || !o.dialog.empty() || o.fakeAds || !o.bridgeCall.empty() || o.demo) {
+            return fail("--replay starts the run as it was recorded; it takes only --headless, --frames, --screenshot "
+                        "and --record");
+        }
+        if (o.record == o.replay) return fail("--record and --replay name the same file");
+    }
+    if (o.demo && !o.record.empty()) return fail("--demo runs the engine demo; it takes no --record");
     if (!o.headless && !o.framesGiven) o.frames = 0;
     return r;
 }

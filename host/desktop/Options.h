@@ -32,6 +32,8 @@ struct Options {
     std::vector<int> boosters;      // booster ids (0 add3, 1 double_snow, 2 double_bomb) for the first level
     std::string dialog;             // --dialog NAME: that dialog opens on its screen after the first frame
     bool fakeAds = false;           // --fake-ads: adverts are ready and a video pays on the next turn
+    std::string record;             // --record FILE: the run's seeds and input as JSON lines
+    std::string replay;             // --replay FILE: plays such a file back frame-exact
     bool help = false;
     bool version = false;
 };

@@ -12,7 +12,7 @@ namespace sugarlane {
 
 namespace fs = std::filesystem;
 
-bool ScratchStore::open(const std::vector<SettingOverride>& settings, std::string& error) {
+bool ScratchStore::open(const std::vector<SettingOverride>& settings, std::string& error, bool copyPlayersProgress) {
     std::error_code ec;
     std::string pattern = (fs::temp_directory_path(ec) / "sugarlane-set-XXXXXX").string();
     if (ec || mkdtemp(pattern.data()) == nullptr) {
@@ -22,7 +22,7 @@ bool ScratchStore::open(const std::vector<SettingOverride>& settings, std::strin
     m_folder = pattern;
     const fs::path own = fs::path(engine::FileUtils::getInstance().getWritablePath()) / "settings.db";
     const fs::path copy = fs::path(m_folder) / "settings.db";
-    if (fs::exists(own, ec)) fs::copy_file(own, copy, ec);  // a failed copy starts from defaults
+    if (copyPlayersProgress && fs::exists(own, ec)) fs::copy_file(own, copy, ec);  // a failed copy starts from defaults
     engine::SettingsStore::getInstance().open(copy.string());
     applySettingOverrides(settings);
     return true;

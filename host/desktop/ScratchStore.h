@@ -19,7 +19,8 @@ public:
 
     // Copies the player's store and applies `settings` to the copy. False
     // with one line in `error` when no temporary folder can be made.
-    bool open(const std::vector<SettingOverride>& settings, std::string& error);
+    // Without `copyPlayersProgress` the copy starts empty (a replay fills it).
+    bool open(const std::vector<SettingOverride>& settings, std::string& error, bool copyPlayersProgress = true);
 
 private:
     std::string m_folder;

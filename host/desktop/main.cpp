@@ -7,6 +7,7 @@
 #include "DesktopRun.h"
 #include "MakeApplication.h"
 #include "Options.h"
+#include "RunJournal.h"
 #include "ScratchStore.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/FileUtils.h"
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sugarlane: %s\n", parsed.error.c_str());
         return 2;
     }
-    const sugarlane::Options& options = parsed.options;
+    sugarlane::Options options = parsed.options;
     if (options.help) {
         std::printf("%s\n%s", sugarlane::usage(), sugarlane::helpText());
         return 0;
@@ -28,19 +29,32 @@ int main(int argc, char** argv) {
     }
     engine::FileUtils::getInstance().setDefaultSearchPaths(SUGARLANE_GENERATED_ASSETS, SUGARLANE_CONTENT_DIR,
                                                           SUGARLANE_DATA_FROM_PROGRAM);
-    if (options.seed) engine::WallClock::setSeedOverride(*options.seed);
     std::string error;
+    sugarlane::RunJournal journal;
+    if (!journal.prepare(options, error)) {
+        std::fprintf(stderr, "sugarlane: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.seed) engine::WallClock::setSeedOverride(*options.seed);
     if (!sugarlane::prepareGame(options, error)) {
         std::fprintf(stderr, "sugarlane: %s\n", error.c_str());
         return 2;
     }
     sugarlane::ScratchStore scratch;
-    // A dialog opened for looking may record a win or a gift: never on the player's store.
-    if ((!options.settings.empty() || !options.dialog.empty()) && !scratch.open(options.settings, error)) {
+    // A dialog opened for looking may record a win or a gift, and a replay
+    // plays from the progress it recorded: never on the player's store.
+    const bool replaying = journal.replay() != nullptr;
+    if ((!options.settings.empty() || !options.dialog.empty() || replaying) &&
+        !scratch.open(options.settings, error, !replaying)) {
+        std::fprintf(stderr, "sugarlane: %s\n", error.c_str());
+        return 1;
+    }
+    if (!journal.begin(options, error)) {
         std::fprintf(stderr, "sugarlane: %s\n", error.c_str());
         return 1;
     }
     if (options.now) startClockAt(*options.now);
     const auto makeApp = [&options] { return sugarlane::makeApplication(options); };
-    return options.headless ? sugarlane::runHeadless(options, makeApp) : sugarlane::runWindow(options, makeApp);
+    return options.headless ? sugarlane::runHeadless(options, makeApp, journal.replay())
+                            : sugarlane::runWindow(options, makeApp, journal.replay());
 }

@@ -85,6 +85,20 @@ else
   [ "$sig" = "89504e470d0a1a0a" ] || { echo "FAIL: not a PNG ($sig)"; fail=1; }
   [ "$dims" = "00000140000000c8" ] || { echo "FAIL: PNG is not 320x200 ($dims)"; fail=1; }
 fi
+# --record and --replay: the replay starts from the recorded progress, on a
+# scratch copy, and runs to the recorded last frame.
+expect_status 2 "record without a file" --record
+expect_status 2 "replay with a level" --replay "$TMP/run.jsonl" --level 3
+expect_status 0 "a recorded run" --headless --frames 45 --level 3 --levels "$LEVELS" --set Coins=321 --record "$TMP/run.jsonl"
+head -1 "$TMP/run.jsonl" | grep -q '"seed":[0-9]*,"now":[0-9]*,.*"level":3,.*{"key":"Coins","int":321}' ||
+  { echo "FAIL: the recording's first line lacks the seed, clock, level or progress"; head -c 300 "$TMP/run.jsonl"; fail=1; }
+tail -1 "$TMP/run.jsonl" | grep -qx '{"frame":45,"event":"end"}' || { echo "FAIL: the recording does not end at frame 45"; fail=1; }
+expect_status 0 "its replay" --headless --replay "$TMP/run.jsonl"
+grep -qx "replayed 0 events in 45 frames" "$TMP/out" || { echo "FAIL: the replay did not run the recorded frames"; cat "$TMP/out"; fail=1; }
+printf 'not a journal\n' > "$TMP/bad.jsonl"
+expect_status 2 "replay of a file that is no recording" --headless --replay "$TMP/bad.jsonl"
+expect_status 2 "replay of a missing file" --headless --replay "$TMP/none.jsonl"
+
 expect_status 0 "headless simulation only" --headless --frames 30
 expect_status 1 "screenshot into a missing folder" --headless --frames 1 --screenshot "$TMP/no/such/dir/x.png"
 exit $fail

@@ -29,6 +29,8 @@
 #include "LabMap.h"
 #include "LabOutput.h"
 #include "LabProgress.h"
+#include "LabReplay.h"
+#include "engine/input/InputJournal.h"
 #include "engine/base/Clock.h"
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/Ref.h"
@@ -83,6 +85,12 @@ struct Options {
     std::optional<long long> seed;
     bool json = false;
     bool fakeAds = false;  // adverts ready; a requested video pays on the next frame
+    std::string record;    // play --record FILE: the run's input journal
+};
+
+// Ends the lab's recording before the host resets the director's frame count.
+struct RecordingGuard {
+    ~RecordingGuard() { engine::journal::stopRecording(); }
 };
 
 // "C,R,D" with column and row 0..8 and direction 1..4.
@@ -128,6 +136,7 @@ constexpr const char* kHelp =
     "       sugarlane-lab proofs FILE [--part K/M] [--levels DIR]\n"
     "       sugarlane-lab catalogue --runs N [--seed S] [--jobs J] [--shard K/M] [--solve] [--levels DIR] --out DIR\n"
     "       sugarlane-lab catalogue merge SHARD_DIR... --out DIR\n"
+    "       sugarlane-lab replay FILE [--json]\n"
     "       sugarlane-lab --help | --version\n"
     "  STEP: --swap C,R,D | --arm TOOL | --tool TOOL C,R | --press NAME\n"
     "        (both commands: --booster, --own, --coins, --fake-ads)\n"
@@ -153,6 +162,9 @@ constexpr const char* kHelp =
     "                    plan.jsonl, levels the solver lost) and the pictures win-rate.png, stars.png,\n"
     "                    moves-left.png; the same files whatever J or the shards\n"
     "  catalogue merge   join the folders of all shards of one run into that run's report\n"
+    "  replay FILE       play a recorded run (sugarlane --record, the touch soak's --record or\n"
+    "                    play --record) through the whole game, frame-exact, and print the board\n"
+    "                    at its last frame (exit 4 when it ended off the play screen)\n"
     "Options:\n"
     "  --board N         show: board N of a level with several boards (default 1)\n"
     "  --swap C,R,D      play: touch cell (column C, row R, 0..8) and drag in direction D\n"
@@ -175,6 +187,8 @@ constexpr const char* kHelp =
     "  --size WxH        map: the screen in pixels (default 1024x576; 576x1024 is portrait)\n"
     "  --swaps-from FILE play: the swaps of FILE's proof line of LEVEL (from solve), each\n"
     "                    once the board offers a move\n"
+    "  --record FILE     play: write the run's seed, clock, progress and every touch with its\n"
+    "                    frame number to FILE as JSON lines (sugarlane --replay FILE shows it)\n"
     "  --runs N          rate, catalogue: play N runs of each level\n"
     "  --tries N         solve: try seeds S to S+N-1 and print the first one won (default 1)\n"
     "  --part K/M        proofs: replay only the K-th, (K+M)-th ... levels of the catalogue\n"
@@ -191,7 +205,7 @@ constexpr const char* kHelp =
     "Exit status: 0 done, 1 (proofs) a level that does not end as proved, (catalogue) some level could not\n"
     "be played, 2 a bad argument, an unknown level or board, (map) no generated layouts, (catalogue) an\n"
     "unwritable folder or shards of different runs,\n"
-    "3 the board did not come to rest within 120 s of game time.\n";
+    "3 the board did not come to rest within 120 s of game time, 4 (replay) the run ended off the play screen.\n";
 
 // Tool names bomb, crane, hammer, shuffle; -1 for anything else.
 int toolNamed(std::string_view name) {
@@ -345,6 +359,10 @@ std::optional<Options> parseArguments(int argc, char** argv, std::string& error)
             options.steps.push_back(step);
         } else if (arg == "--fake-ads") {
             options.fakeAds = true;
+        } else if (arg == "--record" && options.play) {
+            auto v = value();
+            if (!v) return std::nullopt;
+            options.record = std::string(*v);
         } else if (arg == "--booster") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -388,6 +406,11 @@ std::optional<Options> parseArguments(int argc, char** argv, std::string& error)
             error = "unknown option '" + std::string(arg) + "' for " + std::string(command);
             return std::nullopt;
         }
+    }
+    if (!options.record.empty()) {
+        // A recorded run takes no seed or clock from the wall clock.
+        if (!options.seed) options.seed = engine::WallClock::nowMillis();
+        if (!options.now) options.now = engine::WallClock::now();
     }
     if (options.play && options.steps.empty()) {
         error = "play needs at least one --swap C,R,D, --arm NAME, --tool NAME C,R or --press NAME";
@@ -560,6 +583,10 @@ int run(const Options& options) {
     // that the lab's clicks and taps land as a player's do.
     const engine::Size frame = director->getFrameSize();
     GameApp::fitDesignResolution(int(frame.width), int(frame.height));
+    const RecordingGuard recordingGuard;
+    if (!options.record.empty() &&
+        !startLabRecording(options.record, options.level, options.levelsDir, *options.seed, *options.now, options.boosters, error))
+        return usageError(error);
     engine::Ptr<engine::Scene> scene = engine::Scene::create();
     GameLayer* screen = GameLayer::create(options.level);
     if (!screen) return usageError("unknown level " + std::to_string(options.level));
@@ -629,6 +656,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "map") return runMapCommand(argc, argv);
     if (argc >= 2 && std::string_view(argv[1]) == "proofs") return runProofsCommand(argc, argv);
     if (argc >= 2 && std::string_view(argv[1]) == "catalogue") return runCatalogueCommand(argc, argv);
+    if (argc >= 2 && std::string_view(argv[1]) == "replay") return runReplayCommand(argc, argv);
     if (argc >= 2 && (std::string_view(argv[1]) == "rate" || std::string_view(argv[1]) == "solve")) return runBotCommand(argc, argv);
     std::string error;
     auto options = parseArguments(argc, argv, error);

@@ -25,7 +25,8 @@ Not a CI test: it runs for minutes. Typical use, from the repository root:
       --levels content/levels --seeds 20 --swaps 300 --jobs 6
 
 Exit status 0 when every run passed, 1 otherwise (each fault printed with the
-command that replays it).
+command that replays it; with --fault-dir the faulty run is played again with
+--record, and `sugarlane --replay` of that journal shows it in a window).
 """
 
 import argparse
@@ -131,9 +132,24 @@ def check_lines(lines):
     return faults, played, prev["ended"], prev["won"]
 
 
+# Every run starts its clock here, so that a faulty run recorded again (play
+# --record) is the same run.
+CLOCK = "1773144000"
+
+
+def record_fault(args, name, timeout, env):
+    """Plays a faulty run again with --record into the fault folder; returns the journal's path."""
+    journal = os.path.join(FAULT_DIR, name + ".jsonl")
+    try:
+        subprocess.run(args + ["--record", journal], capture_output=True, timeout=timeout, env=env)
+    except subprocess.TimeoutExpired:
+        pass  # the journal holds what was played up to then
+    return journal
+
+
 def run_one(lab, levels, level, seed, count, timeout):
     rng = random.Random(seed * 7919 + level)
-    args = [lab, "play", str(level), "--levels", levels, "--seed", str(seed), "--json"]
+    args = [lab, "play", str(level), "--levels", levels, "--seed", str(seed), "--now", CLOCK, "--json"]
     for c, r, d in swap_list(rng, count):
         args += ["--swap", f"{c},{r},{d}"]
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
@@ -157,12 +173,14 @@ def run_one(lab, levels, level, seed, count, timeout):
             at = p.stderr.index(mark)
             faults.append("sanitizer: " + p.stderr[max(0, at - 200):at + 1500])
             break
+    line_faults, played, ended, won = check_lines([l for l in p.stdout.splitlines() if l.strip()])
+    faults += line_faults
     if faults and FAULT_DIR:
         name = f"{os.path.basename(os.path.normpath(levels))}-{level}-{seed}"
         with open(os.path.join(FAULT_DIR, name + ".stderr"), "w") as f:
             f.write(replay + "\n" + p.stderr)
-    line_faults, played, ended, won = check_lines([l for l in p.stdout.splitlines() if l.strip()])
-    faults += line_faults
+        journal = record_fault(args, name, timeout, env)
+        faults.append(f"journal {journal} (watch: sugarlane --replay {journal})")
     return dict(level=level, seed=seed, faults=faults, played=played, ended=ended, won=won, replay=replay, stall=stall)
 
 
@@ -176,7 +194,7 @@ def main():
     ap.add_argument("--only", type=int, action="append", help="play only these level numbers")
     ap.add_argument("--jobs", type=int, default=6)
     ap.add_argument("--timeout", type=float, default=900)
-    ap.add_argument("--fault-dir", help="keep the whole stderr of each faulty run in this folder")
+    ap.add_argument("--fault-dir", help="keep the whole stderr and an input journal of each faulty run in this folder")
     a = ap.parse_args()
     global FAULT_DIR
     FAULT_DIR = a.fault_dir
@@ -207,7 +225,7 @@ def main():
             if r["faults"]:
                 total["failed"] += 1
                 print(f"FAULT level {r['level']} seed {r['seed']} ({futures[fut][0]}):", file=sys.stderr)
-                for fault in r["faults"][:5]:
+                for fault in r["faults"][:5] + r["faults"][-1:] * (len(r["faults"]) > 5):
                     print("   ", fault, file=sys.stderr)
                 print("    replay:", r["replay"][:300], "...", file=sys.stderr)
     levels_count = len({(lv, level) for lv, level, _ in work})

@@ -10,6 +10,7 @@
 #include "engine/backends/sdl/SdlInput.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/input/InputJournal.h"
 #include "engine/platform/Application.h"
 
 namespace engine {
@@ -75,16 +76,29 @@ bool HeadlessHost::saveScreenshot(const std::string& path) {
 
 void HeadlessHost::resize(int widthPixels, int heightPixels) {
     if (widthPixels <= 0 || heightPixels <= 0) return;
+    InputEvent change;
+    change.kind = InputEvent::Kind::Resize;
+    change.width = widthPixels;
+    change.height = heightPixels;
+    journal::note(change);
     Director::getInstance()->setFrameSize(widthPixels, heightPixels);
     if (m_app) m_app->applicationScreenSizeChanged(widthPixels, heightPixels);
 }
 
 void HeadlessHost::enterBackground() {
+    journal::note(InputEvent{0, InputEvent::Kind::Background});
     if (m_app) m_app->applicationDidEnterBackground();
 }
 
 void HeadlessHost::enterForeground() {
+    journal::note(InputEvent{0, InputEvent::Kind::Foreground});
     if (m_app) m_app->applicationWillEnterForeground();
+}
+
+void HeadlessHost::applyWindowChange(const InputEvent& change) {
+    if (change.kind == InputEvent::Kind::Resize) resize(change.width, change.height);
+    else if (change.kind == InputEvent::Kind::Background) enterBackground();
+    else if (change.kind == InputEvent::Kind::Foreground) enterForeground();
 }
 
 void HeadlessHost::touchBegan(int id, Vec2 p) { input::touchBegan(id, p); }

@@ -19,6 +19,7 @@
 namespace engine {
 
 class Application;
+struct InputEvent;
 class SoftwareRenderer;
 class SdlImageDecoder;
 class SdlFontRasterizer;
@@ -57,6 +58,8 @@ public:
     // Background / foreground as minimising the window reports them.
     void enterBackground();
     void enterForeground();
+    // A window change of a recorded run, as the journal plays it back.
+    void applyWindowChange(const InputEvent& change);
 
     // Mouse-style input in frame pixels (y down), dispatched at once.
     void touchBegan(int id, Vec2 framePixels);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/input/InputJournal.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/MessageBox.h"
 
@@ -152,6 +154,16 @@ void SdlWindowHost::reportFrameSize(Application& app) {
     if (SDL_GetRendererOutputSize(m_sdlRenderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
     const Size current = Director::getInstance()->getFrameSize();
     if (int(current.width) == w && int(current.height) == h) return;
+    if (journal::isReplaying() && !replayOver()) return;  // the recording sets the frame size
+    InputEvent change;
+    change.kind = InputEvent::Kind::Resize;
+    change.width = w;
+    change.height = h;
+    journal::note(change);
+    setFrameSize(w, h, app);
+}
+
+void SdlWindowHost::setFrameSize(int w, int h, Application& app) {
     Director::getInstance()->setFrameSize(w, h);
     app.applicationScreenSizeChanged(w, h);
     m_needsPresent = true;
@@ -170,6 +182,8 @@ void SdlWindowHost::handleWindowEvent(const SDL_Event& event, Application& app) 
         case SDL_WINDOWEVENT_HIDDEN:
             if (!m_minimised) {
                 m_minimised = true;
+                if (journal::isReplaying() && !replayOver()) break;
+                journal::note(InputEvent{0, InputEvent::Kind::Background});
                 app.applicationDidEnterBackground();
             }
             break;
@@ -178,7 +192,10 @@ void SdlWindowHost::handleWindowEvent(const SDL_Event& event, Application& app) 
         case SDL_WINDOWEVENT_MAXIMIZED:
             if (m_minimised) {
                 m_minimised = false;
-                app.applicationWillEnterForeground();
+                if (!journal::isReplaying() || replayOver()) {
+                    journal::note(InputEvent{0, InputEvent::Kind::Foreground});
+                    app.applicationWillEnterForeground();
+                }
             }
             reportFrameSize(app);
             m_needsPresent = true;
@@ -224,6 +241,26 @@ void SdlWindowHost::handleEvent(const SDL_Event& event, Application& app) {
             log::errorOnce("render-device-reset", "the graphics device was reset; pictures may be missing until they reload");
             break;
         case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (journal::isReplaying() && !replayOver() &&
+                !((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.keysym.sym == SDLK_F11)) {
+                m_inputThisTurn = true;
+                return;  // a replay plays the recorded input; the player's own waits for its end
+            }
+            handleInput(event, toPixels);
+            break;
+        default:
+            return;  // not input: no reason to wake the frame loop
+    }
+    m_inputThisTurn = true;
+}
+
+void SdlWindowHost::handleInput(const SDL_Event& event, const std::function<Vec2(int, int)>& toPixels) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && !m_mouseDown) {
                 m_mouseDown = true;
                 input::touchBegan(0, toPixels(event.button.x, event.button.y));
@@ -248,9 +285,24 @@ void SdlWindowHost::handleEvent(const SDL_Event& event, Application& app) {
             if (!event.key.repeat) input::key(event.key.keysym.sym, event.type == SDL_KEYDOWN);
             break;
         default:
-            return;  // not input: no reason to wake the frame loop
+            break;
     }
-    m_inputThisTurn = true;
+}
+
+bool SdlWindowHost::replayOver() const {
+    return Director::getInstance()->getTotalFrames() >= journal::replayEndFrame();
+}
+
+void SdlWindowHost::applyWindowChange(const InputEvent& change, Application& app) {
+    if (change.kind == InputEvent::Kind::Resize) {
+        // The window follows the recorded frame size; its own size event then finds nothing changed.
+        SDL_SetWindowSize(m_window, change.width, change.height);
+        setFrameSize(change.width, change.height, app);
+    } else if (change.kind == InputEvent::Kind::Background) {
+        app.applicationDidEnterBackground();
+    } else if (change.kind == InputEvent::Kind::Foreground) {
+        app.applicationWillEnterForeground();
+    }
 }
 
 void SdlWindowHost::toggleFullscreen() {
@@ -411,6 +463,8 @@ int SdlWindowHost::run(Application& app) {
             if (director->needsRedraw()) m_needsPresent = true;
             if (m_options.maxFrames != 0 && m_framesStepped >= m_options.maxFrames) break;
         }
+        // A replayed run in the background still gets its recorded return to the foreground.
+        if (!director->isAnimationRunning() && journal::isReplaying()) director->mainLoop();
         if (!director->isAnimationRunning()) accumulator = 0.0;  // the background owes no frames
         if (m_needsPresent && !m_minimised) drawFrame();
     }

@@ -32,9 +32,11 @@
 // applicationDidEnterBackground / applicationWillEnterForeground.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/base/Types.h"
 #include "engine/render/FrameDamage.h"
 
 struct SDL_Window;
@@ -45,6 +47,7 @@ union SDL_Event;
 namespace engine {
 
 class Application;
+struct InputEvent;
 class SdlRenderer;
 class SdlImageDecoder;
 class SdlFontRasterizer;
@@ -73,6 +76,11 @@ public:
     // Launches `app` and runs until the window closes. Returns the exit status.
     int run(Application& app);
 
+    // A window change of a recorded run, as the journal plays it back: the
+    // window takes the recorded size. While a replay runs the player's own
+    // mouse and keys are ignored; they take over at its last frame.
+    void applyWindowChange(const InputEvent& change, Application& app);
+
     // Frames stepped and frames presented so far (for measurements).
     uint64_t framesStepped() const { return m_framesStepped; }
     uint64_t framesPresented() const { return m_framesPresented; }
@@ -80,7 +88,10 @@ public:
 private:
     void handleEvent(const SDL_Event& event, Application& app);
     void handleWindowEvent(const SDL_Event& event, Application& app);
+    void handleInput(const SDL_Event& event, const std::function<Vec2(int, int)>& toPixels);
+    bool replayOver() const;
     void reportFrameSize(Application& app);
+    void setFrameSize(int w, int h, Application& app);
     void drawFrame();
     // Finds the driver's way to show part of the back buffer, if it has one.
     void findSubBufferCopy();
