@@ -22,6 +22,8 @@ PACKAGES=(
   default-jdk-headless
   # the lab's catalogue runs its shards on many machines with GNU parallel (tools/lab/catalogue-parallel.sh)
   parallel
+  # tools/killtrial/killtrial.py, run as a test, and the lab's soak scripts
+  python3
   # scripts/fuzz.sh: clang with libFuzzer and the sanitizers, llvm-symbolizer for the reports
   clang-14 libclang-rt-14-dev llvm-14
 )
