@@ -19,6 +19,11 @@
 using namespace engine;
 
 namespace {
+Rect unite(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.getMinX(), b.getMinX()), y0 = std::min(a.getMinY(), b.getMinY());
+    return Rect(x0, y0, std::max(a.getMaxX(), b.getMaxX()) - x0, std::max(a.getMaxY(), b.getMaxY()) - y0);
+}
+
 void collectDialogs(Node* node, std::vector<DialogLayer*>& out) {
     std::vector<Node*> children(node->getChildren().begin(), node->getChildren().end());
     std::stable_sort(children.begin(), children.end(),
@@ -131,6 +136,29 @@ std::vector<std::string> DialogLayer::pressableButtons() const {
     for (const Wired& w : m_buttons)
         if (isPressable(w.button)) names.push_back(w.name);
     return names;
+}
+
+Rect DialogLayer::shownBox() const {
+    Rect box = m_main->getWorldBoundingBox();
+    for (const Wired& w : m_buttons) {
+        bool shown = true;
+        for (const Node* n = w.button; n && n != this; n = n->getParent()) shown = shown && n->isVisible();
+        if (shown) box = unite(box, w.button->getWorldBoundingBox());
+    }
+    return box;
+}
+
+void DialogLayer::keepOnScreen() {
+    const float height = Director::getInstance()->getWinSize().height;
+    const Rect box = shownBox();
+    float dy = 0.f;
+    if (box.size.height > height) dy = (height - box.size.height) / 2.f - box.getMinY();
+    else if (box.getMaxY() > height) dy = height - box.getMaxY();
+    else if (box.getMinY() < 0.f) dy = -box.getMinY();
+    if (dy == 0.f) return;
+    Node* parent = m_root->getParent();
+    const float local = parent->convertToNodeSpace(Vec2(0.f, dy)).y - parent->convertToNodeSpace(Vec2::ZERO).y;
+    m_root->setPositionY(m_root->getPositionY() + local);
 }
 
 bool DialogLayer::isPressable(const ui::Button* b) const {

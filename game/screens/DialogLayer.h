@@ -61,6 +61,9 @@ public:
     bool press(const std::string& name);
     // Names of the wired buttons that are shown and enabled, in wiring order.
     std::vector<std::string> pressableButtons() const;
+    // What the player sees of the dialog on the screen, in window pixels: the
+    // main picture and every shown button (a close button may stand out of it).
+    engine::Rect shownBox() const;
 
 protected:
     DialogLayer() = default;
@@ -88,6 +91,9 @@ protected:
     // Marks the dialog closing, disables every wired button and leaves the
     // screen for the loading screen with `next`.
     void leaveTo(LAYER_ID next);
+    // Moves the root up or down as little as keeps shownBox() inside the
+    // window (centred when it is taller than the window).
+    void keepOnScreen();
     // Marks the dialog closing at once (buttons and back key go dead).
     void markClosing() { m_closing = true; }
     void playButtonSound() const;

@@ -29,7 +29,11 @@ bool LoseLife::initLoseLife() {
     return true;
 }
 
+// Two thirds up suits a tall window; on a wide one the panel would reach
+// past the top and take the close button with it, so it comes down as far
+// as it must to show whole.
 void LoseLife::OnChangeScreenSize() {
     DialogLayer::OnChangeScreenSize();
     root()->setPositionY(static_cast<float>(SCREEN_HEIGHT) * 2.f / 3.f);
+    keepOnScreen();
 }

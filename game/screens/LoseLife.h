@@ -2,7 +2,8 @@
 // The level failed dialog (tag 10013, z 10000 on the play screen): retry the
 // level or go back to the map. It stands two thirds up the screen. Opening
 // it ends the level for good: an open settings panel is removed without
-// resuming the board, so nothing plays on behind it.
+// resuming the board, so nothing plays on behind it. Where two thirds up
+// would push it past the top of the window, it stands lower, whole.
 
 #include "game/screens/DialogLayer.h"
 

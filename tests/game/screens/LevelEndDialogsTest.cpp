@@ -8,6 +8,7 @@
 
 #include "../play/PlayTestSupport.h"
 #include "engine/input/EventKeyboard.h"
+#include "engine/director/Director.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -17,6 +18,7 @@
 #include "game/catalogue/GameGlobals.h"
 #include "game/screens/BuyCoinLayer.h"
 #include "game/screens/CompleteLayer.h"
+#include "game/screens/DialogShowcase.h"
 #include "game/screens/ContinueLayer.h"
 #include "game/screens/LoseLife.h"
 #include "game/screens/QuitLayer.h"
@@ -155,7 +157,9 @@ TEST_F(LevelEndDialogsTest, DecliningOpensTheFailedDialogWhoseButtonsLeave) {
         auto* failed = dynamic_cast<LoseLife*>(m_screen->getChildByTag(LoseLife::TAG));
         ASSERT_NE(failed, nullptr);
         EXPECT_EQ(failed->getLocalZOrder(), LoseLife::Z);
-        EXPECT_FLOAT_EQ(failed->root()->getPositionY(), SCREEN_HEIGHT * 2.f / 3.f);
+        // Two thirds up would reach past the top of a wide window: lower, whole.
+        EXPECT_LT(failed->root()->getPositionY(), SCREEN_HEIGHT * 2.f / 3.f);
+        EXPECT_LE(failed->shownBox().getMaxY(), SCREEN_HEIGHT + 1.f);
         EXPECT_TRUE(failed->press(c.button));
         EXPECT_TRUE(failed->pressableButtons().empty()) << "a leaving dialog disables every button";
         EXPECT_EQ(m_leaves, std::vector<int>{c.layer});
@@ -309,6 +313,47 @@ TEST_F(LevelEndDialogsTest, AnOlderDialogDestroyedLateKeepsTheNewerInstance) {
     newer.reset();
     frames(1);
     EXPECT_EQ(ContinueLayer::_instance, nullptr);
+}
+
+// Every dialog of the play screen shows whole (its buttons too) and clear of
+// its own other buttons on every window shape, laid out again after a turn.
+TEST_F(LevelEndDialogsTest, EveryPlayDialogFitsEveryWindowAndFollowsATurn) {
+    const struct {
+        int width, height;
+    } sizes[] = {{640, 480}, {1024, 576}, {1920, 1080}, {2560, 1080}, {576, 1024}, {720, 1600}, {768, 1024}};
+    for (const std::string name : {"complete", "continue", "failed", "quit", "toolshop"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(openSettled(one()), nullptr);
+        ASSERT_TRUE(dialogs::openShowcase(name));
+        frames(60);
+        const std::vector<DialogLayer*> open = openDialogsOn(m_screen);
+        ASSERT_FALSE(open.empty());
+        DialogLayer* d = open.back();
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+            setWindow(size.width, size.height);
+            m_screen->OnChangeScreenSize(0.f);
+            frames(30);
+            const engine::Size win = engine::Director::getInstance()->getWinSize();
+            const engine::Rect box = d->shownBox();
+            if (name == std::string("failed") && size.width == 576) {
+                EXPECT_FLOAT_EQ(d->root()->getPositionY(), win.height * 2.f / 3.f) << "two thirds up where it fits";
+            }
+            EXPECT_GE(box.getMinX(), -1.f);
+            EXPECT_GE(box.getMinY(), -1.f);
+            EXPECT_LE(box.getMaxX(), win.width + 1.f);
+            EXPECT_LE(box.getMaxY(), win.height + 1.f);
+            const std::vector<std::string> names = d->pressableButtons();
+            for (std::size_t i = 0; i < names.size(); ++i)
+                for (std::size_t j = i + 1; j < names.size(); ++j)
+                    EXPECT_FALSE(d->button(names[i])->getWorldBoundingBox().intersectsRect(d->button(names[j])->getWorldBoundingBox()))
+                        << names[i] << " / " << names[j];
+        }
+        setWindow(1024, 576);
+        TearDown();
+        SetUp();
+        m_leaves.clear();
+    }
 }
 
 }  // namespace
