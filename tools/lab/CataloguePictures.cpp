@@ -5,6 +5,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -26,6 +28,8 @@ constexpr double kLabelSpacing = 11.0;
 // Levels either side of a level in the win rate's moving mean: a wave of
 // difficulty spans tens of levels, a single level's noise does not.
 constexpr int kMeanHalfWindow = 7;
+// The narrowest bar (pixels) of the stars picture.
+constexpr double kMinStarBar = 5.0;
 
 struct Colour {
     double r, g, b, a = 1.0;
@@ -184,21 +188,54 @@ void drawMechanicStarts(const Chart& chart, const std::vector<LevelRecord>& reco
     }
 }
 
+// The mean of `value` over the played levels within kMeanHalfWindow places
+// of each played level, at that level's centre.
+std::vector<std::pair<double, double>> movingMean(const Chart& chart, const std::vector<LevelRecord>& records,
+                                                  double (*value)(const LevelRecord&), bool (*counts)(const LevelRecord&)) {
+    std::vector<std::pair<double, double>> mean;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!counts(records[i])) continue;
+        double sum = 0;
+        int count = 0;
+        for (std::size_t k = i >= std::size_t(kMeanHalfWindow) ? i - kMeanHalfWindow : 0;
+             k < records.size() && k <= i + kMeanHalfWindow; ++k)
+            if (counts(records[k])) sum += value(records[k]), ++count;
+        mean.emplace_back(chart.x(records[i].level) + chart.levelWidth() / 2, sum / count);
+    }
+    return mean;
+}
+
+void drawLine(const Chart& chart, const std::vector<std::pair<double, double>>& points, const Colour& colour) {
+    if (points.size() < 2) return;
+    chart.set(colour);
+    cairo_set_line_width(chart.cr(), 1.6);
+    cairo_move_to(chart.cr(), points.front().first, chart.y(points.front().second));
+    for (const auto& [at, value] : points) cairo_line_to(chart.cr(), at, chart.y(value));
+    cairo_stroke(chart.cr());
+}
+
 bool drawWinRate(const std::vector<LevelRecord>& records, const std::string& path, std::string& error) {
     Chart chart(records, "Win rate of the human-like bot by level, over the designed bands", 1.0);
-    for (const LevelRecord& r : records)
-        if (r.band) {
-            chart.set(kBandFill);
-            cairo_rectangle(chart.cr(), chart.x(r.level), chart.y(r.band->high), chart.levelWidth(),
-                            chart.y(r.band->low) - chart.y(r.band->high));
+    // Neighbouring levels of one band make one block, drawn without
+    // smoothing, so thin levels leave no seams.
+    cairo_set_antialias(chart.cr(), CAIRO_ANTIALIAS_NONE);
+    chart.set(kBandFill);
+    for (std::size_t i = 0; i < records.size();) {
+        std::size_t end = i + 1;
+        while (end < records.size() && records[end].band == records[i].band && records[end].level == records[end - 1].level + 1) ++end;
+        if (const DifficultyBand* band = records[i].band) {
+            cairo_rectangle(chart.cr(), std::floor(chart.x(records[i].level)), chart.y(band->high),
+                            std::ceil(chart.x(records[end - 1].level + 1)) - std::floor(chart.x(records[i].level)),
+                            chart.y(band->low) - chart.y(band->high));
             cairo_fill(chart.cr());
         }
+        i = end;
+    }
+    cairo_set_antialias(chart.cr(), CAIRO_ANTIALIAS_DEFAULT);
     chart.axes({0.0, 0.05, 0.15, 0.40, 0.60, 1.0}, "%.2f", "win rate");
     drawMechanicStarts(chart, records);
     const double radius = std::clamp(chart.levelWidth() / 2, 1.4, 4.0);
-    std::vector<std::pair<double, double>> mean;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const LevelRecord& r = records[i];
+    for (const LevelRecord& r : records) {
         if (!played(r)) continue;
         const double at = chart.x(r.level) + chart.levelWidth() / 2;
         chart.dot(at, chart.y(r.winRate), radius, !r.band ? kNoBand : isInBand(*r.band, r.winRate) ? kInBand : kOutOfBand);
@@ -207,20 +244,8 @@ bool drawWinRate(const std::vector<LevelRecord>& records, const std::string& pat
             chart.line(at - s, base - s, at + s, base + s, kOutOfBand, 1.5);
             chart.line(at - s, base + s, at + s, base - s, kOutOfBand, 1.5);
         }
-        double sum = 0;
-        int count = 0;
-        for (std::size_t k = i >= std::size_t(kMeanHalfWindow) ? i - kMeanHalfWindow : 0;
-             k < records.size() && k <= i + kMeanHalfWindow; ++k)
-            if (played(records[k])) sum += records[k].winRate, ++count;
-        mean.emplace_back(at, sum / count);
     }
-    if (mean.size() > 1) {
-        chart.set(kMean);
-        cairo_set_line_width(chart.cr(), 1.6);
-        cairo_move_to(chart.cr(), mean.front().first, chart.y(mean.front().second));
-        for (const auto& [at, value] : mean) cairo_line_to(chart.cr(), at, chart.y(value));
-        cairo_stroke(chart.cr());
-    }
+    drawLine(chart, movingMean(chart, records, [](const LevelRecord& r) { return r.winRate; }, played), kMean);
     chart.key({{"designed band", kBandFill},
                {"in band", kInBand},
                {"outside", kOutOfBand},
@@ -232,18 +257,40 @@ bool drawWinRate(const std::vector<LevelRecord>& records, const std::string& pat
 }
 
 bool drawStars(const std::vector<LevelRecord>& records, const std::string& path, std::string& error) {
-    Chart chart(records, "Stars reached: share of the human-like bot's runs (a lost run reaches none)", 1.0);
+    // Levels in groups wide enough to see: one star bar per level on a
+    // short catalogue, per ten levels on the whole one.
+    const int span = records.empty() ? 1 : records.back().level - records.front().level + 1;
+    int group = 50;
+    for (int candidate : {1, 2, 5, 10, 20, 50})
+        if (kPlotWidth * candidate / span >= kMinStarBar) {
+            group = candidate;
+            break;
+        }
+    const std::string title = "Stars reached: share of the human-like bot's runs (a lost run reaches none)" +
+                              (group > 1 ? ", levels in groups of " + std::to_string(group) : std::string());
+    Chart chart(records, title.c_str(), 1.0);
+    const int first = records.empty() ? 1 : records.front().level;
+    std::map<int, std::array<int, 4>> groups;  // first level of the group -> runs by stars
     for (const LevelRecord& r : records) {
-        if (!played(r) || r.runs <= 0) continue;
+        if (!played(r)) continue;
+        std::array<int, 4>& counts = groups[first + (r.level - first) / group * group];
+        for (std::size_t k = 0; k < 4; ++k) counts[k] += r.stars[k];
+    }
+    cairo_set_antialias(chart.cr(), CAIRO_ANTIALIAS_NONE);
+    for (const auto& [start, counts] : groups) {
+        const int runs = counts[0] + counts[1] + counts[2] + counts[3];
+        if (runs <= 0) continue;
+        const double left = std::floor(chart.x(start)), right = std::floor(chart.x(start + group));
         double from = 0.0;
         for (int stars = 3; stars >= 0; --stars) {
-            const double share = double(r.stars[std::size_t(stars)]) / r.runs;
+            const double share = double(counts[std::size_t(stars)]) / runs;
             chart.set(kStarColours[stars]);
-            cairo_rectangle(chart.cr(), chart.x(r.level), chart.y(from + share), chart.levelWidth(), chart.y(from) - chart.y(from + share));
+            cairo_rectangle(chart.cr(), left, chart.y(from + share), std::max(1.0, right - left), chart.y(from) - chart.y(from + share));
             cairo_fill(chart.cr());
             from += share;
         }
     }
+    cairo_set_antialias(chart.cr(), CAIRO_ANTIALIAS_DEFAULT);
     chart.axes({0.0, 0.25, 0.5, 0.75, 1.0}, "%.2f", "share of runs");
     chart.key({{"3 stars", kStarColours[3]}, {"2", kStarColours[2]}, {"1", kStarColours[1]}, {"none", kStarColours[0]}});
     return chart.write(path, error);
@@ -267,7 +314,10 @@ bool drawMovesLeft(const std::vector<LevelRecord>& records, const std::string& p
         if (r.solverWon) chart.dot(at, chart.y(r.solverMovesLeft), radius, kSolver), solver = true;
         if (r.winRate > 0) chart.dot(at, chart.y(r.movesLeftOnWins), radius, kInBand);
     }
-    std::vector<std::pair<std::string, Colour>> key = {{"human-like bot, mean of its wins", kInBand}};
+    drawLine(chart, movingMean(chart, records, [](const LevelRecord& r) { return r.movesLeftOnWins; },
+                               [](const LevelRecord& r) { return played(r) && r.winRate > 0; }),
+             kMean);
+    std::vector<std::pair<std::string, Colour>> key = {{"human-like bot, mean of its wins", kInBand}, {"its mean of 15 levels", kMean}};
     if (solver) key.push_back({"solver", kSolver});
     chart.key(key);
     return chart.write(path, error);

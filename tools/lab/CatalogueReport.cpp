@@ -270,6 +270,8 @@ void appendPacing(std::string& page, const std::vector<LevelRecord>& records) {
     page += "- new mechanics (level, what it teaches): " + (starts.empty() ? std::string("none planned") : starts) + "\n\n";
 }
 
+// One row per designed band and the band measured instead, so the page
+// stays one page for two thousand levels; levels.jsonl has each win rate.
 void appendOutOfBand(std::string& page, const std::vector<LevelRecord>& records) {
     int count = 0;
     for (const LevelRecord& r : records) count += outOfBand(r);
@@ -278,11 +280,19 @@ void appendOutOfBand(std::string& page, const std::vector<LevelRecord>& records)
         page += "None.\n\n";
         return;
     }
-    page += "| level | designed | win rate | measured |\n|---|---|---|---|\n";
-    for (const LevelRecord& r : records)
-        if (outOfBand(r))
-            page += "| " + std::to_string(r.level) + " | " + r.band->name + " (" + bandRange(*r.band) + ") | " +
-                    format("%.2f", r.winRate) + " | " + measuredBandName(r.winRate) + " |\n";
+    page += "| designed | measured | levels |\n|---|---|---|\n";
+    std::vector<std::string> measuredNames;
+    for (const DifficultyBand& band : difficultyBands()) measuredNames.push_back(band.name);
+    measuredNames.push_back("below very_hard");
+    for (const DifficultyBand& designed : difficultyBands())
+        for (const std::string& measured : measuredNames) {
+            const auto pick = [&](const LevelRecord& r) {
+                return outOfBand(r) && r.band == &designed && measuredBandName(r.winRate) == measured;
+            };
+            if (std::none_of(records.begin(), records.end(), pick)) continue;
+            page += "| " + std::string(designed.name) + " (" + bandRange(designed) + ") | " + measured + " | " +
+                    levelRanges(records, pick) + " |\n";
+        }
     page += "\n";
 }
 
@@ -298,15 +308,10 @@ void appendSolver(std::string& page, const std::vector<LevelRecord>& records) {
         return;
     }
     page += "## Levels the solver could not win (" + std::to_string(notWon) + ")\n\n";
-    if (notWon == 0) {
-        page += "None.\n\n";
-        return;
-    }
-    page += "| level | band | human-like win rate | solver |\n|---|---|---|---|\n";
-    for (const LevelRecord& r : records)
-        if (r.solverAsked && !r.solverWon)
-            page += "| " + std::to_string(r.level) + " | " + (r.band ? r.band->name : "none") + " | " + format("%.2f", r.winRate) +
-                    " | " + (r.solverStuck ? "stuck" : "lost") + " |\n";
+    page += levelRanges(records, [](const LevelRecord& r) { return r.solverAsked && !r.solverWon; }) + ".\n";
+    const auto stuck = [](const LevelRecord& r) { return r.solverAsked && !r.solverWon && r.solverStuck; };
+    if (std::any_of(records.begin(), records.end(), stuck))
+        page += "Of these the board got stuck (never came to rest or offered no move) on: " + levelRanges(records, stuck) + ".\n";
     page += "\n";
 }
 
@@ -326,7 +331,7 @@ std::string summaryMarkdown(const std::vector<LevelRecord>& records) {
     page += "## Levels with stuck runs\n\n" +
             levelRanges(records, [](const LevelRecord& r) { return played(r) && r.stuckRuns > 0; }) + ".\n\n";
     const auto failed = [](const LevelRecord& r) { return !played(r); };
-    page += "## Levels the bots could not play\n\n" + levelRanges(records, failed) + ".\n";
+    page += "## Levels the bots could not play\n\n" + levelRanges(records, failed) + ".\n\n";
     for (const LevelRecord& r : records)
         if (r.error) page += "- " + std::to_string(r.level) + ": " + *r.error + "\n";
     return page;
