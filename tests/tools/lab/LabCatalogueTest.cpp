@@ -84,9 +84,8 @@ TEST_F(LabCatalogueTest, TheSummaryListsLevelsOutOfBandUnsolvedAndUnplanned) {
         return summary.substr(start, summary.find("\n## ", start + 1) - start);
     };
     const std::string outOfBand = section("Levels outside their designed band");
-    EXPECT_NE(outOfBand.find("(1)"), std::string::npos) << outOfBand;
+    EXPECT_NE(outOfBand.find("(1)"), std::string::npos) << "level 4 has no band to be outside of: " << outOfBand;
     EXPECT_NE(outOfBand.find("| hard (0.15-0.40) | below very_hard | 2 |"), std::string::npos) << outOfBand;
-    EXPECT_EQ(outOfBand.find("4"), std::string::npos) << "level 4 has no band to be outside of";
     const std::string unsolved = section("Levels the solver could not win");
     EXPECT_NE(unsolved.find("(2)\n\n2, 4.\n"), std::string::npos) << unsolved;
     EXPECT_NE(section("Levels with no designed band").find("no line for: 4."), std::string::npos) << summary;
