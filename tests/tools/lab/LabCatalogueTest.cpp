@@ -198,4 +198,18 @@ TEST(LabCatalogueArgumentsTest, BadArgumentsExitTwoWithOneLine) {
     }
 }
 
+TEST(LabCatalogueProgressTest, ATerminalSeesABarOfTheLevelsDoneAndTheTimeLeft) {
+    // script(1) gives the program a terminal; its output is what the terminal showed.
+    const std::string command = "script -qec '" + std::string(SUGARLANE_BINARY_DIR) + "/tools/lab/sugarlane-lab catalogue --runs 1 --jobs 2 --levels " +
+                                kFixture + " --out " + workFolder("terminal") + "' /dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string shown;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) shown.append(buffer, n);
+    ASSERT_EQ(pclose(pipe), 0) << shown;
+    EXPECT_NE(shown.find("] 0/4 levels, time left unknown"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("] 4/4 levels, 0 min 00 s left"), std::string::npos) << shown;
+}
+
 }  // namespace
