@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,7 +22,11 @@ namespace fs = std::filesystem;
 
 const std::string kFixture = std::string(SUGARLANE_TEST_DATA) + "/game/fixtures/bots";
 
-std::string workFolder(const std::string& name) { return std::string(SUGARLANE_BINARY_DIR) + "/lab-catalogue/" + name; }
+// ctest runs each test in a process of its own, side by side: each process
+// keeps its folders apart.
+std::string workFolder(const std::string& name) {
+    return std::string(SUGARLANE_BINARY_DIR) + "/lab-catalogue/" + std::to_string(::getpid()) + "/" + name;
+}
 
 // Every file of a folder, by name, with its bytes.
 std::map<std::string, std::string> filesIn(const std::string& folder) {
@@ -44,6 +50,8 @@ protected:
     static void TearDownTestSuite() {
         delete s_whole;
         s_whole = nullptr;
+        std::error_code ignored;
+        fs::remove_all(workFolder(""), ignored);
     }
     static std::string shardFolder(int k) { return workFolder("shard" + std::to_string(k)); }
 
