@@ -9,6 +9,8 @@
 #define BOARD_HAS_LAYOUTS 1
 #endif
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "game/level/LevelsData.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/effects/UIUtils.h"
 
@@ -107,6 +109,25 @@ float animationSeconds(const std::string& path, const std::string& animation, fl
 engine::Node* createDigitLabel(const std::string& text, const std::string& stripPath, int itemWidth, int itemHeight,
                                char startChar) {
     return engine::LabelAtlas::create(text, stripPath, itemWidth, itemHeight, startChar);
+}
+
+engine::Sprite* fallMarker(const CellInfo& cell) {
+    if (!cell.exitMarker && !cell.entryMarker) return nullptr;
+    // The back is one picture: flipped (negative scale) it points into the board.
+    constexpr float kScale = 128.f / 68.f;
+    engine::Sprite* mark = engine::Sprite::create(getResPath("pic/jewels_common/bottom_back.png"));
+    if (!mark) return nullptr;
+    const int d = cell.fallDirection;
+    mark->setScale(cell.exitMarker ? kScale : -kScale);
+    mark->setAnchorPoint(engine::Vec2(0.5f, 3.1f));
+    mark->setRotation(d == 4 ? -90.f : d == 3 ? 90.f : d == 1 ? 180.f : 0.f);
+    if (engine::Sprite* arrow = engine::Sprite::create(getResPath(cell.exitMarker ? "pic/jewels_common/bottom_arrow_1.png"
+                                                                                 : "pic/jewels_common/bottom_arrow_2.png"))) {
+        arrow->setPosition(34, 9);
+        if (!cell.exitMarker) arrow->setScale(-1.f);
+        mark->addChild(arrow);
+    }
+    return mark;
 }
 
 }  // namespace BoardMedia

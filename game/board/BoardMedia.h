@@ -7,8 +7,10 @@
 #include <functional>
 #include <string>
 
+struct CellInfo;
 namespace engine {
 class Node;
+class Sprite;
 }
 
 namespace BoardMedia {
@@ -45,5 +47,10 @@ float animationSeconds(const std::string& path, const std::string& animation, fl
 // first glyph `startChar`); a missing strip gives a label that draws nothing.
 engine::Node* createDigitLabel(const std::string& text, const std::string& stripPath, int itemWidth, int itemHeight,
                                char startChar);
+
+// The arrow beside a cell where pieces leave the board (exit) or enter it
+// from outside (entry), turned to the cell's fall direction, to be placed at
+// the cell's centre; null when the cell has neither or the picture is missing.
+engine::Sprite* fallMarker(const CellInfo& cell);
 
 }  // namespace BoardMedia

@@ -12,6 +12,7 @@
 #include "engine/input/Touch.h"
 #include "engine/director/Director.h"
 #include "game/app/GameApp.h"
+#include "game/board/BoardMedia.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/board/RefUtil.h"
 #include "game/board/SubBoard.h"
@@ -167,9 +168,8 @@ int GameBoard::loadLevel(int level, int boardNumber) {
     m_level = LevelsData::getInstance()->loadLevel(level, boardNumber);
     if (!m_level) m_level = std::make_unique<GameData>();
     refreshCellCache();
-    m_cellClip = ClipRegion::create(ClipRegion::cellRuns(9, 9, float(CELL_SIZE), [this](int column, int row) {
-        return isBoardCell(makePos(column, row));
-    }));
+    m_cellClip.reset();
+    rebuildCellClip();
 
     m_animManager = AnimationManager::create();
     if (m_animManager) addChild(m_animManager, zorder::BOARD_EFFECTS);
@@ -390,21 +390,9 @@ void addFallMarkers(GameBoard& b) {
     for (int i = 0; i < b.cellCount(); ++i) {
         const int pos = board::posOfIndex(i);
         if (!b.isBoardCell(pos) || insideSubBoard(b, posColumn(pos), posRow(pos))) continue;
-        const CellInfo* info = b.cellInfo(pos);
-        if (!info->exitMarker && !info->entryMarker) continue;
-        const float rotation = info->fallDirection == 4 ? -90.f : info->fallDirection == 3 ? 90.f : info->fallDirection == 1 ? 180.f : 0.f;
-        Sprite* mark = Sprite::create(getResPath("pic/jewels_common/bottom_back.png"));
+        Sprite* mark = BoardMedia::fallMarker(*b.cellInfo(pos));
         if (!mark) continue;
-        mark->setScale(info->exitMarker ? kBoardTileScale : -kBoardTileScale);
-        mark->setAnchorPoint(Vec2(0.5f, 3.1f));
         mark->setPosition(board::cellCentre(pos));
-        mark->setRotation(rotation);
-        if (Sprite* arrow = Sprite::create(getResPath(info->exitMarker ? "pic/jewels_common/bottom_arrow_1.png"
-                                                                       : "pic/jewels_common/bottom_arrow_2.png"))) {
-            arrow->setPosition(34, 9);
-            if (!info->exitMarker) arrow->setScale(-1.f);
-            mark->addChild(arrow);
-        }
         b.addChild(mark, zorder::BOARD_MARKS);
     }
 }
@@ -465,6 +453,16 @@ void GameBoard::createBackground() {
     addMilkRoadMarks(*this, rec, marks);
     addSelectionLight(*this);
     createKeyCursor();
+}
+
+void GameBoard::rebuildCellClip() {
+    const Ptr<ClipRegion> old = m_cellClip;
+    m_cellClip = ClipRegion::create(ClipRegion::cellRuns(board::GRID_SIZE, board::GRID_SIZE, float(CELL_SIZE), [this](int column, int row) {
+        return isBoardCell(makePos(column, row));
+    }));
+    if (!old) return;
+    for (Node* child : getChildren())
+        if (child->getClipRegion() == old.get()) child->setClipRegion(m_cellClip);
 }
 
 void GameBoard::clipToCells(Node* piece, bool clipped) const {

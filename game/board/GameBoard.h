@@ -93,6 +93,9 @@ public:
     void createBackground();
     // Clips a piece to the board's cells (or lifts the clip, for a piece that leaves the board).
     void clipToCells(engine::Node* piece, bool clipped = true) const;
+    // Remakes the clip from the level's cell set (a sub-board moved cells);
+    // every piece clipped to the old one takes the new one.
+    void rebuildCellClip();
 
     // ================================================================= waits
     void stop() { m_busy = true; }
@@ -407,6 +410,10 @@ private:
     std::vector<int> findShuffleArrangement(const std::vector<engine::Ptr<CandyBlock>>& candidates,
                                             const std::vector<int>& cells);
     void markSubBoardsChanged(int pos);
+    // Why the armed part cannot run with `runners` (itself among them): a
+    // piece it would cut in two, or a cell it would take that stays on the
+    // board or that a runner made before it takes too. "" when it can run.
+    std::string subBoardHeldBy(const SubBoard& sub, const std::vector<const SubBoard*>& runners) const;
     int fillPass(float step, bool useRoutes, FillBookkeeping& book);
     CandyBlock* fillFrom(int target, bool useRoutes, std::vector<int>& path, bool& newPiece,
                          std::bitset<board::CELL_COUNT>& visited);

@@ -1,24 +1,213 @@
 // Conveyors and sub-boards: parts of the board that move on their own once
 // per move. The after-move step arms and schedules them.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/base/Log.h"
 
 #include "game/board/GameBoard.h"
 #include "game/board/SubBoard.h"
 #include "game/catalogue/GameGlobals.h"
+#include "game/catalogue/ZLayers.h"
 
 using engine::Ptr;
+using engine::Vec2;
 using board::posColumn;
 using board::posRow;
 
+namespace {
+
+// One item of the `moving` text, ABCD:WH: the rectangle's origin (column,
+// top row) at its first place (A, B) and its second (C, D), W by H cells.
+struct SlideItem {
+    int firstColumn, firstRow, secondColumn, secondRow, width, height;
+};
+// One item of the `rotation` text, XY:NC: the centre cell, the size, "C" for clockwise.
+struct TurnItem {
+    int column, row, size;
+    bool clockwise;
+};
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+bool allDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A rectangle with origin (left, top) and size width by height lies on the grid.
+bool rectOnGrid(int left, int top, int width, int height) {
+    return board::isOnGrid(left, top) && board::isOnGrid(left + width - 1, top - height + 1);
+}
+
+std::optional<SlideItem> parseSlide(std::string_view item, const char*& why) {
+    const std::size_t colon = item.find(':');
+    const std::string_view place = item.substr(0, colon);
+    const std::string_view size = colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
+    if (place.size() != 4 || size.size() != 2 || !allDigits(place) || !allDigits(size)) {
+        why = "is not ABCD:WH (4 + 2 digits)";
+        return std::nullopt;
+    }
+    const SlideItem s{place[0] - '0', place[1] - '0', place[2] - '0', place[3] - '0', size[0] - '0', size[1] - '0'};
+    if (s.width < 1 || s.height < 1) {
+        why = "covers no cell";
+        return std::nullopt;
+    }
+    if (!rectOnGrid(s.firstColumn, s.firstRow, s.width, s.height) || !rectOnGrid(s.secondColumn, s.secondRow, s.width, s.height)) {
+        why = "leaves the grid";
+        return std::nullopt;
+    }
+    return s;
+}
+
+std::optional<TurnItem> parseTurn(std::string_view item, const char*& why) {
+    const std::size_t colon = item.find(':');
+    const std::string_view centre = item.substr(0, colon);
+    const std::string_view size = colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
+    if (centre.size() != 2 || size.size() != 2 || !allDigits(centre) || !allDigits(size.substr(0, 1))) {
+        why = "is not XY:NC (2 digits, a digit and a direction)";
+        return std::nullopt;
+    }
+    const TurnItem t{centre[0] - '0', centre[1] - '0', size[0] - '0', size[1] == 'C'};
+    if (t.size < 1) {
+        why = "covers no cell";
+        return std::nullopt;
+    }
+    if (!rectOnGrid(t.column - t.size / 2, t.row + (t.size - 1) / 2, t.size, t.size)) {
+        why = "leaves the grid";
+        return std::nullopt;
+    }
+    return t;
+}
+
+bool overlaps(const SubBoard& a, const SubBoard& b) {
+    const engine::Rect& r = a.rect;
+    for (int column = int(r.origin.x); column < int(r.origin.x + r.size.width); ++column)
+        for (int row = int(r.origin.y); row > int(r.origin.y - r.size.height); --row)
+            if (b.contains(column, row)) return true;
+    return false;
+}
+
+// Each cell a sub-board covers, in the rectangle's order.
+template <class Visit>
+void forEachCell(const SubBoard& sub, Visit visit) {
+    const engine::Rect& r = sub.rect;
+    for (int column = int(r.origin.x); column < int(r.origin.x + r.size.width); ++column)
+        for (int row = int(r.origin.y); row > int(r.origin.y - r.size.height); --row) visit(board::makePos(column, row));
+}
+
+}  // namespace
+
 void GameBoard::createSubBoards() {
-    // Body comes with moving boards (parses the level's moving and rotation texts).
     m_subBoards.clear();
+    if (!m_level) return;
+    auto logSkipped = [this](const char* key, std::string_view item, const char* why) {
+        engine::log::error("level %d: \"%s\": \"%.*s\" %s; skipped", m_level->level, key, int(item.size()), item.data(), why);
+    };
+    // A part over another's cells would lift and put back the same pieces twice.
+    auto add = [&](SubBoard* sub, const char* key, std::string_view item) {
+        addChild(sub, zorder::SUB_BOARD);
+        const bool clash = std::any_of(m_subBoards.begin(), m_subBoards.end(), [&](const Ptr<SubBoard>& o) { return overlaps(*sub, *o); });
+        if (clash) {
+            logSkipped(key, item, "overlaps a part made before it");
+            sub->removeFromParentAndCleanup(true);
+            return;
+        }
+        m_subBoards.emplace_back(sub);
+    };
+    for (std::string_view raw : splitFields(m_level->moving, ',')) {
+        const std::string_view item = trimmed(raw);
+        if (item.empty()) continue;
+        const char* why = "";
+        const std::optional<SlideItem> s = parseSlide(item, why);
+        SubBoard* sub = s ? SubBoard::create() : nullptr;
+        if (!s || !sub) {
+            logSkipped("moving", item, why);
+            continue;
+        }
+        sub->rect = engine::Rect(float(s->firstColumn), float(s->firstRow), float(s->width), float(s->height));
+        add(sub, "moving", item);
+        if (sub->getParent() == this)
+            sub->setMovingInfo(Vec2(float(s->firstColumn), float(s->firstRow)), Vec2(float(s->secondColumn), float(s->secondRow)),
+                               engine::Size(float(s->width), float(s->height)));
+    }
+    for (std::string_view raw : splitFields(m_level->rotation, ',')) {
+        const std::string_view item = trimmed(raw);
+        if (item.empty()) continue;
+        const char* why = "";
+        const std::optional<TurnItem> t = parseTurn(item, why);
+        SubBoard* sub = t ? SubBoard::create() : nullptr;
+        if (!t || !sub) {
+            logSkipped("rotation", item, why);
+            continue;
+        }
+        sub->rect = engine::Rect(float(t->column - t->size / 2), float(t->row + (t->size - 1) / 2), float(t->size), float(t->size));
+        add(sub, "rotation", item);
+        if (sub->getParent() == this) sub->setRotateInfo(Vec2(float(t->column), float(t->row)), t->size, t->clockwise);
+    }
+}
+
+std::string GameBoard::subBoardHeldBy(const SubBoard& sub, const std::vector<const SubBoard*>& runners) const {
+    auto liftedByARunner = [&](int pos) {
+        return std::any_of(runners.begin(), runners.end(), [&](const SubBoard* r) { return r->contains(posColumn(pos), posRow(pos)); });
+    };
+    std::string why;
+    forEachCell(sub, [&](int pos) {
+        if (!why.empty()) return;
+        for (int kind = KIND_MILK; kind <= KIND_ROUTE; ++kind) {
+            const CandyBlock* piece = getObject(kind, pos);
+            if (!piece || (piece->m_width <= 1 && piece->m_height <= 1)) continue;
+            for (int i = 0; i < piece->m_width; ++i)
+                for (int j = 0; j < piece->m_height; ++j)
+                    if (!sub.contains(posColumn(piece->m_pos) + i, posRow(piece->m_pos) - j)) why = "a piece stands half in it";
+        }
+        if (!isBoardCell(pos)) return;
+        const int to = sub.placeAfterRun(pos);
+        if (isBoardCell(to) && !liftedByARunner(to)) why = "its way is blocked by board cells";
+        // Of two parts heading for the same cells the one made first goes.
+        for (const SubBoard* other : runners) {
+            if (other == &sub) break;
+            forEachCell(*other, [&](int p) {
+                if (isBoardCell(p) && other->placeAfterRun(p) == to) why = "a part made before it goes to the same cells";
+            });
+        }
+    });
+    return why;
 }
 
 void GameBoard::processSubBoards() {
-    for (const engine::Ptr<SubBoard>& sub : m_subBoards) sub->start();
+    // Which armed parts can run: every cell they take must be free once all
+    // runners are lifted. Dropping one runner can block another; repeat.
+    std::vector<const SubBoard*> runners;
+    for (const Ptr<SubBoard>& sub : m_subBoards)
+        if (sub->armed && !sub->isRunning()) runners.push_back(sub.get());
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (auto it = runners.begin(); it != runners.end(); ++it) {
+            const std::string why = subBoardHeldBy(**it, runners);
+            if (why.empty()) continue;
+            const engine::Rect& r = (*it)->rect;
+            const std::string where = "level " + std::to_string(levelNumber()) + ": the part at (" + std::to_string(int(r.origin.x)) +
+                                      ", " + std::to_string(int(r.origin.y)) + ")";
+            engine::log::errorOnce(where + why, where + " does not run: " + why);
+            runners.erase(it);
+            dropped = true;
+            break;
+        }
+    }
+    for (const Ptr<SubBoard>& sub : m_subBoards) {
+        if (std::find(runners.begin(), runners.end(), sub.get()) != runners.end()) sub->start();
+        else sub->armed = false;
+    }
 }
 
 void GameBoard::processConveyor() {

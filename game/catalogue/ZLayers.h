@@ -16,6 +16,9 @@ namespace zorder {
 constexpr int BOARD_BACK = -1;
 // The entry and exit arrows of a falling path: over the backs, under the border.
 constexpr int BOARD_MARKS = 0;
+// A sub-board at rest (its own cell backs and arrows): over the board's
+// backs, under its border edges and every piece.
+constexpr int SUB_BOARD = BOARD_MARKS;
 // The board's border edges and corners: over the backs, under every piece.
 constexpr int BOARD_BORDER = 4;
 // A piece settled in its cell: higher layers (kinds) draw over lower ones,
@@ -40,6 +43,12 @@ constexpr int PINATA_SHOT = 100;
 // A piece on its way out (removal, flight to its target): over every settled
 // piece, under the board's lights and effects.
 constexpr int PIECE_LEAVING = 141;
+// A sub-board on the move with the pieces it carries: over every settled
+// piece (the pieces' band ends at 140), under its outline.
+constexpr int SUB_BOARD_RUNNING = 140;
+// A sub-board's outline: over every piece, so that its edge shows where the
+// part of the board ends, and over the running sub-board.
+constexpr int SUB_BOARD_OUTLINE = 141;
 // The colour wipe's trails: over candies, blockers, covers, chains and locks
 // (the pieces' band up to kind 10, z <= 110), under walls and routes.
 constexpr int WIPE_TRAIL = 114;

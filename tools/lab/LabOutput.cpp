@@ -11,6 +11,7 @@
 #include "game/screens/DialogLayer.h"
 #include "game/board/BlockerPieces.h"
 #include "game/board/GameBoard.h"
+#include "game/board/SubBoard.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
 #include "game/effects/AnimationManager.h"
@@ -131,12 +132,15 @@ std::vector<std::pair<int, std::string>> layersAt(const GameBoard& board, int po
 
 // What a cell's codes do not show: a chain's links and group, the keys a
 // room still expects, an umbrella's segments, whether milk still flows.
+// Where a rail cell's belt leads, an armed pinata.
 struct PieceState {
     const CandyChain* chain = nullptr;
     const CandyRoom* room = nullptr;
     const CandyUmbrella* umbrella = nullptr;
     const CandyBlock* milk = nullptr;
-    bool any() const { return chain || room || umbrella || milk; }
+    int railTo = board::NO_CELL;
+    bool armed = false;
+    bool any() const { return chain || room || umbrella || milk || railTo != board::NO_CELL || armed; }
 };
 
 PieceState pieceStateAt(const GameBoard& board, int pos) {
@@ -146,6 +150,10 @@ PieceState pieceStateAt(const GameBoard& board, int pos) {
     s.room = dynamic_cast<const CandyRoom*>(blocker);
     s.umbrella = dynamic_cast<const CandyUmbrella*>(blocker);
     s.milk = board.getObject(KIND_MILK, pos);
+    s.armed = blocker && pt::isPinata(blocker->m_type) && blocker->m_armed;
+    if (board.m_level)
+        if (auto it = board.m_level->rails.find(pos); it != board.m_level->rails.end())
+            s.railTo = board::makePos(railDestinationColumn(it->second), railDestinationRow(it->second));
     return s;
 }
 
@@ -167,7 +175,52 @@ void writePieceState(LabJson& json, const PieceState& s) {
         json.endArray().field("complete", s.umbrella->m_complete).field("fired", s.umbrella->m_fired).endObject();
     }
     if (s.milk) json.beginObject("milk").field("flowing", s.milk->m_moving).endObject();
+    if (s.railTo != board::NO_CELL)
+        json.beginArray("rail").field(nullptr, board::posColumn(s.railTo)).field(nullptr, board::posRow(s.railTo)).endArray();
+    if (s.armed) json.field("armed", true);
     json.endObject();
+}
+
+void writeSubBoards(LabJson& json, const GameBoard& board) {
+    json.beginArray("subboards");
+    for (const engine::Ptr<SubBoard>& sub : board.m_subBoards) {
+        const engine::Rect& r = sub->rect;
+        json.beginObject()
+            .beginArray("rect")
+            .field(nullptr, int(r.origin.x))
+            .field(nullptr, int(r.origin.y))
+            .field(nullptr, int(r.size.width))
+            .field(nullptr, int(r.size.height))
+            .endArray()
+            .field("rotating", sub->rotating)
+            .field("atFirst", sub->atFirstPlace)
+            .field("turns", sub->turns())
+            .field("armed", sub->armed)
+            .endObject();
+    }
+    json.endArray();
+}
+
+// The belts as one line (each rail cell and where it leads), one line per sub-board.
+std::string movingBoardLines(const GameBoard& board) {
+    std::string out;
+    auto cell = [](int pos) { return std::to_string(board::posColumn(pos)) + "," + std::to_string(board::posRow(pos)); };
+    if (board.m_level && !board.m_level->rails.empty()) {
+        out += "  belts";
+        for (const auto& [pos, rail] : board.m_level->rails)
+            out += " " + cell(pos) + ">" + cell(board::makePos(railDestinationColumn(rail), railDestinationRow(rail)));
+        out += "\n";
+    }
+    for (const engine::Ptr<SubBoard>& sub : board.m_subBoards) {
+        const engine::Rect& r = sub->rect;
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "  subboard %s at %d,%d size %dx%d %s%s\n", sub->rotating ? "turning" : "sliding", int(r.origin.x),
+                      int(r.origin.y), int(r.size.width), int(r.size.height),
+                      sub->rotating ? ("turns " + std::to_string(sub->turns())).c_str() : sub->atFirstPlace ? "at first place" : "at second place",
+                      sub->armed ? ", armed" : "");
+        out += buf;
+    }
+    return out;
 }
 
 // One line per cell with such state, below the grid (settled milk is left out: it is most of a milk board).
@@ -194,6 +247,7 @@ std::string pieceStateLines(const GameBoard& board) {
             if (s.umbrella->m_fired) line += " fired";
         }
         if (s.milk && s.milk->m_moving) line += " milk flowing";
+        if (s.armed) line += " armed";
         if (!line.empty()) out += "  " + std::to_string(board::posColumn(pos)) + "," + std::to_string(board::posRow(pos)) + ":" + line + "\n";
     }
     return out;
@@ -411,7 +465,9 @@ std::string boardStateJson(const GameLayer& screen, const GameBoard& board, int 
         if (const PieceState state = pieceStateAt(board, pos); state.any()) writePieceState(json, state);
         json.endObject();
     }
-    json.endArray().endObject();
+    json.endArray();
+    writeSubBoards(json, board);
+    json.endObject();
     return json.text();
 }
 
@@ -494,5 +550,6 @@ std::string boardStateText(const GameLayer& screen, const GameBoard& board, int 
     }
     out += "\n";
     out += pieceStateLines(board);
+    out += movingBoardLines(board);
     return out;
 }

@@ -87,7 +87,7 @@ GameLayer* BoardTest::start(const TestLevel& level) {
                            ",\"map_count\":1,\"collect_data\":" + jsonText(level.targets) +
                            ",\"star_point_1\":100000,\"star_point_2\":200000,\"star_point_3\":300000}]";
     g_strMapInfoString = "[{\"gid\":1,\"mid\":1,\"board_data\":" + jsonText(boardData) + ",\"drop_block_prob\":" + jsonText(level.weights) +
-                         ",\"road\":" + jsonText(level.road) + ",\"moving\":\"\",\"rotation\":\"\",\"drop\":" + jsonText(level.drop) + "}]";
+                         ",\"road\":" + jsonText(level.road) + ",\"moving\":" + jsonText(level.moving) + ",\"rotation\":" + jsonText(level.rotation) + ",\"drop\":" + jsonText(level.drop) + "}]";
     m_scene = engine::Scene::create();
     m_screen = GameLayer::create(1);
     EXPECT_NE(m_screen, nullptr);

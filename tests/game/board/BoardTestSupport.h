@@ -26,6 +26,8 @@ struct TestLevel {
     std::string weights = "10,10,10,10,10,10";
     std::string drop;
     std::string road;
+    std::string moving;    // sub-boards that slide ("ABCD:WH,...")
+    std::string rotation;  // sub-boards that turn ("XY:NC,...")
 };
 
 // Nine rows of plain candies N1..N3 without a match or a square (no cell

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/app/GameApp.h"
+#include "game/board/SubBoard.h"
 
 using board::makePos;
 
@@ -122,6 +123,58 @@ TEST_F(MovingBoardTest, BeltSoundPlaysOncePerStep) {
     engine::SettingsStore::getInstance().close();
     std::remove(storeFile.c_str());
     engine::SimpleAudioEngine::end();
+}
+
+TEST_F(MovingBoardTest, SubBoardTextsKeepWellFormedItemsAndLogTheRest) {
+    struct Case {
+        const char* moving;
+        const char* rotation;
+        std::vector<engine::Rect> kept;  // rectangles (left, top, width, height) in creation order
+        int logged;
+    };
+    using R = engine::Rect;
+    const Case cases[] = {
+        {"0402:32", "", {R(0, 4, 3, 2)}, 0},
+        {"0402:32,", "", {R(0, 4, 3, 2)}, 0},
+        {"04:32", "", {}, 1},
+        {"0402:3", "", {}, 1},
+        {"0402", "", {}, 1},
+        {"0a02:32", "", {}, 1},
+        {"7402:32", "", {}, 1},   // columns 7..9 at the first place
+        {"0472:32", "", {}, 1},   // and at the second
+        {"0400:32", "", {}, 1},   // rows 0..-1 at the second place
+        {"0402:30", "", {}, 1},
+        {"", "44:3C", {R(3, 5, 3, 3)}, 0},
+        {"", "44:2x", {R(3, 4, 2, 2)}, 0},
+        {"", "4:3C", {}, 1},
+        {"", "44:3", {}, 1},
+        {"", "88:3C", {}, 1},
+        {"", "00:2C", {}, 1},     // rows 0..-1
+        {"", "44:0C", {}, 1},
+        {"", "44:3C,45:2C", {R(3, 5, 3, 3)}, 1},  // the second overlaps the first
+        {"0818:11", "44:3C", {R(0, 8, 1, 1), R(3, 5, 3, 3)}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "moving \"" << c.moving << "\" rotation \"" << c.rotation << "\"");
+        freshBoard();
+        std::vector<std::string> lines;
+        engine::log::setSink([&lines](const std::string& line) {
+            if (line.find("\"moving\"") != std::string::npos || line.find("\"rotation\"") != std::string::npos) lines.push_back(line);
+        });
+        TestLevel level{gridWithMove()};
+        level.moving = c.moving;
+        level.rotation = c.rotation;
+        start(level);
+        engine::log::setSink(nullptr);
+        const auto& parts = board().m_subBoards;
+        ASSERT_EQ(parts.size(), c.kept.size());
+        for (std::size_t i = 0; i < parts.size(); ++i) EXPECT_EQ(parts[i]->rect, c.kept[i]) << "part " << i;
+        EXPECT_EQ(int(lines.size()), c.logged);
+        if (!parts.empty() && parts.back()->rotating) {
+            EXPECT_EQ(parts.back()->clockwise, c.rotation[4] == 'C');
+        }
+        settle();
+    }
 }
 
 }  // namespace
