@@ -200,8 +200,8 @@ void SubBoard::carry(GameBoard& b, CandyBlock* piece, int kind) {
     piece->removeFromLayer();
     piece->removeFromParentAndCleanup(false);
     piece->setScale(1.f);
-    if (isCrow(piece->m_type))
-        if (Node* anim = piece->getChildByName("anim")) anim->setPositionX(64.f);
+    // A crow rides unmirrored: its picture and "anim" back at x 64, not in the neighbour cell.
+    if (isCrow(piece->m_type)) piece->faceRight(false);
     b.clipToCells(piece, false);
     addChild(piece, kind);
     // It turns about its footprint's centre and keeps its place on screen in

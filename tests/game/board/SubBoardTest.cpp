@@ -210,6 +210,7 @@ TEST_F(SubBoardTest, RoomIsCarriedOnceAndAnchoredAtItsTurnedSquare) {
     auto* roomPiece = dynamic_cast<CandyRoom*>(room.get());
     ASSERT_NE(roomPiece, nullptr);
     Ptr<engine::Node> layout = roomPiece->m_layout;
+    crow->faceRight(true);  // mirrored about its cell centre
 
     board().processSubBoards();
     frames(3);
@@ -219,6 +220,8 @@ TEST_F(SubBoardTest, RoomIsCarriedOnceAndAnchoredAtItsTurnedSquare) {
         EXPECT_NE(board().m_objects[KIND_BLOCKER].atIndex(i), room.get()) << "in no layer cell while it rides";
     ASSERT_NE(crow->getChildByName("anim"), nullptr);
     EXPECT_EQ(crow->getChildByName("anim")->getPositionX(), 64.f);
+    EXPECT_EQ(crow->getScaleX(), 1.f);
+    if (engine::Node* image = crow->getChildByName("image")) EXPECT_EQ(image->getPositionX(), 64.f);
     for (int i = 0; i < 60 && part().isRunning(); ++i) frames(1);
     ASSERT_FALSE(part().isRunning());
 
