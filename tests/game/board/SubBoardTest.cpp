@@ -221,7 +221,8 @@ TEST_F(SubBoardTest, RoomIsCarriedOnceAndAnchoredAtItsTurnedSquare) {
     ASSERT_NE(crow->getChildByName("anim"), nullptr);
     EXPECT_EQ(crow->getChildByName("anim")->getPositionX(), 64.f);
     EXPECT_EQ(crow->getScaleX(), 1.f);
-    if (engine::Node* image = crow->getChildByName("image")) EXPECT_EQ(image->getPositionX(), 64.f);
+    ASSERT_NE(crow->getChildByName("image"), nullptr);
+    EXPECT_EQ(crow->getChildByName("image")->getPositionX(), 64.f);
     for (int i = 0; i < 60 && part().isRunning(); ++i) frames(1);
     ASSERT_FALSE(part().isRunning());
 
