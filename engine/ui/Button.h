@@ -44,6 +44,8 @@ public:
     enum class Look { Normal, Pressed, Disabled };
     Look getLook() const;
     Sprite* getRendererNormal() const { return m_normal.get(); }
+    // The picture drawn for the present look (the normal one where that look has none).
+    Sprite* getShownRenderer() const { return spriteFor(getLook()); }
 
     bool init() override;
     void draw(DrawList& list, const DrawContext& context) override;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Families.h"
+#include "HudArt.h"
 #include "Layout.h"
 #include "Shapes.h"
 
@@ -34,28 +35,47 @@ void drawPanel(Output& out) {
     out.png(kDlg + "panel.png", cv);
 }
 
+// A button face "NAME.png" comes with its pressed face "NAME_down.png" (darker)
+// and its disabled face "NAME_off.png" (grey), so a press shows and a button
+// that cannot be pressed ("No Ads", a gift already collected) looks it.
+std::string faceVariant(const std::string& face, const std::string& suffix) {
+    return face.substr(0, face.size() - 4) + suffix + ".png";
+}
+
+enum class Face { Normal, Down, Off };
+Rgb faceColour(uint32_t colour, Face face) {
+    if (face == Face::Down) return darker(hex(colour), 0.18);
+    if (face == Face::Off) return hex(0xb4aab4);
+    return hex(colour);
+}
+
 void drawButton(Output& out, const std::string& name, uint32_t colour, double w, double h) {
-    Canvas cv(static_cast<int>(w), static_cast<int>(h));
-    cairo_t* cr = cv.cr();
-    roundedRect(cr, 3, 3, w - 6, h - 6, (h - 6) / 2);
-    setLinearGradient(cr, 0, 0, 0, h, {{0, lighter(hex(colour), 0.35)}, {1, hex(colour)}});
-    fillAndOutline(cr, 4, darker(hex(colour), 0.45));
-    out.png(kDlg + name, cv);
+    for (Face face : {Face::Normal, Face::Down, Face::Off}) {
+        Canvas cv(static_cast<int>(w), static_cast<int>(h));
+        cairo_t* cr = cv.cr();
+        const Rgb c = faceColour(colour, face);
+        roundedRect(cr, 3, 3, w - 6, h - 6, (h - 6) / 2);
+        setLinearGradient(cr, 0, 0, 0, h, {{0, lighter(c, 0.35)}, {1, c}});
+        fillAndOutline(cr, 4, darker(c, 0.45));
+        out.png(kDlg + (face == Face::Normal ? name : faceVariant(name, face == Face::Down ? "_down" : "_off")), cv);
+    }
 }
 
 void drawCloseButton(Output& out) {
-    Canvas cv(60, 60);
-    cairo_t* cr = cv.cr();
-    glossy(cr, [](cairo_t* c) { circle(c, 30, 30, 26); }, hex(0xe8364f), 4, 4, 52, 3);
-    cairo_set_line_width(cr, 7);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    setColor(cr, hex(0xffffff));
-    cairo_move_to(cr, 20, 20);
-    cairo_line_to(cr, 40, 40);
-    cairo_move_to(cr, 40, 20);
-    cairo_line_to(cr, 20, 40);
-    cairo_stroke(cr);
-    out.png(kDlg + "btn_close.png", cv);
+    for (Face face : {Face::Normal, Face::Down, Face::Off}) {
+        Canvas cv(60, 60);
+        cairo_t* cr = cv.cr();
+        glossy(cr, [](cairo_t* c) { circle(c, 30, 30, 26); }, faceColour(0xe8364f, face), 4, 4, 52, 3);
+        cairo_set_line_width(cr, 7);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        setColor(cr, hex(0xffffff));
+        cairo_move_to(cr, 20, 20);
+        cairo_line_to(cr, 40, 40);
+        cairo_move_to(cr, 40, 20);
+        cairo_line_to(cr, 20, 40);
+        cairo_stroke(cr);
+        out.png(kDlg + (face == Face::Normal ? "btn_close.png" : face == Face::Down ? "btn_close_down.png" : "btn_close_off.png"), cv);
+    }
 }
 
 void drawStar(Output& out, const std::string& name, bool full) {
@@ -146,10 +166,13 @@ void drawPictures(Output& out) {
     for (const auto& m : modes)
         drawBadge(out, kIcons + "story_icon" + std::to_string(m.n) + ".png", m.colour, m.symbol, 110);
     // Tools: shown whole in the shop, at 0.76 on a day of the daily bonus.
-    drawBadge(out, kBoosters + "snowbomb.png", 0x4a9af0, "B", 64);
-    drawBadge(out, kBoosters + "replace.png", 0xff9a3a, "C", 64);
-    drawBadge(out, kBoosters + "hammer.png", 0xc07a3a, "H", 64);
-    drawBadge(out, kBoosters + "shuffle.png", 0x8a4ad0, "S", 64);
+    // The same faces as the play screen's tool buttons, so a gift or a pack reads as its tool.
+    static const char* tools[] = {"snowbomb.png", "replace.png", "hammer.png", "shuffle.png"};
+    for (int tool = 0; tool < 4; ++tool) {
+        Canvas cv(64, 64);
+        paintToolBadge(cv.cr(), tool, 64);
+        out.png(kBoosters + tools[tool], cv);
+    }
 }
 
 // ---- layout helpers --------------------------------------------------------------
@@ -175,7 +198,10 @@ Json picture(const std::string& name, const std::string& path, double x, double 
 
 Json button(const std::string& name, const std::string& face, double x, double y, const std::string& title = "") {
     Json b = lnode("button", name);
-    b.set("normal", kDlg + face).set("position", Json::vec(x, y));
+    b.set("normal", kDlg + face)
+        .set("pressed", kDlg + faceVariant(face, "_down"))
+        .set("disabled", kDlg + faceVariant(face, "_off"))
+        .set("position", Json::vec(x, y));
     if (!title.empty()) b.set("title", title).set("titleSize", 26).set("titleColor", Json::array({Json(255), Json(255), Json(255)}));
     return b;
 }
@@ -218,8 +244,7 @@ void addStars(Json& parent, double y, const std::string& fullName) {
 // ---- the dialogs ---------------------------------------------------------------
 
 Json coinCounter(double x, double y) {
-    Json b = lnode("button", "btnAddCoin");
-    b.set("normal", kDlg + "btn_blue.png").set("position", Json::vec(x, y));
+    Json b = button("btnAddCoin", "btn_blue.png", x, y);
     addChild(b, picture("coinIcon", kIcons + "coin_shop1.png", 20, 28));
     addChild(b, label("txtCoinCount", "0", 75, 28, 24, 0xffffff));
     return b;

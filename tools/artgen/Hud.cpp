@@ -285,6 +285,11 @@ void drawBackground(Output& out) {
 
 }  // namespace
 
+void paintToolBadge(cairo_t* cr, int tool, double size) {
+    roundButton(cr, size, hex(0xf07ab0));
+    toolIcon(cr, tool, size);
+}
+
 void drawHudPictures(Output& out) {
     const Rgb outline = hex(0x3a1a40);
     digitStrip(out, kGameUi + "redNum.png", "0123456789", 28, 32, hex(0xff9a9a), hex(0xe8283a), outline);

@@ -150,6 +150,7 @@ TEST_F(MapDialogsTest, CoinShopSlotsFollowTheStoredCoolDownsAndTheAdverts) {
             ASSERT_NE(label, nullptr);
             EXPECT_EQ(label->getString(), c.label);
             EXPECT_EQ(b->isEnabled(), c.enabled);
+            EXPECT_EQ(b->getShownRenderer() != b->getRendererNormal(), !c.enabled) << "a dead button looks it";
         }
         shop->removeFromParent();
     }
