@@ -32,7 +32,8 @@ int GameBoard::praiseMessageFor(int removedCount) {
 
 bool GameBoard::isQuiet() {
     return m_active && !m_busy && m_waitTime <= 0.0 && m_touchDelay <= 0.f && !isAnyCandyMoving() && !isAnyMilkFlowing() &&
-           m_turnState == TURN_IDLE && m_flyingToTarget.empty() && getNumberOfRunningActions() == 0 && !isReshuffleDue();
+           m_turnState == TURN_IDLE && m_flyingToTarget.empty() && getNumberOfRunningActions() == 0 && !isReshuffleDue() &&
+           std::none_of(m_subBoards.begin(), m_subBoards.end(), [](const Ptr<SubBoard>& s) { return s->isRunning(); });
 }
 
 std::string GameBoard::pendingWork() {
