@@ -67,6 +67,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->m_registered = true;
     listener->m_removed = false;
     listener->m_node = node;
+    node->m_hadListener = true;
     listener->m_fixedPriority = 0;
     m_listeners.push_back(listener);
 }

@@ -58,7 +58,7 @@ Node::~Node() {
     Director* director = Director::getInstance();
     director->getScheduler()->unscheduleAllForTarget(this);
     director->getActionManager()->removeAllActionsFromTarget(this);
-    director->getEventDispatcher()->removeEventListenersForTarget(this);
+    if (m_hadListener) director->getEventDispatcher()->removeEventListenersForTarget(this);
     if (m_userObject) m_userObject->release();
     detail::markFrameDirty();
 }

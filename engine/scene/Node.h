@@ -248,6 +248,8 @@ protected:
     Color4B colorForChildren(Color4B displayed) const;
 
 private:
+    friend class EventDispatcher;  // marks the nodes it keeps listeners for
+
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, std::size_t index, bool cleanup);
     void updateOrderOfArrival();
@@ -286,6 +288,9 @@ private:
 
     bool m_running = false;
     bool m_paused = false;
+    // A listener was ever attached to this node: only then does its end
+    // search the dispatcher's listeners (most nodes never have one).
+    bool m_hadListener = false;
     bool m_transitionFinished = false;
     bool m_clipToBounds = false;
     Ptr<ClipRegion> m_clipRegion;

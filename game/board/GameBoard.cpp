@@ -267,16 +267,6 @@ CandyBlock* GameBoard::createObject(int kind, int type, int pos) {
     return piece;
 }
 
-CandyBlock* GameBoard::getObject(int kind, int pos) const {
-    if (kind < 0 || kind >= BOARD_LAYER_COUNT) return nullptr;
-    return m_objects[kind].get(pos);
-}
-
-CandyBlock* GameBoard::getObject(int kind, int column, int row) const {
-    if (!board::isOnGrid(column, row)) return nullptr;
-    return getObject(kind, makePos(column, row));
-}
-
 int GameBoard::getPos(int pos, int direction) {
     const int column = posColumn(pos);
     const int row = posRow(pos);

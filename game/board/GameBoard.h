@@ -83,9 +83,14 @@ public:
     int loadLevel(int level, int boardNumber);
     // Replaces the kind's piece at pos with a new piece of type; returns it.
     CandyBlock* createObject(int kind, int type, int pos);
-    CandyBlock* getObject(int kind, int pos) const;
+    // Inline: the match and fall scans ask this for every neighbour of every cell.
+    CandyBlock* getObject(int kind, int pos) const {
+        return kind >= 0 && kind < BOARD_LAYER_COUNT ? m_objects[std::size_t(kind)].get(pos) : nullptr;
+    }
     // Null when column or row lies outside 0..8.
-    CandyBlock* getObject(int kind, int column, int row) const;
+    CandyBlock* getObject(int kind, int column, int row) const {
+        return board::isOnGrid(column, row) ? getObject(kind, board::makePos(column, row)) : nullptr;
+    }
     // Neighbour of pos in direction 1..4, -1 past the grid; other directions: pos.
     static int getPos(int pos, int direction);
     // Places the board so that the centre of its cells' bounding box lands on p.

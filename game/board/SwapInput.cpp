@@ -337,13 +337,14 @@ int GameBoard::canSwapCandy(int pos, int direction) {
 }
 
 bool GameBoard::canBeBroken(CandyBlock* a, CandyBlock* b) {
+    // Every test below only reads; the colour goes first as it turns most pairs away.
+    if (pt::matchColour(a->m_type) != pt::matchColour(b->m_type)) return false;
     if (a->m_action == ACTION_WIPE || b->m_action == ACTION_WIPE) return false;
     if (hasKind(KIND_CHAIN, a->m_pos) || hasKind(KIND_CHAIN, b->m_pos)) return false;
     if (pt::isItem(a->m_type) || pt::isItem(b->m_type)) return false;
     if (!m_newSpecials.empty() && (contains(m_newSpecials, a) || contains(m_newSpecials, b))) return false;
     if (!isCanGoCrossTunnel(a->m_pos, b->m_pos) || !isCanGoCrossTunnel(b->m_pos, a->m_pos)) return false;
-    if (!candyInfo(a->m_type).breakable || !candyInfo(b->m_type).breakable) return false;
-    return pt::matchColour(a->m_type) == pt::matchColour(b->m_type);
+    return candyInfo(a->m_type).breakable && candyInfo(b->m_type).breakable;
 }
 
 int GameBoard::getCanBeBrokenCandys(CandyBlock* c) {
@@ -365,6 +366,7 @@ int GameBoard::getCanBeBrokenCandys(CandyBlock* c) {
         if (!p) break;
         horizontal[i++] = p;
     }
+    const int leftRun = i;
     for (int col = column + 1; col < board::GRID_SIZE; ++col) {
         CandyBlock* p = accepts(col, row);
         if (!p) break;
@@ -375,25 +377,25 @@ int GameBoard::getCanBeBrokenCandys(CandyBlock* c) {
         if (!p) break;
         vertical[j++] = p;
     }
+    const int belowRun = j;
     for (int r = row + 1; r < board::GRID_SIZE; ++r) {
         CandyBlock* p = accepts(column, r);
         if (!p) break;
         vertical[j++] = p;
     }
 
-    // Neighbours: below-left, below, below-right, right, above-right, above, above-left, left.
-    static constexpr int kRing[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
-    CandyBlock* ring[8];
-    for (int k = 0; k < 8; ++k) ring[k] = accepts(column + kRing[k][0], row + kRing[k][1]);
+    // The side neighbours that match are the first steps of the runs above;
+    // a diagonal one is asked for only where both sides of its square match.
+    const bool left = leftRun > 0, right = i > leftRun;
+    const bool below = belowRun > 0, above = j > belowRun;
     CandyBlock* squares[4];
     int squareCount = 0;
-    // Each 2 by 2 square: three ring cells starting at below, right, above, left; the middle one is the diagonal.
+    // Each 2 by 2 square in the order below-right, above-right, above-left, below-left.
+    const bool sides[4][2] = {{below, right}, {right, above}, {above, left}, {left, below}};
+    static constexpr int kDiagonal[4][2] = {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
     for (int s = 0; s < 4; ++s) {
-        const int first = 1 + 2 * s;
-        CandyBlock* x = ring[first % 8];
-        CandyBlock* diagonal = ring[(first + 1) % 8];
-        CandyBlock* y = ring[(first + 2) % 8];
-        if (x && diagonal && y) squares[squareCount++] = diagonal;
+        if (!sides[s][0] || !sides[s][1]) continue;
+        if (CandyBlock* diagonal = accepts(column + kDiagonal[s][0], row + kDiagonal[s][1])) squares[squareCount++] = diagonal;
     }
 
     if (i < 2 && j < 2 && squareCount == 0) return 0;

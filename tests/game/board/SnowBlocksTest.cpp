@@ -489,6 +489,7 @@ TEST_F(SnowBlocksTest, FiringEveryBlockLeavesOnlyThoseWithoutAnOpenWay) {
     startSettled({rows});
     const engine::Ptr<CandyBlock> boxedIn(candy(0, 0));
     const engine::Ptr<CandyBlock> free(candy(4, 4));
+    ASSERT_TRUE(boxedIn && free);
     board().processSnowBlockCandiesAuto();
     EXPECT_TRUE(free->m_moving);
     EXPECT_FALSE(boxedIn->m_moving);
