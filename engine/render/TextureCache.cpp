@@ -42,6 +42,11 @@ Texture* TextureCache::addImage(const std::string& path) {
         m_files.erase(kept);
         return decodeAndUpload(path, fullPath, bytes);
     }
+    // Without a decoder the bytes could never become a picture: leave them unread.
+    if (!Director::getInstance()->getImageDecoder()) {
+        log::errorOnce("texture-nodecoder", "no image decoder installed; cannot load " + path);
+        return nullptr;
+    }
     auto bytes = FileUtils::getInstance().getDataFromFile(fullPath);
     if (!bytes) {
         log::errorOnce("texture-bad:" + path, "unreadable picture: " + fullPath);
