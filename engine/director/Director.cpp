@@ -49,7 +49,7 @@ Director::Director()
 
 Director::~Director() = default;
 
-void Director::reset() {
+void Director::leaveScenes() {
     if (m_runningScene) takeOffStage(*m_runningScene, true);
     m_runningScene.reset();
     m_nextScene.reset();
@@ -63,6 +63,14 @@ void Director::reset() {
     m_scheduler->setTimeScale(1.f);
     AutoreleasePool::current().clear();
     m_drawList.clear();
+    m_totalFrames = 0;
+    m_frameChanged = true;
+    m_eventDispatcher->setEnabled(true);
+    detail::g_frameDirty = true;
+}
+
+void Director::reset() {
+    leaveScenes();
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     m_textureCache->removeAllTextures();
     AutoreleasePool::current().clear();

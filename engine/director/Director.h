@@ -55,6 +55,11 @@ public:
     // caches, frame 0, null renderer, 1024x576 frame, no design resolution).
     // For tests and host restarts.
     static void resetForTests();
+    // Only the scene part of that: no scene, nothing scheduled, no listeners,
+    // queued functions dropped, frame 0; the caches (decoded pictures, sprite
+    // frames), the backends, the frame size and the design resolution stay.
+    // For a tool that plays one level after another in one process.
+    void leaveScenes();
 
     // ---- scenes -----------------------------------------------------------
     // Starts the first scene at once (it enters immediately).

@@ -467,6 +467,15 @@ bool SettingsStore::open(const std::string& filePath) {
     }
 }
 
+void SettingsStore::openInMemory() {
+    close();
+    m_impl->openAttempted = true;
+    m_impl->memoryOnlyReported = true;
+    m_impl->path.clear();
+    m_impl->values.clear();
+    m_impl->pending.clear();
+}
+
 void SettingsStore::close() {
     if (m_impl->db) flush();
     m_impl->db.reset();

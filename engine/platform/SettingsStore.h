@@ -28,6 +28,9 @@ public:
     // memory, saying so in one line); a read-only file's values are still read.
     // Never throws; a damaged file is moved to "<file>.damaged-<UTC time>".
     bool open(const std::string& filePath);
+    // Starts an empty store that lives in memory only, on purpose (a tool's
+    // throwaway runs): no file and no message.
+    void openInMemory();
     // Flushes and closes the file; the values read stay readable.
     void close();
 

@@ -24,13 +24,13 @@
 
 #include "LabCommon.h"
 #include "LabOutput.h"
-#include "LabProgress.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameApp.h"
 #include "game/board/BoardDriver.h"
@@ -130,23 +130,38 @@ std::optional<BotOptions> parseBotArguments(int argc, char** argv, std::string& 
 
 // ------------------------------------------------------------ one level open
 
-// A level open on the play screen, headless, in a progress store of its own
-// (a fresh install: a won run records itself there, not in a player's).
-// Members are made in this order and undone in the reverse one.
+// The headless engine the bots play on, made at the first run and kept for
+// the process: the pictures and layouts it has read stay read from one run
+// to the next (as in a game that plays level after level), while each run
+// leaves the director's scenes, timers and actions behind.
+engine::HeadlessHost& botHost() {
+    static engine::HeadlessHost host([] {
+        engine::HeadlessHost::Options options;
+        options.mode = engine::HeadlessHost::Mode::Simulation;
+        return options;
+    }());
+    return host;
+}
+
+// A level open on the play screen, headless, with a progress store of its
+// own that lives in memory (a fresh install: a won run records itself there,
+// and the next run starts from nothing again). Members are made in this
+// order and undone in the reverse one.
 class OpenLevel {
 public:
     OpenLevel(int level, long long seed) {
+        botHost();
         engine::WallClock::setSeedOverride(seed);
+        engine::SettingsStore::getInstance().openInMemory();
         auto backend = std::make_unique<engine::NullAudioBackend>();
         engine::SimpleAudioEngine::getInstance()->setBackend(std::move(backend));
         g_App = &m_app;
         m_app.loadSetting();
         for (int& slot : g_curBoosterType) slot = BOOSTER_NONE;
         m_app.soundInit();
-        engine::HeadlessHost::Options hostOptions;
-        hostOptions.mode = engine::HeadlessHost::Mode::Simulation;
-        m_host = std::make_unique<engine::HeadlessHost>(hostOptions);
+        // The stage is bare, at frame 0, before the level is built.
         engine::Director* director = engine::Director::getInstance();
+        director->leaveScenes();
         director->setAnimationInterval(1.0 / kFramesPerSecond);
         const engine::Size frame = director->getFrameSize();
         GameApp::fitDesignResolution(int(frame.width), int(frame.height));
@@ -156,16 +171,21 @@ public:
         m_scene->addChild(m_screen.get());
         director->runWithScene(m_scene);
     }
-    ~OpenLevel() { engine::SimpleAudioEngine::end(); }
+    ~OpenLevel() {
+        engine::Director::getInstance()->leaveScenes();
+        m_screen.reset();
+        m_scene.reset();
+        engine::SimpleAudioEngine::end();
+        engine::SettingsStore::getInstance().openInMemory();
+        if (g_App == &m_app) g_App = nullptr;
+    }
     OpenLevel(const OpenLevel&) = delete;
     OpenLevel& operator=(const OpenLevel&) = delete;
 
     GameLayer* screen() const { return m_screen.get(); }
 
 private:
-    PrivateProgress m_progress;
     GameApp m_app;
-    std::unique_ptr<engine::HeadlessHost> m_host;
     engine::Ptr<engine::Scene> m_scene;
     engine::Ptr<GameLayer> m_screen;
 };
@@ -359,15 +379,15 @@ std::optional<std::string> rateLine(int level, int runs, long long seed) {
     long long movesLeftOnWins = 0, scores = 0;
     int stars[4] = {0, 0, 0, 0};
     for (int run = 0; run < runs; ++run) {
-        auto outcome = inChild<RunOutcome>([&] { return playLikeAPerson(level, seed + run); });
-        if (!outcome || !outcome->opened) return std::nullopt;
-        wins += outcome->won;
-        reshuffled += outcome->reshuffled;
-        stuck += outcome->stuck;
-        swaps += outcome->swaps;
-        if (outcome->won) movesLeftOnWins += outcome->movesLeft;
-        scores += outcome->score;
-        ++stars[std::clamp(outcome->stars, 0, 3)];
+        const RunOutcome outcome = playLikeAPerson(level, seed + run);
+        if (!outcome.opened) return std::nullopt;
+        wins += outcome.won;
+        reshuffled += outcome.reshuffled;
+        stuck += outcome.stuck;
+        swaps += outcome.swaps;
+        if (outcome.won) movesLeftOnWins += outcome.movesLeft;
+        scores += outcome.score;
+        ++stars[std::clamp(outcome.stars, 0, 3)];
     }
     LabJson json;
     json.beginObject()
@@ -504,7 +524,7 @@ std::optional<std::string> solveLine(int level, long long seed, int tries) {
     const long long firstSeed = seed;
     for (int attempt = 0; attempt < tries; ++attempt) {
         seed = firstSeed + attempt;
-        outcome = inChild<SolveOutcome>([&] { return solveLevel(level, seed); });
+        outcome = solveLevel(level, seed);
         if (!outcome || !outcome->opened) return std::nullopt;
         if (outcome->won) break;
     }
@@ -564,7 +584,9 @@ ProofEnd replayInThisProcess(int level, long long seed, const std::vector<std::a
 }  // namespace
 
 std::optional<ProofEnd> replayProof(int level, long long seed, const std::vector<std::array<int, 3>>& swaps) {
-    return inChild<ProofEnd>([&] { return replayInThisProcess(level, seed, swaps); });
+    ProofEnd end = replayInThisProcess(level, seed, swaps);
+    if (!end.opened) return std::nullopt;
+    return end;
 }
 
 bool waitForBotTurn(GameLayer& screen) {

@@ -11,8 +11,12 @@
 //     that `play LEVEL --seed S --swaps-from FILE` replays; with --tries N it
 //     tries seeds S to S+N-1 and keeps the first one won.
 //
-// Every run is a child process, so no state of one run reaches the next, and
-// the same command prints the same lines.
+// Every run plays in this process on one headless engine: it opens the level
+// afresh (a new play screen, a progress store of its own in memory, the game
+// re-seeded) and leaves the director's scenes, timers and actions behind, so
+// that no state of one run reaches the next; only what was read from files
+// (pictures, layouts) stays. The same command prints the same lines, in any
+// order of levels. The solver's trials are forked copies of the running game.
 
 #include <array>
 #include <optional>
@@ -27,8 +31,8 @@ int runBotCommand(int argc, char** argv);
 
 // The per-level entry points of the two commands, for callers that rate or
 // solve many levels (the catalogue): the JSON line the command prints for
-// `level` (no newline), each run in a child process; nullopt when a run died
-// or the level does not open. `rate` plays runs with seeds seed..seed+runs-1;
+// `level` (no newline), each run in this process; nullopt when the level does
+// not open. `rate` plays runs with seeds seed..seed+runs-1;
 // `solve` tries seeds seed..seed+tries-1 and gives the first one won (or the
 // last one, not won).
 std::optional<std::string> rateLine(int level, int runs, long long seed);
@@ -56,6 +60,6 @@ struct ProofEnd {
     int stars = 0;
 };
 
-// Opens `level` with `seed` in a child process (a fresh progress store, no
-// state shared with the caller) and plays `swaps`; nullopt when the child died.
+// Opens `level` with `seed` (as a run of the bots does) and plays `swaps`;
+// nullopt when the level does not open.
 std::optional<ProofEnd> replayProof(int level, long long seed, const std::vector<std::array<int, 3>>& swaps);

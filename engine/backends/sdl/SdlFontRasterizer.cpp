@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -68,7 +69,10 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 struct SdlFontRasterizer::OpenFont {
     TTF_Font* font = nullptr;
-    int size = 0;  // pixels, the size the face is set to now
+    int size = 0;  // pixels
+    // Sizes measured before, by text: a HUD remeasures the same few
+    // numbers all the time, and shaping a line is most of a label's update.
+    std::unordered_map<std::string, Size> measured;
     ~OpenFont() {
         if (font) TTF_CloseFont(font);
     }
@@ -107,17 +111,10 @@ SdlFontRasterizer::OpenFont* SdlFontRasterizer::fontFor(const std::string& fontN
     const std::string file = resolveFontFile(fontName);
     if (file.empty()) return nullptr;
     const int size = std::clamp(int(std::lround(pixelSize)), 1, 1000);
-    if (auto it = m_fonts.find(file); it != m_fonts.end()) {
-        OpenFont* f = it->second.get();
-        if (f->size == size) return f;
-        if (TTF_SetFontSize(f->font, size) != 0) {
-            log::errorOnce("fontsize:" + file, "cannot set font " + file + " to " + std::to_string(size) +
-                                                   " pixels: " + TTF_GetError());
-            return nullptr;
-        }
-        f->size = size;
-        return f;
-    }
+    // A face per size: setting one face to another size drops its glyph cache,
+    // and labels of two sizes side by side would reload every glyph each time.
+    const std::string key = file + '@' + std::to_string(size);
+    if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second.get();
     auto open = std::make_unique<OpenFont>();
     open->font = TTF_OpenFont(file.c_str(), size);
     if (!open->font) {
@@ -125,20 +122,29 @@ SdlFontRasterizer::OpenFont* SdlFontRasterizer::fontFor(const std::string& fontN
         return nullptr;
     }
     open->size = size;
-    return m_fonts.emplace(file, std::move(open)).first->second.get();
+    return m_fonts.emplace(key, std::move(open)).first->second.get();
 }
 
 Size SdlFontRasterizer::measureText(const std::string& text, const std::string& fontName, float pixelSize) {
     OpenFont* f = fontFor(fontName, pixelSize);
     if (!f) return Size::ZERO;
+    constexpr std::size_t kMeasuredKept = 4096;
+    if (auto it = f->measured.find(text); it != f->measured.end()) return it->second;
+    if (f->measured.size() >= kMeasuredKept) f->measured.clear();
+    const Size size = measureLines(*f, text);
+    f->measured.emplace(text, size);
+    return size;
+}
+
+Size SdlFontRasterizer::measureLines(OpenFont& font, const std::string& text) {
     const auto lines = splitLines(text);
     int widest = 0;
     for (const auto& line : lines) {
         int w = 0, h = 0;
-        if (!line.empty() && TTF_SizeUTF8(f->font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+        if (!line.empty() && TTF_SizeUTF8(font.font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
     }
-    const int lineSkip = TTF_FontLineSkip(f->font);
-    const int height = TTF_FontHeight(f->font) + lineSkip * int(lines.size() - 1);
+    const int lineSkip = TTF_FontLineSkip(font.font);
+    const int height = TTF_FontHeight(font.font) + lineSkip * int(lines.size() - 1);
     return Size(float(widest), float(height));
 }
 

@@ -31,12 +31,13 @@ public:
 private:
     struct OpenFont;
     OpenFont* fontFor(const std::string& fontName, float pixelSize);
+    static Size measureLines(OpenFont& font, const std::string& text);
 
     bool m_ttfReady = false;
     std::map<std::string, std::string> m_resolved;  // name -> file
     // One open face per file, switched to the size asked for: every size of its
     // own would keep a copy of the font's tables and shaping data each.
-    std::map<std::string, std::unique_ptr<OpenFont>> m_fonts;
+    std::map<std::string, std::unique_ptr<OpenFont>> m_fonts;  // by file and pixel size
 };
 
 }  // namespace engine
