@@ -205,7 +205,7 @@ void appendSettings(std::string& page, const std::vector<LevelRecord>& records) 
     if (first) {
         page += ", " + std::to_string(first->runs) + " runs each of the human-like bot (seeds " + std::to_string(first->seed) +
                 " to " + std::to_string(first->seed + first->runs - 1) + ")";
-        if (solverAsked) page += ", and the solver once each (seed " + std::to_string(first->seed) + ")";
+        if (solverAsked) page += ", and the solver on each (from seed " + std::to_string(first->seed) + ")";
     }
     page += ".\n\n";
 }

@@ -54,6 +54,7 @@ struct CatalogueOptions {
     int jobs = 0;  // 0: every core this process may use
     std::optional<Shard> shard;
     bool solve = false;
+    int tries = 1;  // seeds the solver tries per level
     std::string levelsDir;
     std::string out;
     std::vector<std::string> shardDirs;  // merge
@@ -123,6 +124,10 @@ std::optional<CatalogueOptions> parseCatalogueArguments(int argc, char** argv, s
             }
         } else if (arg == "--solve") {
             options.solve = true;
+        } else if (arg == "--tries") {
+            auto n = count("a count from 1 to 1000", 1, 1000);
+            if (!n) return std::nullopt;
+            options.tries = int(*n);
         } else if (arg == "--levels") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -137,6 +142,10 @@ std::optional<CatalogueOptions> parseCatalogueArguments(int argc, char** argv, s
     }
     if (options.merge && options.shardDirs.empty()) {
         error = "catalogue merge needs the folders of the shards";
+        return std::nullopt;
+    }
+    if (options.tries > 1 && !options.solve) {
+        error = "--tries is the solver's: it needs --solve";
         return std::nullopt;
     }
     if (!options.merge && options.runs == 0) {
@@ -242,7 +251,7 @@ std::string playLevelInChild(int level, const CatalogueOptions& options) {
     if (!rate) return "Ea run of the human-like bot did not finish\n";
     std::string message = "R" + *rate + "\n";
     if (options.solve) {
-        auto solve = solveLine(level, options.seed);
+        auto solve = solveLine(level, options.seed, options.tries);
         if (!solve) return "Ethe solver did not finish\n";
         message += "S" + *solve + "\n";
     }
@@ -400,6 +409,7 @@ struct ShardManifest {
     int runs = 0;
     long long seed = 0;
     bool solve = false;
+    int tries = 1;
     std::string catalogue;
     std::vector<int> levels;
 };
@@ -412,6 +422,7 @@ std::string manifestJson(const ShardManifest& manifest) {
         .field("runs", manifest.runs)
         .number("seed", double(manifest.seed))
         .field("solve", manifest.solve)
+        .field("tries", manifest.tries)
         .field("catalogue", manifest.catalogue)
         .beginArray("levels");
     for (int level : manifest.levels) json.number(nullptr, level);
@@ -473,7 +484,8 @@ int runCatalogue(const CatalogueOptions& options) {
 
     bool written = false;
     if (options.shard) {
-        const ShardManifest manifest{shard, options.runs, options.seed, options.solve, fingerprint(planText.value_or("")), mine};
+        const ShardManifest manifest{shard,         options.runs, options.seed, options.solve,
+                                     options.tries, fingerprint(planText.value_or("")), mine};
         written = writeShard(options.out, manifest, levelLines, proofLines, error);
     } else {
         written = writeReport(options.out, levelLines, proofLines, options.solve, error);
@@ -511,7 +523,7 @@ std::optional<ShardManifest> readManifest(const std::string& folder, std::string
     rapidjson::Document d;
     d.Parse(text->c_str());
     auto integer = [&](const char* key) { return d.IsObject() && d.HasMember(key) && d[key].IsInt64(); };
-    if (!integer("shard") || !integer("of") || !integer("runs") || !integer("seed") || !d.HasMember("solve") ||
+    if (!integer("shard") || !integer("of") || !integer("runs") || !integer("seed") || !integer("tries") || !d.HasMember("solve") ||
         !d["solve"].IsBool() || !d.HasMember("catalogue") || !d["catalogue"].IsString() || !d.HasMember("levels") ||
         !d["levels"].IsArray() || d["shard"].GetInt64() < 1 || d["shard"].GetInt64() > d["of"].GetInt64() ||
         d["of"].GetInt64() > 100000) {
@@ -523,6 +535,7 @@ std::optional<ShardManifest> readManifest(const std::string& folder, std::string
     manifest.runs = int(d["runs"].GetInt64());
     manifest.seed = d["seed"].GetInt64();
     manifest.solve = d["solve"].GetBool();
+    manifest.tries = int(d["tries"].GetInt64());
     manifest.catalogue = d["catalogue"].GetString();
     for (const rapidjson::Value& level : d["levels"].GetArray()) {
         if (!level.IsInt()) {
@@ -540,6 +553,7 @@ std::string runDifference(const ShardManifest& a, const ShardManifest& b) {
     if (a.runs != b.runs) return "--runs " + std::to_string(b.runs) + ", not " + std::to_string(a.runs);
     if (a.seed != b.seed) return "--seed " + std::to_string(b.seed) + ", not " + std::to_string(a.seed);
     if (a.solve != b.solve) return b.solve ? "with --solve, the others without" : "without --solve, the others with";
+    if (a.tries != b.tries) return "--tries " + std::to_string(b.tries) + ", not " + std::to_string(a.tries);
     if (a.catalogue != b.catalogue) return "made from another catalogue or plan";
     return "";
 }

@@ -1,9 +1,9 @@
 #pragma once
 // sugarlane-lab catalogue: the bots over a whole catalogue, and its report.
 //
-//   catalogue --runs N [--seed S] [--jobs J] [--shard K/M] [--solve] [--levels DIR] --out DIR
+//   catalogue --runs N [--seed S] [--jobs J] [--shard K/M] [--solve [--tries T]] [--levels DIR] --out DIR
 //     rates every level (N runs of the human-like bot, seeds S..S+N-1) and,
-//     with --solve, solves it (seed S); J levels at a time, each in a process
+//     with --solve, solves it (seeds S..S+T-1 until one is won); J levels at a time, each in a process
 //     of its own (default: every core this process may use). Writes
 //     DIR/levels.jsonl, DIR/proofs.jsonl (with --solve), DIR/summary.md and
 //     the pictures. With --shard K/M only the K-th of M slices is played and

@@ -7,51 +7,17 @@
 #include <rapidjson/document.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
+
+#include "LabRunSupport.h"
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::vector<std::string> out;
-    std::vector<std::string> err;
-};
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
-std::string slurp(FILE* file) {
-    std::string text;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
-    return text;
-}
+using RunResult = LabRun;
 
 RunResult runLab(const std::string& arguments) {
-    // Tests run side by side: each keeps its own stderr file.
-    const std::string errFile = std::string(SUGARLANE_BINARY_DIR) + "/lab-bots-" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".stderr";
-    const std::string command = std::string(SUGARLANE_BINARY_DIR) + "/tools/lab/sugarlane-lab " + arguments + " --levels " +
-                                SUGARLANE_TEST_DATA + "/game/fixtures/bots 2>" + errFile;
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    result.out = linesOf(slurp(pipe));
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    if (FILE* err = std::fopen(errFile.c_str(), "r")) {
-        result.err = linesOf(slurp(err));
-        std::fclose(err);
-    }
-    return result;
+    return runLabProgram(arguments + " --levels " + SUGARLANE_TEST_DATA + "/game/fixtures/bots");
 }
 
 rapidjson::Document parse(const std::string& line) {

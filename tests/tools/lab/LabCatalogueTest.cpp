@@ -189,6 +189,8 @@ TEST(LabCatalogueArgumentsTest, BadArgumentsExitTwoWithOneLine) {
         "catalogue --runs 3 --shard 0/2" + out + fixture,
         "catalogue --runs 3 --shard 2" + out + fixture,  // not K/M
         "catalogue --runs 3 --seed" + out + fixture,     // a value missing
+        "catalogue --runs 3 --tries 2" + out + fixture,  // tries are the solver's
+        "catalogue --runs 3 --solve --tries 0" + out + fixture,
         "catalogue 5 --runs 3" + out + fixture,          // it takes no level
         "catalogue --runs 3 --bad" + out + fixture,
         "catalogue --runs 3 --levels /nonexistent" + out,
