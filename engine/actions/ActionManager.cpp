@@ -152,6 +152,7 @@ void ActionManager::update(float dt) {
     for (std::size_t i = 0; i < m_elements.size(); ++i) {
         Element* element = m_elements[i];
         if (element->paused || element->dead) continue;
+        const detail::AmbientScope ambient(element->target->isAmbient());
         for (std::size_t j = 0; j < element->actions.size(); ++j) {
             Action* action = element->actions[j];
             if (!action || action->addedSerial == m_serial) continue;

@@ -91,6 +91,11 @@ void Director::reset() {
     m_clearColor = Color4B(0, 0, 0, 255);
     m_eventDispatcher->setEnabled(true);
     detail::g_frameDirty = true;
+    detail::g_ambientDirty = false;
+    detail::g_steppingAmbient = false;
+    m_onlyAmbientChanged = false;
+    m_drawListOnDemand = false;
+    m_drawListStale = false;
 }
 
 // ---- scenes -----------------------------------------------------------------
@@ -278,17 +283,29 @@ void Director::mainLoop() {
     if (m_nextScene) applyNextScene();
     ++m_totalFrames;
 
-    m_frameChanged = detail::g_frameDirty;
+    m_frameChanged = detail::g_frameDirty || detail::g_ambientDirty;
+    m_onlyAmbientChanged = !detail::g_frameDirty && detail::g_ambientDirty;
     detail::g_frameDirty = false;
+    detail::g_ambientDirty = false;
     if (m_renderer->rasterises()) {
-        if (m_frameChanged || m_drawList.commands().empty()) buildDrawList();
+        if (m_frameChanged || m_drawList.commands().empty()) {
+            if (m_drawListOnDemand) m_drawListStale = true;
+            else buildDrawList();
+        }
     } else if (!m_drawList.commands().empty()) {
         m_drawList.clear();
     }
     AutoreleasePool::current().clear();
 }
 
-void Director::buildDrawList() { m_drawListBuilder->build(m_runningScene.get(), m_designToPixels, m_drawList); }
+void Director::buildDrawList() {
+    m_drawListBuilder->build(m_runningScene.get(), m_designToPixels, m_drawList);
+    m_drawListStale = false;
+}
+
+void Director::ensureDrawList() {
+    if (m_drawListStale || m_drawList.commands().empty()) buildDrawList();
+}
 
 bool Director::isIdle() const {
     return !m_nextScene && !m_actionManager->hasBusyActions() && m_scheduler->isIdle();

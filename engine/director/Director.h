@@ -106,6 +106,9 @@ public:
     // Whether the last mainLoop() changed anything on screen (an action moved
     // something, a node property changed, the scene or frame size changed).
     bool needsRedraw() const { return m_frameChanged; }
+    // The last mainLoop() changed only ambient motion (Node::setAmbient): a
+    // window may wait a frame before it shows it.
+    bool onlyAmbientChanged() const { return m_onlyAmbientChanged; }
     // True when nothing is scheduled, acting or queued (actions standing by,
     // such as a timeline resting on a frame, do not count): the host may wait
     // for input instead of stepping frames.
@@ -114,6 +117,11 @@ public:
     const DrawList& getDrawList() const { return m_drawList; }
     // Builds the draw list now (also done by mainLoop when rasterising).
     void buildDrawList();
+    // A window builds the draw list only for the frames it shows: mainLoop()
+    // then only notes that the list is out of date, and ensureDrawList()
+    // builds it when it is (or when it is empty).
+    void setDrawListOnDemand(bool onDemand) { m_drawListOnDemand = onDemand; }
+    void ensureDrawList();
     void setClearColor(Color4B color) { m_clearColor = color; }
     Color4B getClearColor() const { return m_clearColor; }
 
@@ -175,7 +183,10 @@ private:
     bool m_animating = true;
     uint64_t m_totalFrames = 0;
     bool m_frameChanged = true;
+    bool m_onlyAmbientChanged = false;
     DrawList m_drawList;
+    bool m_drawListOnDemand = false;
+    bool m_drawListStale = false;
     Color4B m_clearColor{0, 0, 0, 255};
 };
 

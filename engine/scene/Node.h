@@ -34,7 +34,22 @@ namespace detail {
 // Set by every change that can alter a frame; the director reads and clears it
 // once per frame so the host can skip presenting an unchanged frame.
 inline bool g_frameDirty = true;
-inline void markFrameDirty() { g_frameDirty = true; }
+// Changes made while an ambient node's actions or update run (see
+// Node::setAmbient) are marked here instead.
+inline bool g_ambientDirty = false;
+inline bool g_steppingAmbient = false;
+inline void markFrameDirty() { (g_steppingAmbient ? g_ambientDirty : g_frameDirty) = true; }
+// While it lives, the frame changes made count as ambient when `ambient` is set.
+class AmbientScope {
+public:
+    explicit AmbientScope(bool ambient) : m_saved(g_steppingAmbient) { g_steppingAmbient = ambient; }
+    ~AmbientScope() { g_steppingAmbient = m_saved; }
+    AmbientScope(const AmbientScope&) = delete;
+    AmbientScope& operator=(const AmbientScope&) = delete;
+
+private:
+    bool m_saved;
+};
 }  // namespace detail
 
 // What a node needs to draw itself: node space → frame pixels (y down) and the
@@ -112,6 +127,13 @@ public:
     // ---- colour and visibility -------------------------------------------
     virtual void setVisible(bool visible);
     bool isVisible() const { return m_visible; }
+    // Ambient motion (a pulse, a sparkle, a figure's idle) is decoration: what
+    // this node's own actions, update and scheduled callbacks change may be
+    // shown a frame late,
+    // so a window in which nothing else moves can draw it at a lower rate.
+    // Changes made to the node from elsewhere are never ambient.
+    void setAmbient(bool ambient) { m_ambient = ambient; }
+    bool isAmbient() const { return m_ambient; }
     virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return m_opacity; }
     // Own opacity times the parents' (while cascading is on).
@@ -274,6 +296,7 @@ private:
     mutable float m_sin = 0.f;
 
     bool m_visible = true;
+    bool m_ambient = false;
     uint8_t m_opacity = 255;
     Color3B m_color = Color3B::WHITE;
     bool m_cascadeOpacity = true;

@@ -225,6 +225,7 @@ void Scheduler::update(float rawDt) {
         if (u->removed || u->paused || u->addedSerial == m_serial) continue;
         if (u->node) {
             Ptr<Node> keep(u->node);  // update() may remove the node
+            const detail::AmbientScope ambient(u->node->isAmbient());
             u->node->update(dt);
         } else if (u->callback) {
             u->callback(dt);
@@ -268,6 +269,7 @@ void Scheduler::fire(Timer& t, float dt) {
         m_needsCompact = true;
     }
     Ptr<Node> keep(t.node);
+    const detail::AmbientScope ambient(t.node && t.node->isAmbient());
     if (t.callback) t.callback(dt);
 }
 

@@ -137,6 +137,7 @@ bool SkeletonAnimation::addAnimation(int track, const std::string& name, bool lo
     if (!t.current) {
         e.time = -double(std::max(0.f, delay));
         t.current = e;
+        m_poseCurrent = false;
         return true;
     }
     const Entry& last = t.queue.empty() ? *t.current : t.queue.back();
@@ -182,6 +183,7 @@ Bone* SkeletonAnimation::findBone(const std::string& name) {
 bool SkeletonAnimation::setSkin(const std::string& name) {
     if (m_pose.setSkin(name)) {
         m_restingPoseApplied = false;
+        m_poseCurrent = false;
         detail::markFrameDirty();
         return true;
     }
@@ -228,8 +230,15 @@ bool SkeletonAnimation::allTracksAtRest() const {
     return true;
 }
 
+bool SkeletonAnimation::hasPendingChange() const {
+    for (const auto& [index, track] : m_tracks)
+        if (!track.queue.empty() || !track.missing.empty()) return true;
+    return false;
+}
+
 void SkeletonAnimation::applyTracks() {
     m_restingPoseApplied = false;
+    m_poseCurrent = true;
     m_pose.setToSetupPose();
     for (const auto& [index, track] : m_tracks) {
         if (!track.current) continue;
@@ -244,6 +253,9 @@ void SkeletonAnimation::applyTracks() {
 void SkeletonAnimation::update(float dt) {
     if (!(dt > 0.f)) dt = 0.f;
     dt *= m_timeScale;
+    // Held still (time scale 0): the pose shown is the one applied last, so
+    // a figure that rests between its moves redraws nothing.
+    if (dt == 0.f && m_poseCurrent && !hasPendingChange()) return;
     std::vector<std::pair<int, std::string>> done;
     for (auto& [index, track] : m_tracks) advanceTrack(index, track, dt, done);
     // A skeleton that has finished playing keeps its last pose; re-applying

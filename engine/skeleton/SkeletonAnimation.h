@@ -52,6 +52,7 @@ public:
     std::string getCurrentAnimationName(int track = 0) const;
     bool hasAnimation(const std::string& name) const { return m_data->findAnimation(name) >= 0; }
 
+    // 0 holds the figure still: it keeps its pose and redraws nothing.
     void setTimeScale(float scale) { m_timeScale = scale < 0.f ? 0.f : scale; }
     float getTimeScale() const { return m_timeScale; }
 
@@ -100,6 +101,8 @@ private:
     void advanceTrack(int index, Track& track, float dt, std::vector<std::pair<int, std::string>>& done);
     void applyTracks();
     bool allTracksAtRest() const;
+    // A queued animation or an unknown name still to report.
+    bool hasPendingChange() const;
     void missingAnimation(int track, const std::string& name);
     const std::string& animationName(const Entry& e) const;
 
@@ -114,6 +117,8 @@ private:
     // Every track has finished a single run (or is empty) and the pose shown
     // is that final one: updates then change nothing and draw nothing new.
     bool m_restingPoseApplied = false;
+    // The pose shown is the tracks applied at their present times.
+    bool m_poseCurrent = false;
 };
 
 }  // namespace engine::spine

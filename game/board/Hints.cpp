@@ -108,15 +108,19 @@ void GameBoard::showMsgHint(int pos) {
     CandyBlock* p = getObject(KIND_CANDY, pos);
     if (!p || inList(m_hintSprites, p)) return;
     m_hintSprites.emplace_back(p);
+    // The pulse and its sparkle are decoration: a window may draw them at a lower rate.
     if (Node* image = p->getChildByName("image")) {
+        image->setAmbient(true);
         image->setAnchorPoint(Vec2(0.5f, 0.5f));
         image->setPosition(64.f, 64.f);
         image->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.6f, 0.8f), ScaleTo::create(0.7f, 1.2f))));
     }
     Node* flake = Node::create();
     flake->setPosition(64.f, 64.f);
-    if (ParticleSystemQuad* sparkle = ParticleSystemQuad::create(getResPath("pic/particle/Tail_particle.plist")))
+    if (ParticleSystemQuad* sparkle = ParticleSystemQuad::create(getResPath("pic/particle/Tail_particle.plist"))) {
+        sparkle->setAmbient(true);
         flake->addChild(sparkle);
+    }
     p->addChild(flake, zorder::PIECE_RAISED, "hintFlake");
 }
 
@@ -128,6 +132,7 @@ void GameBoard::stopHint() {
             image->setAnchorPoint(Vec2(0.5f, 0.f));
             image->setPosition(64.f, (board::CELL_SIZE - image->getContentSize().height) / 2);
             image->stopAllActions();
+            image->setAmbient(false);
             image->setScale(1.f);
         }
         p->removeChildByName("hintFlake", true);

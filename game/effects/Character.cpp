@@ -22,6 +22,11 @@ constexpr const char* kSkeletonName = "CharacterAnim";
 // starts meanwhile cancels it, so it never cuts the new jump short.
 constexpr int kBackToIdleTag = 0x43484152;
 constexpr float kBackToIdleDelay = 0.1f;
+// Between two passes of her idle a figure stands still this long: a window
+// in which nothing moves redraws nothing, and a figure that sways all the
+// time only draws the eye away from the board.
+constexpr float kIdleRestSeconds = 6.f;
+constexpr const char* kRestKey = "idleRest";
 
 }  // namespace
 
@@ -39,6 +44,8 @@ void Character::setInitInfo(CHARACTER_TYPE type) {
     if (m_characterType == CHARACTER_GIRL) figure->setAnimation(0, subchName1[1], false);
     else figure->setAnimation(0, subchName2[0], true);
     figure->setName(kSkeletonName);
+    // Her moves are decoration: a window in which nothing else moves may draw them at a lower rate.
+    figure->setAmbient(true);
     // The listener is held by the figure, a child of this character: it
     // never outlives the character it calls.
     figure->setCompleteListener([this](int track, const std::string& name) { onAnimationComplete(track, name.c_str()); });
@@ -49,7 +56,27 @@ void Character::setInitInfo(CHARACTER_TYPE type) {
     m_hasHandFire = figure->findBone("handfire") != nullptr;
 }
 
+bool Character::isIdlePass(int track, const char* name) const {
+    if (std::string(name) != "idle") return false;
+    // The witch's start is her idle on track 0; every later idle plays on track 1.
+    if (m_state == STATE_IDLE) return track == kStateTrack;
+    return m_state == STATE_CREATED && m_characterType == CHARACTER_WITCH && track == 0;
+}
+
+void Character::rest() {
+    SkeletonAnimation* figure = skeleton();
+    if (!figure) return;
+    figure->setTimeScale(0.f);
+    scheduleOnce([this](float) { wake(); }, kIdleRestSeconds, kRestKey);
+}
+
+void Character::wake() {
+    unschedule(kRestKey);
+    if (SkeletonAnimation* figure = skeleton()) figure->setTimeScale(1.f);
+}
+
 void Character::onAnimationComplete(int track, const char* name) {
+    if (isIdlePass(track, name)) rest();
     if (m_characterType == CHARACTER_GIRL) {
         SkeletonAnimation* figure = skeleton();
         if (!figure) return;
@@ -66,6 +93,7 @@ void Character::onAnimationComplete(int track, const char* name) {
 }
 
 void Character::enter(int state, const char* animation, bool loop) {
+    wake();
     m_state = state;
     ++m_entered[state];
     if (SkeletonAnimation* figure = skeleton()) figure->setAnimation(kStateTrack, animation, loop);
@@ -89,6 +117,11 @@ void Character::attack() {
 void Character::shock() {
     if (m_characterType == CHARACTER_GIRL) return;
     enter(STATE_HURT, subchName2[2], false);
+}
+
+bool Character::isResting() const {
+    const SkeletonAnimation* figure = skeleton();
+    return figure && figure->getTimeScale() == 0.f;
 }
 
 Vec2 Character::getHandFirePosition() {

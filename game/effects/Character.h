@@ -15,6 +15,10 @@
 // looping track-0 idle does not cut them short), so the hurt state that
 // makes the board skip her attack lasts the whole "hurt".
 //
+// Idle is her loop with a rest: after each pass of "idle" the figure holds
+// its pose for a few seconds, then plays the next pass; any other state
+// change ends the rest at once.
+//
 // Failure: a missing or malformed skeleton leaves the character without a
 // figure (logged by the skeleton loader); the state changes still count.
 
@@ -62,6 +66,8 @@ public:
 
     // The skeletal child, or null when the skeleton could not be loaded.
     engine::spine::SkeletonAnimation* skeleton() const;
+    // Whether the figure stands still between two passes of its idle.
+    bool isResting() const;
     // Times `state` (0..6) was entered since the character was made.
     int enteredCount(int state) const { return state >= 0 && state < 7 ? m_entered[state] : 0; }
 
@@ -74,6 +80,10 @@ public:
 private:
     void enter(int state, const char* animation, bool loop);
     void onAnimationComplete(int track, const char* name);
+    bool isIdlePass(int track, const char* name) const;
+    // Holds the figure still until the rest is over (or a state change).
+    void rest();
+    void wake();
 
     std::array<int, 7> m_entered{};
 };

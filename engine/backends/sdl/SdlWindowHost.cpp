@@ -50,6 +50,17 @@ constexpr double kMaxCatchUpSeconds = 0.25;
 // Longest sleep while the director is idle: ten wake-ups a second cost next
 // to nothing, and a function queued from another thread still runs soon.
 constexpr int kIdleWaitMillis = 100;
+// A screen that has not changed for this many frames is at rest: the loop
+// then wakes only every kRestWaitMillis (or on input) and steps the frames
+// owed in one go, up to the first one that changes the picture. That frame
+// shows at most one wait late; the game's clock simply lags the wall clock
+// by as much, so no animation skips a frame.
+constexpr uint64_t kRestAfterFrames = 12;
+constexpr int kRestWaitMillis = 100;
+// A frame that changes only ambient motion is shown once this many frames
+// have passed since the last one shown: a pulse or an idle figure alone is
+// drawn at 30 frames a second, anything else that moves at the full rate.
+constexpr uint64_t kAmbientFrames = 2;
 
 double secondsNow() {
     return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
@@ -136,6 +147,8 @@ bool SdlWindowHost::open() {
     director->setRenderer(m_renderer.get());
     director->setImageDecoder(m_decoder.get());
     director->setFontRasterizer(m_fonts.get());
+    // Frames that are not shown (ambient ones in between, a rest's) need no draw list.
+    director->setDrawListOnDemand(true);
     MessageBox::setPresenter([this](const std::string& title, const std::string& message) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), message.c_str(), m_window);
     });
@@ -381,6 +394,7 @@ bool SdlWindowHost::ensureTarget(int width, int height) {
 
 void SdlWindowHost::drawFrame() {
     Director* director = Director::getInstance();
+    director->ensureDrawList();
     const Size frame = director->getFrameSize();
     const DrawList& list = director->getDrawList();
     int outputWidth = 0, outputHeight = 0;
@@ -420,12 +434,19 @@ void SdlWindowHost::drawFrame() {
         std::fflush(stdout);
     }
     m_needsPresent = false;
+    m_ambientPending = false;
+    m_framesSinceShown = 0;
+}
+
+bool SdlWindowHost::atRest() const {
+    return m_quietFrames >= kRestAfterFrames && !m_needsPresent && !m_ambientPending;
 }
 
 int SdlWindowHost::waitMillis(double accumulator, double interval) const {
     Director* director = Director::getInstance();
     if (m_needsPresent) return 0;
     if (!director->isAnimationRunning() || (director->isIdle() && !m_inputThisTurn)) return kIdleWaitMillis;
+    if (atRest() && !m_inputThisTurn) return kRestWaitMillis;
     const double left = interval - accumulator;
     return std::max(0, int(std::ceil(left * 1000.0)));
 }
@@ -450,17 +471,31 @@ int SdlWindowHost::run(Application& app) {
             handleEvent(event, app);
             while (SDL_PollEvent(&event)) handleEvent(event, app);
         }
+        // Input may start something a few frames on: keep the frame pace.
+        if (m_inputThisTurn) m_quietFrames = 0;
         const double now = secondsNow();
         accumulator = std::min(accumulator + (now - last), kMaxCatchUpSeconds);
         last = now;
         // Frames owed to the wall clock are stepped even after an idle wait, so
         // the frame count keeps pace with real time; an idle frame costs little.
+        const bool resting = atRest();
         while (accumulator >= interval && director->isAnimationRunning()) {
             accumulator -= interval;
             director->mainLoop();
             ++m_framesStepped;
             m_inputThisTurn = false;
-            if (director->needsRedraw()) m_needsPresent = true;
+            ++m_framesSinceShown;
+            if (director->needsRedraw()) {
+                if (director->onlyAmbientChanged()) m_ambientPending = true;
+                else m_needsPresent = true;
+                m_quietFrames = 0;
+                // The rest is over: this frame shows now, the game's clock
+                // falls behind by the frames still owed instead of running them unseen.
+                if (resting) accumulator = 0.0;
+            } else {
+                ++m_quietFrames;
+            }
+            if (m_ambientPending && m_framesSinceShown >= kAmbientFrames) m_needsPresent = true;
             if (m_options.maxFrames != 0 && m_framesStepped >= m_options.maxFrames) break;
         }
         // A replayed run in the background still gets its recorded return to the foreground.

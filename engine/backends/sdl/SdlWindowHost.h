@@ -9,7 +9,11 @@
 // for the next event or the next frame (SDL_WaitEventTimeout); when the
 // Director is idle (nothing scheduled or acting) it sleeps up to 0.1 s at a
 // time and then steps the frames owed; a frame in which nothing changed is
-// neither drawn nor presented again.
+// neither drawn nor presented again. A screen at rest (nothing changed for a
+// fifth of a second) is stepped the same way ten times a second, up to the
+// first frame that changes, which is shown at once; input ends the rest.
+// Frames that change only ambient motion (Node::setAmbient) are shown every
+// other frame.
 //
 // Drawing: each presented frame redraws only the rectangles that changed
 // since the frame kept on the GPU side (FrameDamage). Without a GPU the cost of
@@ -101,6 +105,8 @@ private:
     // F11: desktop fullscreen on and off (the size change is reported as any other).
     void toggleFullscreen();
     int waitMillis(double accumulator, double interval) const;
+    // Nothing has changed on screen for a while (see kRestAfterFrames).
+    bool atRest() const;
 
     WindowOptions m_options;
     SDL_Window* m_window = nullptr;
@@ -126,6 +132,9 @@ private:
     bool m_inputThisTurn = false;
     bool m_mouseDown = false;
     bool m_minimised = false;
+    uint64_t m_quietFrames = 0;  // frames stepped in a row that changed nothing
+    uint64_t m_framesSinceShown = 0;
+    bool m_ambientPending = false;  // an ambient change waits to be shown
     uint64_t m_framesStepped = 0;
     uint64_t m_framesPresented = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Layer.h"
@@ -67,6 +68,46 @@ TEST(SdlWindowHostTest, UnchangedFramesAreNotPresentedAgain) {
     const WindowRun moving = runWindow(20, [](Node* node, float) { node->setPositionX(node->getPositionX() + 1.f); });
     EXPECT_EQ(moving.stepped, 20u);
     EXPECT_GE(moving.presented, 19u) << "a frame that changed was not drawn";
+}
+
+// Ambient motion alone is shown every other frame, and its last change is
+// shown even when nothing follows it; any other change is shown at once.
+TEST(SdlWindowHostTest, AmbientMotionAloneIsShownAtHalfRate) {
+    const auto ambient = [](Node* node, float) {
+        node->setAmbient(true);
+        node->setPositionX(node->getPositionX() + 1.f);
+    };
+    const uint64_t opening = runWindow(20, [](Node*, float) {}).presented;
+    const WindowRun pulse = runWindow(40, ambient);
+    EXPECT_EQ(pulse.stepped, 40u);
+    EXPECT_GE(pulse.presented, 18u);
+    EXPECT_LE(pulse.presented, 22u);
+
+    int frame = 0;
+    const WindowRun once = runWindow(20, [&](Node* node, float dt) {
+        if (++frame == 5) ambient(node, dt);
+    });
+    EXPECT_EQ(once.presented, opening + 1) << "the one ambient change is shown";
+
+    frame = 0;
+    const WindowRun both = runWindow(20, [&](Node* node, float dt) {
+        // The scene's own action is no ambient motion.
+        if (++frame == 1) node->getParent()->runAction(MoveBy::create(10.f, Vec2(100.f, 0.f)));
+        ambient(node, dt);
+    });
+    EXPECT_GE(both.presented, 18u) << "a change that is not ambient waits for nothing";
+}
+
+// A screen at rest wakes only now and then, but the first frame that changes
+// after the rest is still shown.
+TEST(SdlWindowHostTest, AChangeAfterARestIsShown) {
+    const uint64_t opening = runWindow(90, [](Node*, float) {}).presented;
+    int frame = 0;
+    const WindowRun run = runWindow(90, [&](Node* node, float) {
+        if (++frame == 60) node->setPositionX(node->getPositionX() + 1.f);
+    });
+    EXPECT_EQ(run.stepped, 90u);
+    EXPECT_EQ(run.presented, opening + 1) << "the frame that changed after the rest";
 }
 
 TEST(SdlWindowHostTest, FramesCarryWholeIntervals) {

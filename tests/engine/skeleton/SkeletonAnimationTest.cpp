@@ -66,6 +66,19 @@ TEST_F(SkeletonAnimationTest, AFinishedSkeletonNoLongerAsksForRedraws) {
     EXPECT_TRUE(director->needsRedraw());
     frames(120);
     EXPECT_TRUE(director->needsRedraw()) << "a loop never rests";
+    const float armMidLoop = m_anim->getPose().findBone("arm")->x;
+    m_anim->setTimeScale(0.f);
+    frames(2);
+    EXPECT_FALSE(director->needsRedraw()) << "a loop held still changes nothing";
+    EXPECT_EQ(m_anim->getPose().findBone("arm")->x, armMidLoop) << "it keeps the pose it had";
+    m_anim->setAnimation(1, "fire", false);
+    frames(1);
+    EXPECT_TRUE(director->needsRedraw()) << "a new animation shows even while held";
+    frames(1);
+    EXPECT_FALSE(director->needsRedraw());
+    m_anim->setTimeScale(1.f);
+    frames(1);
+    EXPECT_TRUE(director->needsRedraw()) << "it plays on";
 }
 
 TEST_F(SkeletonAnimationTest, QueuedAnimationStartsWhenThePreviousCompletes) {

@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kFramesPerSecond = 60;
 
-// The play screen of the first shipped level with the hint pulsing and the
-// character idling, drawn into a kept frame as the window draws it: a few
+// The play screen of a shipped level without a guided move with the hint
+// pulsing, drawn into a kept frame as the window draws it: a few
 // frames later only a small part of the window is redrawn, and the kept
 // picture is the one a full redraw of the same frame makes.
 TEST(PlayScreenDamage, APulsingHintRedrawsASmallPartAndMatchesAFullRedraw) {
@@ -25,7 +25,7 @@ TEST(PlayScreenDamage, APulsingHintRedrawsASmallPartAndMatchesAFullRedraw) {
     {
         engine::HeadlessHost host;
         GameApp::LaunchOptions launch;
-        launch.level = 1;
+        launch.level = 7;
         GameApp app(launch);
         ASSERT_TRUE(host.launch(app));
         ASSERT_NE(host.renderer(), nullptr);

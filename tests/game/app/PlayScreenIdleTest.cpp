@@ -6,7 +6,6 @@
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/skeleton/SkeletonAnimation.h"
 #include "game/app/GameApp.h"
 #include "game/effects/Character.h"
 #include "game/play/GameLayer.h"
@@ -18,12 +17,12 @@ constexpr int kFramesPerSecond = 60;
 // The play screen of a shipped level without a guided move (level 7; the
 // tutorial's hand glides for ever) as the desktop program opens it,
 // with a draw list built on every changed frame (as in a window), and the
-// player doing nothing. Between the end of the opening and the hint that comes
-// after five idle seconds nothing moves, so no frame may need redrawing: a
-// blink on a hidden highlight or a setter rewriting the same value every tick
-// would keep the window presenting for nothing. The hint itself pulses, which
-// is motion, so the screen redraws again once it shows. So is the character's
-// idle loop beside the board: it is hidden for the still part and then shown.
+// player doing nothing. Once the opening and the character's first pass of
+// her idle are over, nothing moves until the hint comes after five idle
+// seconds, so no frame may need redrawing: a blink on a hidden highlight or a
+// setter rewriting the same value every tick would keep the window
+// presenting for nothing. The hint itself pulses, which is motion, so the
+// screen redraws again once it shows.
 TEST(PlayScreenIdle, UnguidedLevelStandsStillUntilTheHintShows) {
     engine::Director::resetForTests();
     engine::FileUtils::getInstance().setDefaultSearchPaths(SUGARLANE_GENERATED_ASSETS,
@@ -47,13 +46,13 @@ TEST(PlayScreenIdle, UnguidedLevelStandsStillUntilTheHintShows) {
         EXPECT_GT(redrawnFrames(kFramesPerSecond), 0) << "the opening draws";
         GameLayer* screen = GameLayer::getInstance();
         ASSERT_TRUE(screen && screen->character && screen->character->skeleton());
-        engine::Node* figure = screen->character->skeleton();
-        figure->setVisible(false);
-        host.step();  // the frame that hides it
-        EXPECT_EQ(redrawnFrames(4 * kFramesPerSecond - 11), 0) << "frames redrawn with nothing moving";
-        figure->setVisible(true);
-        EXPECT_EQ(redrawnFrames(5), 5) << "the character's idle loop moves";
-        host.step(2 * kFramesPerSecond - 5);
+        EXPECT_GT(redrawnFrames(kFramesPerSecond / 2), 0) << "the character plays her idle";
+        while (!screen->character->isResting() && host.frame() < uint64_t(3 * kFramesPerSecond)) host.step();
+        ASSERT_TRUE(screen->character->isResting()) << "her first pass is over by now";
+        host.step();  // the frame her pass ended in
+        const int still = 5 * kFramesPerSecond - int(host.frame());
+        EXPECT_EQ(redrawnFrames(still), 0) << "frames redrawn with nothing moving";
+        host.step(2 * kFramesPerSecond);
         EXPECT_EQ(redrawnFrames(kFramesPerSecond), kFramesPerSecond) << "the shown hint pulses";
     }
     engine::Director::resetForTests();

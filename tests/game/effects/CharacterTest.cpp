@@ -94,6 +94,54 @@ TEST_F(CharacterTest, TheGirlGoesBackToIdleAfterHerStartAndAfterEachJump) {
     EXPECT_EQ(trackOne(girl), "idle");
 }
 
+// Between two passes of her idle the figure holds still, so a window in
+// which nothing else moves draws nothing; a jump or an attack ends the rest.
+TEST_F(CharacterTest, EachFigureRestsBetweenPassesOfItsIdle) {
+    struct Case {
+        const char* what;
+        CHARACTER_TYPE type;
+        void (Character::*wake)();
+        int stateAfterWake;
+    };
+    const Case cases[] = {
+        {"the girl, woken by a jump", CHARACTER_GIRL, &Character::jump, Character::STATE_JUMPING},
+        {"the witch, woken by an attack", CHARACTER_WITCH, &Character::attack, Character::STATE_ATTACKING},
+    };
+    engine::Director* director = engine::Director::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Character* figure = make(c.type);
+        ASSERT_NE(figure->skeleton(), nullptr);
+        figure->idle();
+        const int pass = framesOf(figure, "idle");
+        frames(pass - 1);
+        EXPECT_FALSE(figure->isResting());
+        EXPECT_TRUE(director->needsRedraw()) << "she plays her idle";
+        frames(2);
+        EXPECT_TRUE(figure->isResting()) << "a pass is over";
+        const int rest = 6 * 60;
+        bool changed = false;
+        for (int i = 0; i < rest - 4; ++i) {
+            frames(1);
+            changed = changed || director->needsRedraw();
+        }
+        EXPECT_FALSE(changed) << "nothing moves while she rests";
+        frames(8);
+        EXPECT_FALSE(figure->isResting()) << "the next pass after the rest";
+        EXPECT_TRUE(director->needsRedraw());
+        EXPECT_EQ(figure->m_state, Character::STATE_IDLE);
+
+        frames(pass);
+        ASSERT_TRUE(figure->isResting());
+        (figure->*c.wake)();
+        EXPECT_FALSE(figure->isResting());
+        EXPECT_EQ(figure->m_state, c.stateAfterWake);
+        frames(1);
+        EXPECT_TRUE(director->needsRedraw());
+        figure->removeFromParent();
+    }
+}
+
 TEST_F(CharacterTest, AJumpIsNotCutShortByTheIdleLoopThatJustCompleted) {
     Character* girl = make(CHARACTER_GIRL);
     ASSERT_NE(girl->skeleton(), nullptr);
