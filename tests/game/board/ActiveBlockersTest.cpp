@@ -1,12 +1,7 @@
 // Blockers that act on their own after a move: choco makers, foam, the
 // witch, crows; pinatas, which shoot once the board is quiet.
 
-#include <array>
 #include <cstdlib>
-#include <fstream>
-#include <random>
-#include <regex>
-#include <sstream>
 
 #include "BoardTestSupport.h"
 #include "engine/backends/sdl/SdlImageDecoder.h"
@@ -444,52 +439,7 @@ TEST_F(ActiveBlockersTest, PinataShotArrival) {
 
 // Every level of the active fixture catalogue, played with random legal
 // swaps (seeded), comes to rest within 20 s of game time after each: the
-// blockers act once per move and every step lands inside its wait. Moves
-// and targets are raised so that no level ends early.
-TEST_F(ActiveBlockersTest, EveryActiveFixtureComesToRestAfterEachRandomMove) {
-    auto read = [](const char* file) {
-        std::ifstream in(std::string(SUGARLANE_TEST_DATA) + "/game/fixtures/active/" + file);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
-    const std::string levels = std::regex_replace(
-        std::regex_replace(read("ld.json"), std::regex(R"("move_count": \d+)"), R"("move_count": 999)"),
-        std::regex(R"("collect_data": "[^"]*")"), R"("collect_data": "BK1:99")");
-    const std::string boards = read("md.json");
-    const int count = int(std::count(levels.begin(), levels.end(), '{'));
-    ASSERT_GE(count, 7);
-    constexpr int kSwaps = 200;
-    for (int level = 1; level <= count; ++level) {
-        SCOPED_TRACE(testing::Message() << "level " << level);
-        freshBoard();
-        g_strLevelInfoString = levels;
-        g_strMapInfoString = boards;
-        m_scene = engine::Scene::create();
-        m_screen = GameLayer::create(level);
-        ASSERT_NE(m_screen, nullptr);
-        m_scene->addChild(m_screen);
-        engine::Director::getInstance()->runWithScene(m_scene);
-        std::mt19937 pick{unsigned(level)};
-        for (int swap = 0; swap < kSwaps && !m_screen->endDialogOpen; ++swap) {
-            ASSERT_GE(BoardDriver::runUntilSettled(20 * 60), 0) << "not at rest after swap " << swap;
-            GameBoard& b = board();
-            std::vector<std::array<int, 3>> legal;
-            for (int i = 0; i < 81; ++i)
-                for (int direction : {1, 4}) {
-                    if (!b.getObject(KIND_CANDY, board::posOfIndex(i))) continue;
-                    b.m_matchGroup.clear();
-                    if (b.canSwapCandy(board::posOfIndex(i), direction) >= 1) legal.push_back({i % 9, i / 9, direction});
-                }
-            b.m_matchGroup.clear();
-            if (legal.empty()) {
-                engine::Director::getInstance()->mainLoop();  // a shuffle is due
-                continue;
-            }
-            const auto& [column, row, direction] = legal[pick() % legal.size()];
-            BoardDriver::swap(b, column, row, direction);
-        }
-    }
-}
+// blockers act once per move and every step lands inside its wait.
+TEST_F(ActiveBlockersTest, EveryActiveFixtureComesToRestAfterEachRandomMove) { playCatalogueWithRandomMoves("active", 7, 200); }
 
 }  // namespace

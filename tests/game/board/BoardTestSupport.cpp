@@ -1,5 +1,9 @@
 #include "BoardTestSupport.h"
 
+#include <array>
+#include <fstream>
+#include <random>
+#include <regex>
 #include <sstream>
 
 #include "engine/base/Clock.h"
@@ -129,4 +133,52 @@ void BoardTest::winWithPlantedMove() {
 std::string BoardTest::code(int kind, int column, int row) {
     const CandyBlock* p = board().getObject(kind, column, row);
     return p ? candyInfo(p->m_type).name : "";
+}
+
+void BoardTest::playCatalogueWithRandomMoves(const std::string& folder, int minLevels, int swaps) {
+    auto read = [&folder](const char* file) {
+        std::ifstream in(std::string(SUGARLANE_TEST_DATA) + "/game/fixtures/" + folder + "/" + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string levels = std::regex_replace(
+        std::regex_replace(read("ld.json"), std::regex(R"("move_count": \d+)"), R"("move_count": 999)"),
+        std::regex(R"("collect_data": "[^"]*")"), R"("collect_data": "BK1:99")");
+    const std::string boards = read("md.json");
+    std::vector<int> gids;
+    const std::regex gid(R"("gid": (\d+))");
+    for (auto it = std::sregex_iterator(levels.begin(), levels.end(), gid); it != std::sregex_iterator(); ++it)
+        gids.push_back(std::stoi((*it)[1]));
+    ASSERT_GE(int(gids.size()), minLevels);
+    for (int level : gids) {
+        SCOPED_TRACE(testing::Message() << folder << " level " << level);
+        freshBoard();
+        g_strLevelInfoString = levels;
+        g_strMapInfoString = boards;
+        m_scene = engine::Scene::create();
+        m_screen = GameLayer::create(level);
+        ASSERT_NE(m_screen, nullptr);
+        m_scene->addChild(m_screen);
+        engine::Director::getInstance()->runWithScene(m_scene);
+        std::mt19937 pick{unsigned(level)};
+        for (int swap = 0; swap < swaps && !m_screen->endDialogOpen; ++swap) {
+            ASSERT_GE(BoardDriver::runUntilSettled(20 * 60), 0) << "not at rest after swap " << swap;
+            GameBoard& b = board();
+            std::vector<std::array<int, 3>> legal;
+            for (int i = 0; i < 81; ++i)
+                for (int direction : {1, 4}) {
+                    if (!b.getObject(KIND_CANDY, board::posOfIndex(i))) continue;
+                    b.m_matchGroup.clear();
+                    if (b.canSwapCandy(board::posOfIndex(i), direction) >= 1) legal.push_back({i % 9, i / 9, direction});
+                }
+            b.m_matchGroup.clear();
+            if (legal.empty()) {
+                engine::Director::getInstance()->mainLoop();  // a shuffle is due
+                continue;
+            }
+            const auto& [column, row, direction] = legal[pick() % legal.size()];
+            BoardDriver::swap(b, column, row, direction);
+        }
+    }
 }

@@ -68,6 +68,11 @@ protected:
     // Plays the planted move and runs to the level's end, the bonus phase
     // included; fails the test unless the level ended won.
     void winWithPlantedMove();
+    // Plays every level of tests/game/fixtures/<folder> (at least minLevels)
+    // with `swaps` random legal swaps (seeded by the level number) and fails
+    // unless the board comes to rest within 20 s of game time after each.
+    // Moves and targets are raised so that no level ends early.
+    void playCatalogueWithRandomMoves(const std::string& folder, int minLevels, int swaps);
 
     GameBoard& board() { return *m_screen->currentBoard; }
     CandyBlock* candy(int column, int row) { return board().getObject(KIND_CANDY, column, row); }

@@ -299,4 +299,14 @@ TEST_F(SubBoardTest, GingerbreadManInSettledMilkDissolvesWhenThePartStops) {
     EXPECT_EQ(board().getObject(KIND_BLOCKER, makePos(4, 3)), nullptr);
 }
 
+// Every level of the moving fixture catalogue comes to rest after each of
+// 200 random moves: the parts run once per move inside their wait, and no
+// piece is left out of its layer (a lost one would leave a cell unfilled for
+// ever or stop the fill).
+TEST_F(SubBoardTest, EveryMovingFixtureComesToRestAfterEachRandomMove) {
+    engine::log::setStderrEnabled(false);  // the malformed level's lines
+    playCatalogueWithRandomMoves("moving", 6, 200);
+    engine::log::setStderrEnabled(true);
+}
+
 }  // namespace
