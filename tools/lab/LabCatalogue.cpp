@@ -230,6 +230,19 @@ public:
         std::fflush(stderr);
     }
 
+    // Lines above the bar: a line repeated in a row is shown once with its count.
+    void note(const std::vector<std::string>& lines) const {
+        if (lines.empty()) return;
+        if (m_shown) std::fprintf(stderr, "\r\033[K");
+        for (std::size_t i = 0; i < lines.size();) {
+            std::size_t end = i + 1;
+            while (end < lines.size() && lines[end] == lines[i]) ++end;
+            if (end - i > 1) std::fprintf(stderr, "%s (%zu times)\n", lines[i].c_str(), end - i);
+            else std::fprintf(stderr, "%s\n", lines[i].c_str());
+            i = end;
+        }
+    }
+
 private:
     std::size_t m_total;
     bool m_shown;
@@ -242,10 +255,12 @@ struct LevelResult {
     std::optional<std::string> rate;
     std::optional<std::string> solve;
     std::optional<std::string> error;
+    std::vector<std::string> log;  // what the level's processes wrote on stderr
 };
 
 // What a level's child process sends back: "R<rate line>\n", then
-// "S<solve line>\n" when asked, or "E<why>\n".
+// "S<solve line>\n" when asked, or "E<why>\n"; and "L<line>\n" for each
+// line the level's processes logged.
 std::string playLevelInChild(int level, const CatalogueOptions& options) {
     auto rate = rateLine(level, options.runs, options.seed);
     if (!rate) return "Ea run of the human-like bot did not finish\n";
@@ -268,6 +283,7 @@ LevelResult readChildMessage(const std::string& message) {
         if (message[start] == 'R') result.rate = line;
         if (message[start] == 'S') result.solve = line;
         if (message[start] == 'E') result.error = line;
+        if (message[start] == 'L') result.log.push_back(line);
         start = end + 1;
     }
     return result;
@@ -279,6 +295,24 @@ struct Running {
     int level = 0;
     std::string message;
 };
+
+// The lines written to `log` so far, each as "L<line>\n".
+std::string loggedLines(FILE* log) {
+    std::fflush(stderr);
+    std::string lines;
+    std::string text;
+    char buffer[4096];
+    std::rewind(log);
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, log)) text.append(buffer, n);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) lines += "L" + text.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    return lines;
+}
 
 std::optional<Running> startLevel(int level, const CatalogueOptions& options) {
     int fds[2];
@@ -293,7 +327,13 @@ std::optional<Running> startLevel(int level, const CatalogueOptions& options) {
     }
     if (pid == 0) {
         ::close(fds[0]);
-        const std::string message = playLevelInChild(level, options);
+        // The game's log lines of this level (its runs' too) are kept apart,
+        // and shown once the level is done, not between other levels' lines
+        // and the progress bar.
+        FILE* log = std::tmpfile();
+        if (log) ::dup2(::fileno(log), STDERR_FILENO);
+        std::string message = playLevelInChild(level, options);
+        if (log) message += loggedLines(log);
         std::size_t written = 0;
         while (written < message.size()) {
             const ssize_t n = ::write(fds[1], message.data() + written, message.size() - written);
@@ -345,8 +385,9 @@ std::map<int, LevelResult> playLevels(const std::vector<int>& levels, const Cata
         for (std::size_t k = watched.size(); k-- > 0;) {
             if (!(watched[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             if (!drain(running[k])) continue;
-            results[running[k].level] = finish(running[k]);
+            LevelResult& result = results[running[k].level] = finish(running[k]);
             running.erase(running.begin() + std::ptrdiff_t(k));
+            progress.note(result.log);
             progress.update(results.size());
         }
     }

@@ -222,4 +222,23 @@ TEST(LabCatalogueProgressTest, ATerminalSeesABarOfTheLevelsDoneAndTheTimeLeft) {
     EXPECT_NE(shown.find("] 4/4 levels, 0 min 00 s left"), std::string::npos) << shown;
 }
 
+TEST(LabCatalogueLogTest, ALevelsLogLinesAreShownOnceItIsDoneWithRepeatsCounted) {
+    // The bot fixtures with level 1's first star threshold of the wrong type:
+    // every run logs the same line once.
+    const std::string folder = workFolder("logging");
+    fs::create_directories(folder);
+    for (const char* name : {"ld.json", "md.json"}) fs::copy_file(kFixture + "/" + name, folder + "/" + name, fs::copy_options::overwrite_existing);
+    std::string levels = readWholeFile(folder + "/ld.json");
+    levels.replace(levels.find("\"star_point_1\": 1"), 17, "\"star_point_1\": \"x\"");
+    FILE* file = std::fopen((folder + "/ld.json").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(levels.c_str(), file);
+    std::fclose(file);
+    const LabRun run = runLabProgram("catalogue --runs 3 --jobs 3 --levels " + folder + " --out " + folder + "/report");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.err.size(), 3u) << "the missing plan, level 1's line, the timing";
+    EXPECT_NE(run.err[1].find("level 1 board 1: key \"star_point_1\""), std::string::npos) << run.err[1];
+    EXPECT_NE(run.err[1].find("(3 times)"), std::string::npos) << run.err[1];
+}
+
 }  // namespace
