@@ -420,13 +420,15 @@ void writeBonusNode(Output& out) {
     Json today = picture("bg_today", kDlg + "day_today.png", 38, 38);
     today.set("visible", false);
     addChild(bg, std::move(today));
-    Json bonus = picture("bonus", kIcons + "coin_shop1.png", 38, 42);
+    // The day on top, the gift under it, its amount and the collected mark in
+    // the lower corners, so that none covers another.
+    Json bonus = picture("bonus", kIcons + "coin_shop1.png", 38, 33);
     bonus.set("scale", 0.76);
     addChild(bg, std::move(bonus));
-    addChild(bg, label("lbl_day", "Day 1", 38, 66, 13));
-    addChild(bg, label("lbl_num", "x1", 50, 14, 15));
-    Json done = picture("ig_success", kDlg + "check.png", 58, 56);
-    done.set("visible", false).set("scale", 0.6);
+    addChild(bg, label("lbl_day", "Day 1", 38, 65, 12));
+    addChild(bg, label("lbl_num", "x1", 58, 11, 14));
+    Json done = picture("ig_success", kDlg + "check.png", 15, 14);
+    done.set("visible", false).set("scale", 0.5);
     addChild(bg, std::move(done));
     addChild(r, std::move(bg));
     out.text(layoutFile("csbUIs/BonusNode.csb"), layoutDocument(std::move(r), {}));

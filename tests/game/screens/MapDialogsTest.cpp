@@ -260,6 +260,34 @@ TEST_F(MapDialogsTest, TheDailyBonusPaysTodaysGiftOncePerCalendarDay) {
     }
 }
 
+// A day node shows its day clear of its gift, and the amount and the
+// collected mark in corners of their own, for coin and tool gifts alike.
+TEST_F(MapDialogsTest, ADayNodeShowsItsPartsApart) {
+    const int64_t now = s_clock;
+    s_clock -= 86400;
+    m_app->setLastDailyRewardTime();
+    s_clock = now;
+    engine::SettingsStore::getInstance().setIntegerForKey("sequenceDayCount", 5);
+    m_map->openDailyBonus();
+    auto* bonus = dialog<DlgDailyBonus>(DlgDailyBonus::TAG);
+    ASSERT_NE(bonus, nullptr);
+    for (int i = 0; i < DlgDailyBonus::DAYS; ++i) {
+        SCOPED_TRACE(i);
+        std::vector<std::pair<std::string, engine::Rect>> parts;
+        for (const char* name : {"lbl_day", "bonus", "lbl_num", "ig_success"}) {
+            engine::Node* part = bonus->dayNode(i)->getChildByNameRecursive(name);
+            ASSERT_NE(part, nullptr) << name;
+            if (part->isVisible()) parts.emplace_back(name, part->getWorldBoundingBox());
+        }
+        EXPECT_EQ(parts.size(), i < 5 ? 4u : 3u) << "the collected days carry their mark";
+        for (std::size_t a = 0; a < parts.size(); ++a)
+            for (std::size_t b = a + 1; b < parts.size(); ++b) {
+                if (parts[a].first == "bonus" && parts[b].first != "lbl_day") continue;  // the corners lie on the gift's box
+                EXPECT_FALSE(parts[a].second.intersectsRect(parts[b].second)) << parts[a].first << " / " << parts[b].first;
+            }
+    }
+}
+
 TEST_F(MapDialogsTest, AVideoDoublesTheGiftOnlyWhenOneIsDue) {
     m_host.rewardVideoReady = 1;
     g_nCoin = 0;
