@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -54,6 +58,31 @@ Texture* namedTexture(const std::string& plistPath, const std::string& name) {
     return Director::getInstance()->getTextureCache()->addImage(path);
 }
 
+// A parsed file, its embedded picture's bytes apart from the settings.
+struct ParsedPlist {
+    std::optional<ParticleEmitterConfig> config;  // without textureImageData
+    std::vector<uint8_t> embeddedPicture;
+    std::string error;
+};
+
+// Effects start the same few files over and over: each text is parsed once.
+// Keyed by the text itself, so a file that changes is parsed again.
+const ParsedPlist& parsedPlist(const std::string& text) {
+    static std::unordered_map<std::string, ParsedPlist> parsed;
+    if (auto it = parsed.find(text); it != parsed.end()) return it->second;
+    constexpr std::size_t kKept = 64;
+    if (parsed.size() >= kKept) parsed.clear();
+    ParticleParseResult result = parseParticlePlist(text);
+    ParsedPlist entry;
+    entry.error = std::move(result.error);
+    if (result.config) {
+        entry.embeddedPicture = std::move(result.config->textureImageData);
+        result.config->textureImageData.clear();
+        entry.config = std::move(result.config);
+    }
+    return parsed.emplace(text, std::move(entry)).first->second;
+}
+
 }  // namespace
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistPath) {
@@ -62,21 +91,18 @@ ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistPath) {
         log::errorOnce("particle:" + plistPath, "particle file " + plistPath + ": missing or unreadable");
         return nullptr;
     }
-    ParticleParseResult parsed = parseParticlePlist(*text);
+    const ParsedPlist& parsed = parsedPlist(*text);
     if (!parsed.config) {
         log::errorOnce("particle:" + plistPath, "particle file " + plistPath + ": " + parsed.error);
         return nullptr;
     }
     Texture* texture = nullptr;
-    if (!parsed.config->textureImageData.empty()) {
-        texture = embeddedTexture(plistPath, parsed.config->textureImageData);
-    }
+    if (!parsed.embeddedPicture.empty()) texture = embeddedTexture(plistPath, parsed.embeddedPicture);
     if (!texture) texture = namedTexture(plistPath, parsed.config->textureFileName);
     if (!texture) {
         log::errorOnce("particle-texture:" + plistPath,
                        "particle file " + plistPath + ": no picture; particles draw as squares");
     }
-    parsed.config->textureImageData.clear();  // decoded into the texture; no need to keep the bytes
     return createWithConfig(*parsed.config, texture);
 }
 

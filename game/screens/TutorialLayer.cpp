@@ -69,6 +69,18 @@ void TutorialLayer::initWithLevelIndex(GameBoard* board, int level) {
     for (const TUTORIAL_DATA& row : g_tutData)
         if (row.level == level) m_steps[row.step] = row;
 
+    // The dark tiles (1,600 buttons) only ever show a step: a level without
+    // steps never shows the overlay and goes without them.
+    if (!m_steps.empty()) addCellTiles();
+    // A missing picture (logged by the loader) leaves an empty hand that still glides.
+    m_hand = Sprite::create(kHandPicture);
+    if (!m_hand) m_hand = Sprite::create();
+    m_hand->setAnchorPoint(Vec2(0.f, 0.5f));
+    m_hand->setScale(2.f);
+    addChild(m_hand.get(), 1);
+}
+
+void TutorialLayer::addCellTiles() {
     for (int i = -kTileReach; i < kTileReach; ++i) {
         for (int j = -kTileReach; j < kTileReach; ++j) {
             ui::Button* tile = ui::Button::create(kTilePicture, kTilePicture);
@@ -79,12 +91,6 @@ void TutorialLayer::initWithLevelIndex(GameBoard* board, int level) {
             if (i >= 0 && i < 9 && j >= 0 && j < 9) m_cells[i][j] = tile;
         }
     }
-    // A missing picture (logged by the loader) leaves an empty hand that still glides.
-    m_hand = Sprite::create(kHandPicture);
-    if (!m_hand) m_hand = Sprite::create();
-    m_hand->setAnchorPoint(Vec2(0.f, 0.5f));
-    m_hand->setScale(2.f);
-    addChild(m_hand.get(), 1);
 }
 
 const TUTORIAL_DATA* TutorialLayer::shownStep() const {

@@ -85,6 +85,7 @@ public:
     void update(float dt) override;
 
 private:
+    void addCellTiles();
     void resetCellTiles();
     void runHand(int c1, int r1, int c2, int r2);
     bool isMovePlayable(int c1, int r1, int c2, int r2) const;

@@ -93,8 +93,9 @@ TEST(TutorialTable, StepMapsHoldEveryRowOfTheirLevel) {
             EXPECT_EQ(number, expectedStep++);
             EXPECT_EQ(row.level, level);
         }
-        // 40 by 40 dark tiles and the hand.
-        EXPECT_EQ(overlay->getChildrenCount(), 4 * TutorialLayer::kTileReach * TutorialLayer::kTileReach + 1);
+        // 40 by 40 dark tiles and the hand; a level without steps has only the hand.
+        const int tiles = count > 0 ? 4 * TutorialLayer::kTileReach * TutorialLayer::kTileReach : 0;
+        EXPECT_EQ(overlay->getChildrenCount(), tiles + 1);
     }
     // Without a row for the level the first step hides the overlay at once.
     engine::Ptr<TutorialLayer> none = TutorialLayer::create();
