@@ -299,6 +299,26 @@ TEST_F(SubBoardTest, GingerbreadManInSettledMilkDissolvesWhenThePartStops) {
     EXPECT_EQ(board().getObject(KIND_BLOCKER, makePos(4, 3)), nullptr);
 }
 
+TEST_F(SubBoardTest, MilkFlowsIntoTheCellATurnBringsBesideIt) {
+    // Floor tiles hold the milk at (2,3) off the part's left column; the turn
+    // brings the gingerbread man's free cell there.
+    std::vector<std::string> rows = twoByTwo();
+    setCell(rows, 3, 3, "N6:B1");
+    setCell(rows, 3, 4, "N4:B1");
+    setCell(rows, 4, 3, "O5");
+    TestLevel level{rows};
+    level.rotation = "44:2C";
+    startSettled(level);
+    board().createObject(KIND_MILK, pt::CANDY_MILK, makePos(2, 3));
+    Ptr<CandyBlock> figure = board().getObject(KIND_BLOCKER, makePos(4, 3));
+    ASSERT_NE(figure, nullptr);
+    runParts();
+    EXPECT_EQ(board().getObject(KIND_BLOCKER, makePos(3, 3)), figure.get());
+    ASSERT_NE(board().getObject(KIND_MILK, makePos(3, 3)), nullptr) << "the milk flows in";
+    frames(30);  // the flow takes 0.3 s, then the figure dissolves
+    EXPECT_EQ(board().getObject(KIND_BLOCKER, makePos(3, 3)), nullptr);
+}
+
 // Every level of the moving fixture catalogue comes to rest after each of
 // 200 random moves: the parts run once per move inside their wait, and no
 // piece is left out of its layer (a lost one would leave a cell unfilled for
