@@ -415,6 +415,8 @@ private:
     std::vector<int> findShuffleArrangement(const std::vector<engine::Ptr<CandyBlock>>& candidates,
                                             const std::vector<int>& cells);
     void markSubBoardsChanged(int pos);
+    template <class Parse>
+    void createSubBoardsFrom(const char* key, const std::string& text, Parse parse);
     // Why the armed part cannot run with `runners` (itself among them): a
     // piece it would cut in two, or a cell it would take that stays on the
     // board or that a runner made before it takes too. "" when it can run.

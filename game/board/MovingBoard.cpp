@@ -27,11 +27,18 @@ namespace {
 // top row) at its first place (A, B) and its second (C, D), W by H cells.
 struct SlideItem {
     int firstColumn, firstRow, secondColumn, secondRow, width, height;
+    engine::Rect rect() const { return engine::Rect(float(firstColumn), float(firstRow), float(width), float(height)); }
+    void apply(SubBoard& sub) const {
+        sub.setMovingInfo(Vec2(float(firstColumn), float(firstRow)), Vec2(float(secondColumn), float(secondRow)),
+                          engine::Size(float(width), float(height)));
+    }
 };
 // One item of the `rotation` text, XY:NC: the centre cell, the size, "C" for clockwise.
 struct TurnItem {
     int column, row, size;
     bool clockwise;
+    engine::Rect rect() const { return engine::Rect(float(column - size / 2), float(row + (size - 1) / 2), float(size), float(size)); }
+    void apply(SubBoard& sub) const { sub.setRotateInfo(Vec2(float(column), float(row)), size, clockwise); }
 };
 
 std::string_view trimmed(std::string_view text) {
@@ -89,12 +96,10 @@ std::optional<TurnItem> parseTurn(std::string_view item, const char*& why) {
     return t;
 }
 
-bool overlaps(const SubBoard& a, const SubBoard& b) {
-    const engine::Rect& r = a.rect;
-    for (int column = int(r.origin.x); column < int(r.origin.x + r.size.width); ++column)
-        for (int row = int(r.origin.y); row > int(r.origin.y - r.size.height); --row)
-            if (b.contains(column, row)) return true;
-    return false;
+// Rectangles with origin (left, top) and rows running down from top share a cell.
+bool overlaps(const engine::Rect& a, const engine::Rect& b) {
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y - a.size.height < b.origin.y && b.origin.y - b.size.height < a.origin.y;
 }
 
 // Each cell a sub-board covers, in the rectangle's order.
@@ -107,53 +112,34 @@ void forEachCell(const SubBoard& sub, Visit visit) {
 
 }  // namespace
 
+// Makes a part from each well-formed item of `text`, in order; logs and skips the others.
+template <class Parse>
+void GameBoard::createSubBoardsFrom(const char* key, const std::string& text, Parse parse) {
+    for (std::string_view raw : splitFields(text, ',')) {
+        const std::string_view item = trimmed(raw);
+        if (item.empty()) continue;
+        const char* why = "";
+        const auto parsed = parse(item, why);
+        // A part over another's cells would lift and put back the same pieces twice.
+        if (parsed && std::any_of(m_subBoards.begin(), m_subBoards.end(),
+                                  [&](const Ptr<SubBoard>& other) { return overlaps(parsed->rect(), other->rect); }))
+            why = "overlaps a part made before it";
+        SubBoard* sub = parsed && !*why ? SubBoard::create() : nullptr;
+        if (!sub) {
+            engine::log::error("level %d: \"%s\": \"%.*s\" %s; skipped", m_level->level, key, int(item.size()), item.data(), why);
+            continue;
+        }
+        addChild(sub, zorder::SUB_BOARD);
+        parsed->apply(*sub);
+        m_subBoards.emplace_back(sub);
+    }
+}
+
 void GameBoard::createSubBoards() {
     m_subBoards.clear();
     if (!m_level) return;
-    auto logSkipped = [this](const char* key, std::string_view item, const char* why) {
-        engine::log::error("level %d: \"%s\": \"%.*s\" %s; skipped", m_level->level, key, int(item.size()), item.data(), why);
-    };
-    // A part over another's cells would lift and put back the same pieces twice.
-    auto add = [&](SubBoard* sub, const char* key, std::string_view item) {
-        addChild(sub, zorder::SUB_BOARD);
-        const bool clash = std::any_of(m_subBoards.begin(), m_subBoards.end(), [&](const Ptr<SubBoard>& o) { return overlaps(*sub, *o); });
-        if (clash) {
-            logSkipped(key, item, "overlaps a part made before it");
-            sub->removeFromParentAndCleanup(true);
-            return;
-        }
-        m_subBoards.emplace_back(sub);
-    };
-    for (std::string_view raw : splitFields(m_level->moving, ',')) {
-        const std::string_view item = trimmed(raw);
-        if (item.empty()) continue;
-        const char* why = "";
-        const std::optional<SlideItem> s = parseSlide(item, why);
-        SubBoard* sub = s ? SubBoard::create() : nullptr;
-        if (!s || !sub) {
-            logSkipped("moving", item, why);
-            continue;
-        }
-        sub->rect = engine::Rect(float(s->firstColumn), float(s->firstRow), float(s->width), float(s->height));
-        add(sub, "moving", item);
-        if (sub->getParent() == this)
-            sub->setMovingInfo(Vec2(float(s->firstColumn), float(s->firstRow)), Vec2(float(s->secondColumn), float(s->secondRow)),
-                               engine::Size(float(s->width), float(s->height)));
-    }
-    for (std::string_view raw : splitFields(m_level->rotation, ',')) {
-        const std::string_view item = trimmed(raw);
-        if (item.empty()) continue;
-        const char* why = "";
-        const std::optional<TurnItem> t = parseTurn(item, why);
-        SubBoard* sub = t ? SubBoard::create() : nullptr;
-        if (!t || !sub) {
-            logSkipped("rotation", item, why);
-            continue;
-        }
-        sub->rect = engine::Rect(float(t->column - t->size / 2), float(t->row + (t->size - 1) / 2), float(t->size), float(t->size));
-        add(sub, "rotation", item);
-        if (sub->getParent() == this) sub->setRotateInfo(Vec2(float(t->column), float(t->row)), t->size, t->clockwise);
-    }
+    createSubBoardsFrom("moving", m_level->moving, parseSlide);
+    createSubBoardsFrom("rotation", m_level->rotation, parseTurn);
 }
 
 std::string GameBoard::subBoardHeldBy(const SubBoard& sub, const std::vector<const SubBoard*>& runners) const {
