@@ -5,6 +5,10 @@ namespace engine {
 AudioCall& NullAudioBackend::record(AudioCall::Op op, const std::string& path) {
     AudioCall call{op};
     call.path = path;
+    if (!m_recording) {
+        m_unrecorded = std::move(call);
+        return m_unrecorded;
+    }
     m_calls.push_back(std::move(call));
     return m_calls.back();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The headless audio backend: plays nothing and records every call in order,
-// so tests can read what the game asked for. It keeps the music state
+// so tests can read what the game asked for. A long headless run (the
+// desktop's --headless, the soaks) makes one that records nothing, or the
+// record would grow with every sound for as long as the run lasts. It keeps the music state
 // (playing, paused) the way a real channel would, except that music never
 // ends by itself.
 
@@ -39,6 +41,9 @@ struct AudioCall {
 
 class NullAudioBackend : public AudioBackend {
 public:
+    enum class Record { Calls, Nothing };
+    explicit NullAudioBackend(Record record = Record::Calls) : m_recording(record == Record::Calls) {}
+
     void preloadMusic(const std::string& path) override;
     void playMusic(const std::string& path, bool loop) override;
     void stopMusic(bool release) override;
@@ -65,6 +70,8 @@ private:
     AudioCall& record(AudioCall::Op op, const std::string& path = "");
 
     std::vector<AudioCall> m_calls;
+    AudioCall m_unrecorded{AudioCall::Op::PlayEffect};  // filled and forgotten when nothing is recorded
+    bool m_recording = true;
     std::string m_music;
     bool m_musicPlaying = false;
     bool m_musicPaused = false;

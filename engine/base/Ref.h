@@ -7,6 +7,7 @@
 // node, a `Ptr`, an action). Game code holds scene objects through `Ptr<T>`
 // and never calls retain/release by hand.
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -15,10 +16,14 @@ namespace engine {
 
 class Ref {
 public:
-    Ref() = default;
+    Ref() { s_live.fetch_add(1, std::memory_order_relaxed); }
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
-    virtual ~Ref() = default;
+    virtual ~Ref() { s_live.fetch_sub(1, std::memory_order_relaxed); }
+
+    // Objects alive now, of every kind (for the memory soak: a count that
+    // grows from level to level is a leak).
+    static int64_t liveCount() { return s_live.load(std::memory_order_relaxed); }
 
     void retain() { ++m_refCount; }
     // Deletes the object when the count reaches zero.
@@ -30,6 +35,7 @@ public:
 
 private:
     uint32_t m_refCount = 1;
+    static inline std::atomic<int64_t> s_live{0};
 };
 
 // The pool drained at the end of every frame. Tests drain it by hand.

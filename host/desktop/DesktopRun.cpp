@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/backends/sdl/SdlAudioBackend.h"
@@ -30,7 +31,7 @@ int runWindow(const Options& options, const ApplicationFactory& makeApp, const e
     engine::SdlWindowHost host(windowOptions);
     if (!host.open()) return 1;
     // A window plays sound; without a device the backend is silent. Headless
-    // runs keep the recording null backend.
+    // runs play nothing and record nothing.
     engine::SimpleAudioEngine::getInstance()->setBackend(std::make_unique<engine::SdlAudioBackend>());
     std::unique_ptr<engine::Application> app = makeApp();
     if (replay) {
@@ -56,6 +57,8 @@ int runHeadless(const Options& options, const ApplicationFactory& makeApp, const
     hostOptions.mode = options.screenshot.empty() ? engine::HeadlessHost::Mode::Simulation
                                                   : engine::HeadlessHost::Mode::Screenshots;
     engine::HeadlessHost host(hostOptions);
+    engine::SimpleAudioEngine::getInstance()->setBackend(
+        std::make_unique<engine::NullAudioBackend>(engine::NullAudioBackend::Record::Nothing));
     std::unique_ptr<engine::Application> app = makeApp();
     if (!host.launch(*app)) {
         std::fprintf(stderr, "sugarlane: the game failed to start\n");
@@ -75,6 +78,7 @@ int runHeadless(const Options& options, const ApplicationFactory& makeApp, const
     if (!options.screenshot.empty() && !host.saveScreenshot(options.screenshot)) status = 1;
     engine::Director::resetForTests();
     app.reset();
+    engine::SimpleAudioEngine::end();
     return status;
 }
 

@@ -30,6 +30,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SimpleAudioEngine.h"
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/input/InputJournal.h"
 #include "engine/platform/SettingsStore.h"
@@ -255,6 +257,8 @@ int main(int argc, char** argv) {
         engine::HeadlessHost::Options hostOptions;
         hostOptions.mode = engine::HeadlessHost::Mode::Simulation;
         engine::HeadlessHost host(hostOptions);
+        engine::SimpleAudioEngine::getInstance()->setBackend(
+            std::make_unique<engine::NullAudioBackend>(engine::NullAudioBackend::Record::Nothing));
         GameApp app(launch);
         std::string error;
         if (!record.empty() && !startRecording(record, launch.level, levelsDir, seed, now, error)) return usage(error.c_str());
@@ -275,6 +279,7 @@ int main(int argc, char** argv) {
         }
         engine::journal::stopRecording();
         engine::Director::resetForTests();
+        engine::SimpleAudioEngine::end();
     }
     return status;
 }

@@ -64,6 +64,22 @@ TEST_F(SimpleAudioEngineTest, MusicStateFollowsPlayPauseResumeStop) {
     EXPECT_TRUE(m_record->calls()[0].loop);
 }
 
+// A long headless run's backend: the calls leave no trace, the music state
+// and the effect ids stay as a recording one keeps them.
+TEST_F(SimpleAudioEngineTest, ABackendThatRecordsNothingKeepsTheMusicStateAndTheIds) {
+    auto backend = std::make_unique<NullAudioBackend>(NullAudioBackend::Record::Nothing);
+    NullAudioBackend* quiet = backend.get();
+    audio()->setBackend(std::move(backend));
+    for (int i = 0; i < 1000; ++i) audio()->playEffect("sounds/blast.mp3");
+    const unsigned a = audio()->playEffect("sounds/blast.mp3");
+    EXPECT_NE(audio()->playEffect("sounds/blast.mp3"), a);
+    audio()->playBackgroundMusic("music/menu.ogg", true);
+    EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
+    audio()->pauseBackgroundMusic();
+    EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+    EXPECT_TRUE(quiet->calls().empty());
+}
+
 TEST_F(SimpleAudioEngineTest, EffectsAreRecordedWithTheirArgumentsAndDistinctIds) {
     const unsigned a = audio()->playEffect("sounds/blast.mp3");
     const unsigned b = audio()->playEffect("sounds/blast.mp3", true, 1.f, -0.5f, 0.25f);
