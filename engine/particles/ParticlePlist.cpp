@@ -275,6 +275,10 @@ bool inflateGzipOrZlib(const std::vector<uint8_t>& in, std::vector<uint8_t>& out
 
 ParticleParseResult parseParticlePlist(std::string_view text) {
     ParticleParseResult result;
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        result.error = "the file is empty";
+        return result;
+    }
     try {
         tinyxml2::XMLDocument doc;
         if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {

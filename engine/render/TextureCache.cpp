@@ -37,6 +37,7 @@ Texture* TextureCache::addImage(const std::string& path) {
         m_fullPaths[path] = fullPath;
         return it->second.get();
     }
+    if (m_unreadable.count(fullPath)) return nullptr;
     if (auto kept = m_files.find(fullPath); kept != m_files.end()) {
         const std::vector<uint8_t> bytes = std::move(kept->second);
         m_files.erase(kept);
@@ -50,6 +51,7 @@ Texture* TextureCache::addImage(const std::string& path) {
     auto bytes = FileUtils::getInstance().getDataFromFile(fullPath);
     if (!bytes) {
         log::errorOnce("texture-bad:" + path, "unreadable picture: " + fullPath);
+        m_unreadable.insert(fullPath);
         return nullptr;
     }
     return decodeAndUpload(path, fullPath, *bytes);
@@ -66,6 +68,7 @@ Texture* TextureCache::decodeAndUpload(const std::string& path, const std::strin
     Image image;
     if (!decoder->decode(bytes, image) || image.empty()) {
         log::errorOnce("texture-bad:" + path, "unreadable picture: " + fullPath);
+        m_unreadable.insert(fullPath);
         return nullptr;
     }
     Ptr<Texture> texture = director->getRenderer()->createTexture(image, fullPath);
@@ -135,6 +138,7 @@ void TextureCache::removeAllTextures() {
     m_textures.clear();
     m_fullPaths.clear();
     m_files.clear();
+    m_unreadable.clear();
 }
 
 std::size_t TextureCache::getTotalBytes() const {

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/Texture.h"
@@ -19,7 +20,8 @@ namespace engine {
 class TextureCache {
 public:
     // The texture for `path` (relative to the search path, or absolute).
-    // Null and one log line when the file is missing or cannot be decoded.
+    // Null and one log line when the file is missing or cannot be decoded
+    // (a file that failed once is not read again).
     Texture* addImage(const std::string& path);
     // Reads `path`'s file now and keeps its bytes until the first addImage()
     // of it, which decodes them and drops them. False (and the same log line
@@ -50,6 +52,9 @@ private:
     std::unordered_map<std::string, Ptr<Texture>> m_textures;  // by full path
     std::unordered_map<std::string, std::string> m_fullPaths;  // requested path → full path
     std::unordered_map<std::string, std::vector<uint8_t>> m_files;  // full path → bytes read by preloadFile
+    // Files that could not be read or decoded: not tried again, so a damaged
+    // picture costs one attempt and one log line, not one a frame.
+    std::unordered_set<std::string> m_unreadable;
 };
 
 }  // namespace engine

@@ -146,7 +146,9 @@ void Label::rasteriseLines() {
         if (fonts->renderText(line.text, m_fontName, m_fontSize, image) && !image.empty()) {
             line.texture = director->getRenderer()->createTexture(image, "label:" + line.text);
         } else {
-            log::errorOnce("label-font:" + m_fontName, "no font for \"" + m_fontName + "\": text not drawn");
+            // Keyed as the rasteriser keys its own line about the font, so a
+            // missing font is said once, by whichever of the two finds it first.
+            log::errorOnce("font:" + m_fontName, "no font for \"" + m_fontName + "\": text not drawn");
         }
     }
 }

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace engine {
@@ -13,11 +15,32 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
+uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// A PNG cut short or with a chunk whose checksum disagrees is refused before
+// libpng sees it: libpng would print its own complaint on stderr, beside the
+// cache's one line. Files that are not PNG are left to SDL_image.
+bool pngIsWhole(const std::vector<uint8_t>& bytes) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return true;
+    std::size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const uint32_t length = bigEndian32(bytes.data() + at);
+        if (length > bytes.size() - at - 12) return false;
+        const uint8_t* typeAndData = bytes.data() + at + 4;
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), typeAndData, uInt(length + 4));
+        if (crc != bigEndian32(typeAndData + 4 + length)) return false;
+        if (std::memcmp(typeAndData, "IEND", 4) == 0) return true;
+        at += 12 + std::size_t(length);
+    }
+    return false;
+}
+
 }  // namespace
 
 bool SdlImageDecoder::decode(const std::vector<uint8_t>& bytes, Image& out) {
     out = Image{};
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX) || !pngIsWhole(bytes)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return false;
     SurfacePtr loaded(IMG_Load_RW(rw, 1));
