@@ -1,7 +1,8 @@
 // Fuzz target for levels that reach the board: any level catalogue text and
 // any board catalogue text are loaded, every board of level 1 is set up on
-// the real play screen (headless, simulation only) and played with a few
-// swaps and taps. A crash, a sanitizer report, a hang in wall-clock time or a
+// the real play screen (headless, simulation only) and each board in turn is
+// played with a few swaps and taps: when a board's share of the moves is
+// spent the screen changes to the next board the way a cleared board does. A crash, a sanitizer report, a hang in wall-clock time or a
 // piece kept off the grid is a fault; a board that does not come to rest
 // within the game-time cap only ends the run (a level may cascade for ever).
 //
@@ -105,17 +106,36 @@ void checkPieces(const GameBoard& board) {
     }
 }
 
-void play(const std::vector<Move>& moves) {
+// Plays `moves[first, last)` on the current board; false once the level
+// has ended or a board will not come to rest.
+bool playSome(const std::vector<Move>& moves, std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i < last; ++i) {
+        GameBoard* board = BoardDriver::currentBoard();
+        if (!board || BoardDriver::isEnded()) return false;
+        checkPieces(*board);
+        const int column = moves[i].cell % 9;
+        const int row = moves[i].cell / 9;
+        if (moves[i].action < 4) BoardDriver::swap(*board, column, row, moves[i].action + 1);
+        else BoardDriver::tapCell(*board, column, row);
+        if (!settle()) return false;
+    }
+    return !BoardDriver::isEnded();
+}
+
+// Each board gets an even share of the moves (the last one the rest); a
+// board whose share is spent gives way to the next as a cleared one does.
+void play(GameLayer& screen, const std::vector<Move>& moves) {
     g_framesLeft = kInputCap;
     if (!settle()) return;
-    for (const Move& move : moves) {
-        GameBoard* board = BoardDriver::currentBoard();
-        if (!board || BoardDriver::isEnded()) return;
-        checkPieces(*board);
-        const int column = move.cell % 9;
-        const int row = move.cell / 9;
-        if (move.action < 4) BoardDriver::swap(*board, column, row, move.action + 1);
-        else BoardDriver::tapCell(*board, column, row);
+    const std::size_t boards = std::size_t(std::max(1, screen.boardCount()));
+    const std::size_t share = std::max<std::size_t>(1, moves.size() / boards);
+    std::size_t next = 0;
+    for (std::size_t number = 1; number <= boards; ++number) {
+        const std::size_t last = number == boards ? moves.size() : std::min(moves.size(), next + share);
+        if (!playSome(moves, next, last)) break;
+        next = last;
+        if (number == boards || screen.currentBoardNumber() != int(number)) continue;
+        screen.ShowStepComplete();
         if (!settle()) break;
     }
     if (GameBoard* board = BoardDriver::currentBoard()) checkPieces(*board);
@@ -157,10 +177,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             scene->addChild(screen);
             engine::Director::getInstance()->runWithScene(scene);
             // Every board is set up when the screen is made; each is checked,
-            // and the first is played.
+            // then played in turn.
             for (int number = 1; number <= screen->boardCount(); ++number)
                 if (const GameBoard* board = screen->boardNumber(number)) checkPieces(*board);
-            play(input.moves);
+            play(*screen, input.moves);
         }
     }
     engine::AutoreleasePool::current().clear();
