@@ -120,8 +120,13 @@ public:
     // One level from the map and back; false (with `m_where` set) when stuck.
     bool playLevel(int index, int level, Sample& sample) {
         if (!waitForQuietMap()) return stuck("waiting for the map before level " + std::to_string(level));
-        if (index % 7 == 0 && !openAndCloseSettings()) return stuck("the map's settings panel");
-        if (index % 5 == 0 && !openAndCloseStartDialog(level)) return stuck("a start dialog left unplayed");
+        if (index % 7 == 0 && !openAndClose([](LevelLayer& map) { map.openSettingLayer(); }))
+            return stuck("the map's settings panel");
+        if (index % 5 == 0 && !openAndClose([level](LevelLayer& map) {
+                map.gotoLevel(level);
+                map.onSelectLevelByInt(level);
+            }))
+            return stuck("a start dialog left unplayed");
         if (!openLevel(level)) return stuck("opening level " + std::to_string(level));
         sample.swaps = playToTheEnd();
         if (sample.swaps < 0) return stuck("playing level " + std::to_string(level));
@@ -167,18 +172,10 @@ private:
         DialogLayer* top = topDialog(screen);
         return top && !top->isClosing();
     }
-    bool openAndCloseSettings() {
+    // Opens a dialog on the map, lets it stand half a second and closes it.
+    bool openAndClose(const std::function<void(LevelLayer&)>& open) {
         LevelLayer* map = runningMap();
-        map->openSettingLayer();
-        if (!stepUntil([&] { return dialogOpen(map); })) return false;
-        m_host.step(kFramesPerSecond / 2);
-        pressOnTop(map, "btnClose");
-        return stepUntil([&] { return openDialogsOn(map).empty(); });
-    }
-    bool openAndCloseStartDialog(int level) {
-        LevelLayer* map = runningMap();
-        map->gotoLevel(level);
-        map->onSelectLevelByInt(level);
+        open(*map);
         if (!stepUntil([&] { return dialogOpen(map); })) return false;
         m_host.step(kFramesPerSecond / 2);
         pressOnTop(map, "btnClose");
