@@ -119,7 +119,9 @@ def run_trial(args, rng, env, work, trial):
                "--record", journal, "--flush-log", flush_log]
     aim = None
     if trial % 2 == 0:
-        aim = (rng.randint(1, 6), rng.choice([0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 1000]))
+        # A run flushes about once a second of play (at start, then as it buys,
+        # changes switches and ends levels): the early flushes are the ones met.
+        aim = (rng.choice([1, 1, 1, 2, 2, 3]), rng.choice([0, 1, 2, 3, 4, 5, 6, 8, 10, 1000]))
         command += ["--kill-in-flush", f"{aim[0]},{aim[1]}"]
     proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
