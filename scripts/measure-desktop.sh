@@ -6,8 +6,9 @@
 # one blended texture (bare_window --texture: the shader cost any game pays on
 # Mesa's software renderer). Prints one table; repeatable:
 #   bash scripts/measure-desktop.sh            (RUNS=5 IDLE_SECONDS=10 by default)
-# Then the play screen of level 1 at rest and with the hint pulsing (the
-# state a thinking player looks at most), with and without damage redraw.
+# Then the play screen of level 7 (a level without a guided move, whose hand
+# would glide for ever) at rest and with the hint pulsing (the state a
+# thinking player looks at most), with and without damage redraw, and a cascade.
 # Installs xvfb (the only extra package it needs) when missing. The game is
 # run with GAME_ARGS (default "--demo", the engine demo the budget names).
 set -euo pipefail
@@ -85,19 +86,22 @@ measure bare_window "$BARE"
 measure bare+texture "$BARE" --texture
 # shellcheck disable=SC2086
 measure sugarlane "$GAME" ${GAME_ARGS---demo} --report-first-frame
-# The play screen of level 1: at rest (after its opening, before the hint
-# comes at five idle seconds), then with the hint pulsing, each with the
-# damage-rectangle redraw, with the kept frame in a texture copied whole
-# (SUGARLANE_REDRAW=texture) and with whole frames (SUGARLANE_REDRAW=whole).
-PLAY=("$GAME" --level 1 --seed 3 --report-first-frame)
-SETTLE_SECONDS=1.5 IDLE_SECONDS=3 measure play-rest "${PLAY[@]}"
+# As a player starts it: the loading frame, the splash, then the start menu.
+measure splash-menu "$GAME" --report-first-frame
+# The play screen of level 7: at rest (after its opening and the figure's
+# first pass of her idle, before the hint comes at five idle seconds), then
+# with the hint pulsing (the figure plays a pass of her idle every 7 s), each
+# with the damage-rectangle redraw, with the kept frame in a texture copied
+# whole (SUGARLANE_REDRAW=texture) and with whole frames (SUGARLANE_REDRAW=whole).
+PLAY=("$GAME" --level 7 --seed 3 --report-first-frame)
+SETTLE_SECONDS=2.6 IDLE_SECONDS=2.4 measure play-rest "${PLAY[@]}"
 SETTLE_SECONDS=6.5 measure play-hint "${PLAY[@]}"
 SUGARLANE_REDRAW=texture SETTLE_SECONDS=6.5 measure play-hint-texture "${PLAY[@]}"
 SUGARLANE_REDRAW=whole SETTLE_SECONDS=6.5 measure play-hint-whole "${PLAY[@]}"
 
 # cascade NAME: the same play screen, one matching swap made by two clicks
-# (the purple candy at column 4, row 2 onto its left neighbour: three purples
-# in column 3), then CPU over the CASCADE_SECONDS of falls and refills after it.
+# (the heart at column 5, row 1 onto its right neighbour: three hearts in
+# row 1), then CPU over the CASCADE_SECONDS of falls and refills after it.
 CASCADE_SECONDS="${CASCADE_SECONDS:-2}"
 cascade() {
   local name=$1 cpus=()
@@ -111,7 +115,7 @@ cascade() {
     sleep 0.5
     local c0 c1
     c0=$(cpu_ticks "$pid")
-    xdotool mousemove 572 403 click 1 mousemove 515 403 click 1
+    xdotool mousemove 630 115 click 1 mousemove 688 115 click 1
     sleep "$CASCADE_SECONDS"
     c1=$(cpu_ticks "$pid")
     cpus+=("$(awk -v a="$c0" -v b="$c1" -v t="$ticks_per_second" -v s="$CASCADE_SECONDS" 'BEGIN {print 100 * (b - a) / t / s}')")

@@ -27,6 +27,8 @@ int runWindow(const Options& options, const ApplicationFactory& makeApp, const e
     windowOptions.width = options.width;
     windowOptions.height = options.height;
     windowOptions.reportFirstFrame = options.reportFirstFrame;
+    // The splash's pink, so the loading frame runs into the first screen.
+    windowOptions.loadingColour = engine::Color4B(255, 214, 234, 255);
     windowOptions.maxFrames = uint64_t(options.frames);
     engine::SdlWindowHost host(windowOptions);
     if (!host.open()) return 1;

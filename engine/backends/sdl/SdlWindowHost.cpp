@@ -427,12 +427,7 @@ void SdlWindowHost::drawFrame() {
         m_renderer->present();
     }
     ++m_framesPresented;
-    if (m_framesPresented == 1 && m_options.reportFirstFrame) {
-        using namespace std::chrono;
-        const double t = duration<double>(system_clock::now().time_since_epoch()).count();
-        std::printf("first-frame-at %.6f\n", t);
-        std::fflush(stdout);
-    }
+    reportFirstPicture();
     m_needsPresent = false;
     m_ambientPending = false;
     m_framesSinceShown = 0;
@@ -440,6 +435,34 @@ void SdlWindowHost::drawFrame() {
 
 bool SdlWindowHost::atRest() const {
     return m_quietFrames >= kRestAfterFrames && !m_needsPresent && !m_ambientPending;
+}
+
+void SdlWindowHost::reportFirstPicture() {
+    if (m_pictureShown) return;
+    m_pictureShown = true;
+    if (!m_options.reportFirstFrame) return;
+    using namespace std::chrono;
+    const double t = duration<double>(system_clock::now().time_since_epoch()).count();
+    std::printf("first-frame-at %.6f\n", t);
+    std::fflush(stdout);
+}
+
+void SdlWindowHost::showLoadingFrame() {
+    const Color4B c = m_options.loadingColour;
+    SDL_RenderSetClipRect(m_sdlRenderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_sdlRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_sdlRenderer, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(m_sdlRenderer);
+    if (m_subBuffer.copy) {
+        // The back buffer is the kept frame and is never swapped: show it by copying.
+        SDL_RenderFlush(m_sdlRenderer);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(m_sdlRenderer, &w, &h);
+        m_subBuffer.copy(m_subBuffer.display(), m_subBuffer.drawable(), 0, 0, w, h);
+    } else {
+        m_renderer->present();
+    }
+    reportFirstPicture();
 }
 
 int SdlWindowHost::waitMillis(double accumulator, double interval) const {
@@ -453,6 +476,8 @@ int SdlWindowHost::waitMillis(double accumulator, double interval) const {
 
 int SdlWindowHost::run(Application& app) {
     Director* director = Director::getInstance();
+    // The game reads its files while the window already shows the loading colour.
+    showLoadingFrame();
     if (!app.applicationDidFinishLaunching()) {
         std::fprintf(stderr, "sugarlane: the game failed to start\n");
         return 1;

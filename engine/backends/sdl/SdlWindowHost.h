@@ -41,6 +41,7 @@
 #include <string>
 
 #include "engine/base/Types.h"
+#include "engine/base/Types.h"
 #include "engine/render/FrameDamage.h"
 
 struct SDL_Window;
@@ -61,8 +62,11 @@ struct WindowOptions {
     int width = 1024;   // pixels
     int height = 576;   // pixels
     // Debug/measurement: print the seconds since the Unix epoch at which the
-    // first frame was presented ("first-frame-at <t>") on stdout.
+    // first picture (the loading frame) was presented ("first-frame-at <t>") on stdout.
     bool reportFirstFrame = false;
+    // The loading frame: shown as soon as the window is open, before the
+    // game reads a file, so the window never waits blank for the first picture.
+    Color4B loadingColour{0, 0, 0, 255};
     // Stop after this many frames were stepped (0 = run until the window closes).
     uint64_t maxFrames = 0;
 };
@@ -97,6 +101,9 @@ private:
     void reportFrameSize(Application& app);
     void setFrameSize(int w, int h, Application& app);
     void drawFrame();
+    // Fills the window with the loading colour and shows it.
+    void showLoadingFrame();
+    void reportFirstPicture();
     // Finds the driver's way to show part of the back buffer, if it has one.
     void findSubBufferCopy();
     void drawKeptBackBuffer();
@@ -137,6 +144,7 @@ private:
     bool m_ambientPending = false;  // an ambient change waits to be shown
     uint64_t m_framesStepped = 0;
     uint64_t m_framesPresented = 0;
+    bool m_pictureShown = false;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -108,6 +109,38 @@ TEST(SdlWindowHostTest, AChangeAfterARestIsShown) {
     });
     EXPECT_EQ(run.stepped, 90u);
     EXPECT_EQ(run.presented, opening + 1) << "the frame that changed after the rest";
+}
+
+// The window shows the loading colour before the game starts reading its files.
+TEST(SdlWindowHostTest, TheLoadingFrameIsShownBeforeTheGameLaunches) {
+    struct PeekingApp : Application {
+        bool applicationDidFinishLaunching() override {
+            Image picture;
+            if (!Director::getInstance()->getRenderer()->readPixels(picture) || picture.empty()) return false;
+            centre = Color4B(picture.rgba[(picture.rgba.size() / 8) * 4], picture.rgba[(picture.rgba.size() / 8) * 4 + 1],
+                             picture.rgba[(picture.rgba.size() / 8) * 4 + 2], 255);
+            Director::getInstance()->runWithScene(Scene::create());
+            return true;
+        }
+        void applicationDidEnterBackground() override {}
+        void applicationWillEnterForeground() override {}
+        Color4B centre;
+    };
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Director::resetForTests();
+    {
+        WindowOptions options;
+        options.width = 160;
+        options.height = 90;
+        options.maxFrames = 2;
+        options.loadingColour = Color4B(255, 214, 234, 255);
+        SdlWindowHost host(options);
+        ASSERT_TRUE(host.open());
+        PeekingApp app;
+        EXPECT_EQ(host.run(app), 0);
+        EXPECT_EQ(app.centre, options.loadingColour);
+        Director::resetForTests();
+    }
 }
 
 TEST(SdlWindowHostTest, FramesCarryWholeIntervals) {
