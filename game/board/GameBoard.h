@@ -147,6 +147,8 @@ public:
     // does, 3 special combination or snow move. Fills m_matchGroup.
     int canSwapCandy(int pos, int direction);
     bool canBeBroken(CandyBlock* a, CandyBlock* b);
+    // A candy's own half of canBeBroken: no wipe, chain, item or special made this step, and breakable.
+    bool canJoinAMatch(const CandyBlock* c) const;
     // Packed shape: other candies of the horizontal run << 16 | vertical run;
     // fills m_matchGroup (c first) when there is a match.
     int getCanBeBrokenCandys(CandyBlock* c);

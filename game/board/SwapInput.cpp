@@ -339,12 +339,14 @@ int GameBoard::canSwapCandy(int pos, int direction) {
 bool GameBoard::canBeBroken(CandyBlock* a, CandyBlock* b) {
     // Every test below only reads; the colour goes first as it turns most pairs away.
     if (pt::matchColour(a->m_type) != pt::matchColour(b->m_type)) return false;
-    if (a->m_action == ACTION_WIPE || b->m_action == ACTION_WIPE) return false;
-    if (hasKind(KIND_CHAIN, a->m_pos) || hasKind(KIND_CHAIN, b->m_pos)) return false;
-    if (pt::isItem(a->m_type) || pt::isItem(b->m_type)) return false;
-    if (!m_newSpecials.empty() && (contains(m_newSpecials, a) || contains(m_newSpecials, b))) return false;
-    if (!isCanGoCrossTunnel(a->m_pos, b->m_pos) || !isCanGoCrossTunnel(b->m_pos, a->m_pos)) return false;
-    return candyInfo(a->m_type).breakable && candyInfo(b->m_type).breakable;
+    if (!canJoinAMatch(a) || !canJoinAMatch(b)) return false;
+    return isCanGoCrossTunnel(a->m_pos, b->m_pos) && isCanGoCrossTunnel(b->m_pos, a->m_pos);
+}
+
+bool GameBoard::canJoinAMatch(const CandyBlock* c) const {
+    if (c->m_action == ACTION_WIPE || hasKind(KIND_CHAIN, c->m_pos) || pt::isItem(c->m_type)) return false;
+    if (!m_newSpecials.empty() && contains(m_newSpecials, c)) return false;
+    return candyInfo(c->m_type).breakable;
 }
 
 int GameBoard::getCanBeBrokenCandys(CandyBlock* c) {
@@ -354,9 +356,14 @@ int GameBoard::getCanBeBrokenCandys(CandyBlock* c) {
     const int column = posColumn(c->m_pos);
     const int row = posRow(c->m_pos);
 
+    // A candy that cannot join a match matches nothing: its own half of the
+    // pair test is asked once, each neighbour's half only on the same colour.
+    if (!canJoinAMatch(c)) return 0;
+    const int colour = pt::matchColour(type);
     auto accepts = [&](int col, int r) -> CandyBlock* {
         CandyBlock* p = getObject(KIND_CANDY, col, r);
-        return p && canBeBroken(c, p) ? p : nullptr;
+        if (!p || pt::matchColour(p->m_type) != colour || !canJoinAMatch(p)) return nullptr;
+        return isCanGoCrossTunnel(c->m_pos, p->m_pos) && isCanGoCrossTunnel(p->m_pos, c->m_pos) ? p : nullptr;
     };
     CandyBlock* horizontal[8];
     CandyBlock* vertical[8];
