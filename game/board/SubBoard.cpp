@@ -27,7 +27,7 @@ constexpr float kTileScale = 128.f / 68.f;
 constexpr float kLiftScale = 1.2f;     // a turning part rises a little while it turns
 constexpr float kLiftTime = 0.1f;
 constexpr float kSlideEaseRate = 1.5f;
-const Color4F kOutline(0.95f, 0.95f, 0.f, 1.f);
+const Color4F kOutline{0.95f, 0.95f, 0.f, 1.f};
 
 // Board pixels of v in the frame of a node turned clockwise by `degrees`.
 Vec2 intoTurnedFrame(Vec2 v, float degrees) {
