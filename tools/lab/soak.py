@@ -163,7 +163,7 @@ def run_one(lab, levels, level, seed, count, timeout):
     faults = []
     stall = p.returncode == 3
     allowed = (os.path.basename(os.path.normpath(levels)), level) in ENDLESS
-    if p.returncode == 2 and not p.stdout.strip() and "no board" in p.stderr:
+    if p.returncode == 2 and not p.stdout.strip() and ("no board" in p.stderr or "no such board" in p.stderr):
         return dict(level=level, seed=seed, faults=[], played=0, ended=False, won=False, replay=replay, stall=False, unplayable=True)
     stall = stall and allowed
     if p.returncode not in (0, 3) or (p.returncode == 3 and not allowed):
