@@ -1,5 +1,7 @@
 #include "game/level/JsonUtil.h"
 
+#include <algorithm>
+
 #include <rapidjson/error/en.h>
 
 #include <charconv>
@@ -143,6 +145,17 @@ bool JsonUtil::FindGroup(const std::map<std::string, int>& pairs, rapidjson::Val
             return true;
         },
         group);
+}
+
+const rapidjson::Value* JsonUtil::FindFirst(const std::map<std::string, int>& pairs) const {
+    if (!m_document.IsArray()) return nullptr;
+    for (const rapidjson::Value& candidate : m_document.GetArray()) {
+        if (!candidate.IsObject()) continue;
+        const bool all = std::all_of(pairs.begin(), pairs.end(),
+                                     [&](const auto& pair) { return hasIntMember(candidate, pair.first.c_str(), pair.second); });
+        if (all) return &candidate;
+    }
+    return nullptr;
 }
 
 void JsonUtil::LoadLevelInfo() {

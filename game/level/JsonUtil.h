@@ -78,6 +78,10 @@ public:
     bool FindGroup(const std::string& key, int value, rapidjson::Value& group);
     bool FindGroup(const std::map<std::string, int>& pairs, rapidjson::Value& group);
 
+    // The first object of the root array whose integer members match every
+    // pair, left in place (null when none does): for a document read many times.
+    const rapidjson::Value* FindFirst(const std::map<std::string, int>& pairs) const;
+
     // The parsed root (null when nothing parsed).
     const rapidjson::Document& document() const { return m_document; }
 

@@ -291,6 +291,31 @@ LevelsData* LevelsData::getInstance() {
     return &instance;
 }
 
+namespace {
+
+// A catalogue text parsed once and read while it stays the same: opening a
+// level looks it up several times, and two thousand levels are a megabyte.
+struct ParsedCatalogue {
+    std::string text;  // as it was parsed (the document parses a copy in place)
+    std::unique_ptr<JsonUtil> json;
+    bool parsed = false;
+};
+
+const JsonUtil& parsedCatalogue(const std::string& text, ParsedCatalogue& cache, bool& parsed) {
+    if (!cache.json || cache.text != text) {
+        cache.json = std::make_unique<JsonUtil>();
+        cache.parsed = cache.json->Load(text, LOAD_FROM_STRING);
+        cache.text = text;
+    }
+    parsed = cache.parsed;
+    return *cache.json;
+}
+
+ParsedCatalogue g_parsedLevels;
+ParsedCatalogue g_parsedBoards;
+
+}  // namespace
+
 std::unique_ptr<GameData> LevelsData::loadLevel(int level, int boardNumber) {
     const std::string context = contextOf(level, boardNumber);
     auto data = std::make_unique<GameData>();
@@ -298,35 +323,35 @@ std::unique_ptr<GameData> LevelsData::loadLevel(int level, int boardNumber) {
     data->level = level;
     m_lastLevel = data.get();
 
-    JsonUtil boards;
-    JsonUtil levels;
-    const bool boardsParsed = boards.Load(g_strMapInfoString, LOAD_FROM_STRING);
+    bool boardsParsed = false, levelsParsed = false;
+    const JsonUtil& boards = parsedCatalogue(g_strMapInfoString, g_parsedBoards, boardsParsed);
+    const JsonUtil& levels = parsedCatalogue(g_strLevelInfoString, g_parsedLevels, levelsParsed);
     if (!boardsParsed) {
         engine::log::error("%s: board catalogue \"levels/md.json\" is not valid JSON (%s); empty board",
                            context.c_str(), boards.lastError().c_str());
     }
-    if (!levels.Load(g_strLevelInfoString, LOAD_FROM_STRING)) {
+    if (!levelsParsed) {
         engine::log::error("%s: level catalogue \"levels/ld.json\" is not valid JSON (%s); empty board",
                            context.c_str(), levels.lastError().c_str());
         return data;
     }
-    rapidjson::Value levelGroup;
-    if (!levels.FindGroup("gid", level, levelGroup)) {
+    const rapidjson::Value* levelGroup = levels.FindFirst({{"gid", level}});
+    if (!levelGroup) {
         engine::log::error("%s: \"gid\": no such level in \"levels/ld.json\"; empty board", context.c_str());
         return data;
     }
     level_detail::LevelReader reader(*data, context);
-    readLevelValues(*data, reader, CJsonVal(levelGroup, context));
+    readLevelValues(*data, reader, CJsonVal(*levelGroup, context));
 
-    rapidjson::Value boardGroup;
-    if (!boards.FindGroup(std::map<std::string, int>{{"gid", level}, {"mid", boardNumber}}, boardGroup)) {
+    const rapidjson::Value* boardGroup = boards.FindFirst({{"gid", level}, {"mid", boardNumber}});
+    if (!boardGroup) {
         if (boardsParsed) {
             engine::log::error("%s: \"mid\": no such board in \"levels/md.json\"; empty board",
                                context.c_str());
         }
         return data;
     }
-    readBoardValues(*data, reader, CJsonVal(boardGroup, context), boardNumber);
+    readBoardValues(*data, reader, CJsonVal(*boardGroup, context), boardNumber);
     return data;
 }
 
@@ -344,19 +369,18 @@ void LevelsData::analyzeDropData(GameData& data, const std::string& text) {
 }
 
 int LevelsData::getMapCount(int level) {
-    JsonUtil levels;
-    levels.Load(g_strLevelInfoString, LOAD_FROM_STRING);
-    rapidjson::Value group;
-    if (!levels.FindGroup("gid", level, group)) return 0;
-    return CJsonVal(group, "level " + std::to_string(level)).GetInt("map_count", 0);
+    bool parsed = false;
+    const JsonUtil& levels = parsedCatalogue(g_strLevelInfoString, g_parsedLevels, parsed);
+    const rapidjson::Value* group = levels.FindFirst({{"gid", level}});
+    if (!group) return 0;
+    return CJsonVal(*group, "level " + std::to_string(level)).GetInt("map_count", 0);
 }
 
 bool LevelsData::hasAllBoards(int level, int mapCount) {
-    JsonUtil boards;
-    const bool parsed = boards.Load(g_strMapInfoString, LOAD_FROM_STRING);
+    bool parsed = false;
+    const JsonUtil& boards = parsedCatalogue(g_strMapInfoString, g_parsedBoards, parsed);
     for (int board = 1; board <= mapCount; ++board) {
-        rapidjson::Value group;
-        if (parsed && boards.FindGroup(std::map<std::string, int>{{"gid", level}, {"mid", board}}, group)) continue;
+        if (parsed && boards.FindFirst({{"gid", level}, {"mid", board}})) continue;
         engine::log::error("%s: \"mid\": no such board in \"levels/md.json\"; the level does not open",
                            contextOf(level, board).c_str());
         return false;
