@@ -222,23 +222,35 @@ TEST(LabCatalogueProgressTest, ATerminalSeesABarOfTheLevelsDoneAndTheTimeLeft) {
     EXPECT_NE(shown.find("] 4/4 levels, 0 min 00 s left"), std::string::npos) << shown;
 }
 
-TEST(LabCatalogueLogTest, ALevelsLogLinesAreShownOnceItIsDoneWithRepeatsCounted) {
-    // The bot fixtures with level 1's first star threshold of the wrong type:
-    // every run logs the same line once.
-    const std::string folder = workFolder("logging");
+// The bot fixtures with level 1's first star threshold of the wrong type
+// (every run logs the same line once) and a level 5 whose second board is
+// missing (it does not open).
+TEST(LabCatalogueBrokenLevelTest, LogLinesShowOnceALevelIsDoneAndALevelThatDoesNotOpenIsNamed) {
+    const std::string folder = workFolder("broken");
     fs::create_directories(folder);
-    for (const char* name : {"ld.json", "md.json"}) fs::copy_file(kFixture + "/" + name, folder + "/" + name, fs::copy_options::overwrite_existing);
-    std::string levels = readWholeFile(folder + "/ld.json");
+    fs::copy_file(kFixture + "/md.json", folder + "/md.json", fs::copy_options::overwrite_existing);
+    std::string levels = readWholeFile(kFixture + "/ld.json");
     levels.replace(levels.find("\"star_point_1\": 1"), 17, "\"star_point_1\": \"x\"");
+    levels.replace(levels.rfind(']'), 1, ",{\"gid\":5,\"move_count\":5,\"game_mode\":0,\"map_count\":2,\"collect_data\":\"N1:3\"}]");
     FILE* file = std::fopen((folder + "/ld.json").c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs(levels.c_str(), file);
     std::fclose(file);
+
     const LabRun run = runLabProgram("catalogue --runs 3 --jobs 3 --levels " + folder + " --out " + folder + "/report");
-    ASSERT_EQ(run.status, 0);
-    ASSERT_EQ(run.err.size(), 3u) << "the missing plan, level 1's line, the timing";
-    EXPECT_NE(run.err[1].find("level 1 board 1: key \"star_point_1\""), std::string::npos) << run.err[1];
-    EXPECT_NE(run.err[1].find("(3 times)"), std::string::npos) << run.err[1];
+    EXPECT_EQ(run.status, 1) << "the report is written, but a level could not be played";
+    std::string logged;
+    for (const std::string& line : run.err) logged += line + "\n";
+    EXPECT_NE(logged.find("level 1 board 1: key \"star_point_1\" is not a 32-bit integer; using its default (3 times)\n"),
+              std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("catalogue: level 5: a run of the human-like bot did not finish"), std::string::npos) << logged;
+
+    const std::string summary = readWholeFile(folder + "/report/summary.md");
+    EXPECT_NE(summary.find("## Levels the bots could not play\n\n5.\n\n- 5: a run of the human-like bot did not finish"), std::string::npos)
+        << summary;
+    const std::string lines = readWholeFile(folder + "/report/levels.jsonl");
+    EXPECT_NE(lines.find("{\"level\":5,\"band\":null,\"new\":[],\"in_band\":null,\"error\":"), std::string::npos) << lines;
 }
 
 }  // namespace
