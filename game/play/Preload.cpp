@@ -1,5 +1,5 @@
 // Preloading at the play screen's creation: every picture and layout the
-// level may show is loaded once here, so that no frame of play (the level
+// level may show is read once here, so that no frame of play (the level
 // end's banner, a first blast) stalls on a file.
 
 #include <cstdio>
@@ -54,12 +54,11 @@ constexpr const char* kEffectPictures[] = {
     "pic/effect/ring_colorwipe.png",   "pic/effect/row_col_effect_piece.png", "pic/particle/explode_effect.png",
 };
 
-void preloadPicture(const std::string& path) { Director::getInstance()->getTextureCache()->addImage(getResPath(path)); }
-
-// A level shows a handful of the hundred-odd piece pictures: each is read now
-// and decoded from memory when a piece first shows it (the board's own pieces
-// while the board is built), so the others cost their file's bytes, not
-// their pixels.
+// A level shows a handful of the hundred-odd piece pictures and few of the
+// effects and messages: each is read now and decoded from memory when it is
+// first shown (the board's own pieces while the board is built), so the
+// others cost their file's bytes, not their pixels. A first decode of a
+// small effect picture from memory takes well under a millisecond.
 void preloadFile(const std::string& path) {
     Director::getInstance()->getTextureCache()->preloadFile(getResPath(path));
 }
@@ -77,14 +76,14 @@ void GameLayer::loadUsingTextures() {
         preloadFile(std::string("pic/jewels_common/") + g_CandyInfos[type].name + ".png");
     // The layouts of the pause, out-of-moves and quit dialogs join this list with the dialogs.
     for (const char* path : kAnimationLayouts) preloadLayout(path);
-    for (const char* path : kPictures) preloadPicture(path);
+    for (const char* path : kPictures) preloadFile(path);
     for (const char* path : kLevelEndPictures) preloadFile(path);
     for (const char* colour : g_strColorName) {
         for (const char* pattern : kColourPictures) {
             char path[128];
             std::snprintf(path, sizeof path, pattern, colour);
-            preloadPicture(path);
+            preloadFile(path);
         }
     }
-    for (const char* path : kEffectPictures) preloadPicture(path);
+    for (const char* path : kEffectPictures) preloadFile(path);
 }

@@ -3,6 +3,9 @@
 
 #include <cstdio>
 #include <string>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "DesktopRun.h"
 #include "MakeApplication.h"
@@ -13,6 +16,14 @@
 #include "engine/platform/FileUtils.h"
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Decoded pictures are large buffers freed as soon as they are uploaded.
+    // glibc raises its mmap threshold to the size of the first one freed and
+    // serves the rest from the heap, where the textures that outlive them
+    // leave holes that are never given back: a fixed threshold keeps them
+    // mapped and returns them (2 to 3 MB resident on the play screen).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     const sugarlane::ParseResult parsed = sugarlane::parseOptions(argc, argv);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "sugarlane: %s\n", parsed.error.c_str());
