@@ -632,3 +632,56 @@ TEST(LabTest, StatesShowTheTutorialAndDarkCellsTakeNoSwap) {
         }
     }
 }
+
+// Belts and sub-boards: each rail cell says where it leads, the parts their
+// place, turns and arming, in both forms; a move runs them.
+TEST(LabTest, BeltsAndSubBoardsShowWhereTheyLeadAndStand) {
+    auto partsOf = [](const std::string& line) {
+        const rapidjson::Document d = parse(line);
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        if (d.IsObject() && d.HasMember("subboards")) d["subboards"].Accept(writer);
+        return std::string(buffer.GetString());
+    };
+    struct Case {
+        const char* arguments;
+        const char* before;  // "subboards" after set-up
+        const char* after;   // and after the move
+        const char* textAfter;
+    };
+    const Case cases[] = {
+        {"play 11 --seed 3 --swap 2,8,2", R"([{"rect":[0,8,3,9],"rotating":false,"atFirst":true,"turns":0,"armed":true}])",
+         R"([{"rect":[1,8,3,9],"rotating":false,"atFirst":false,"turns":0,"armed":false}])",
+         "  subboard sliding at 1,8 size 3x9 at second place"},
+        {"play 12 --seed 3 --swap 8,0,1", R"([{"rect":[3,4,2,2],"rotating":true,"atFirst":true,"turns":0,"armed":true}])",
+         R"([{"rect":[3,4,2,2],"rotating":true,"atFirst":true,"turns":1,"armed":false}])", "  subboard turning at 3,4 size 2x2 turns 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const RunResult json = runLab(std::string(c.arguments) + " --json", "", "moving");
+        ASSERT_EQ(json.status, 0);
+        ASSERT_EQ(json.lines.size(), 2u);
+        EXPECT_EQ(partsOf(json.lines[0]), c.before);
+        EXPECT_EQ(partsOf(json.lines[1]), c.after);
+        const RunResult text = runLab(c.arguments, "", "moving");
+        EXPECT_NE(std::find(text.lines.begin(), text.lines.end(), c.textAfter), text.lines.end());
+    }
+    const RunResult belt = runLab("show 4 --seed 1 --json", "", "active");
+    ASSERT_EQ(belt.lines.size(), 1u);
+    const rapidjson::Document d = parse(belt.lines[0]);
+    ASSERT_TRUE(d.IsObject());
+    int rails = 0;
+    for (const auto& cell : d["cells"].GetArray()) {
+        if (!cell.HasMember("piece") || !cell["piece"].HasMember("rail")) continue;
+        ++rails;
+        if (cell["col"].GetInt() == 5 && cell["row"].GetInt() == 2) {
+            EXPECT_EQ(cell["piece"]["rail"][0].GetInt(), 5);
+            EXPECT_EQ(cell["piece"]["rail"][1].GetInt(), 3);
+        }
+    }
+    EXPECT_EQ(rails, 8);
+    EXPECT_EQ(d["subboards"].Size(), 0u);
+    const RunResult text = runLab("show 4 --seed 1", "", "active");
+    EXPECT_NE(std::find(text.lines.begin(), text.lines.end(), "  belts 3,2>4,2 4,2>5,2 5,2>5,3 3,3>3,2 5,3>5,4 3,4>3,3 4,4>3,4 5,4>4,4"),
+              text.lines.end());
+}
