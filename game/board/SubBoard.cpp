@@ -308,11 +308,9 @@ void SubBoard::putBack(GameBoard& b, CandyBlock* piece, int pos) {
     piece->go(pos, 0.f, false, nullptr);
     const int type = piece->m_type;
     // A room's or an umbrella's picture, a yarn's strand and a pinata's box
-    // carry state a rebuild would drop.
+    // carry state a rebuild would drop (the box's look below reuses its layout).
     const bool keepsPicture = piece->m_width > 1 || piece->m_height > 1 || isYarn(type) || pt::isPinata(type);
     if (!keepsPicture) piece->initTextureOfCandy();
-    if (pt::isPinata(type))
-        if (Node* anim = piece->getChildByName("anim")) anim->setUserData(nullptr);
     // A special's look is its forming flash: it is not played again.
     const bool special = (type >= pt::N1H && type <= pt::N0L) || type == pt::J;
     if (!special) piece->initAnimationOfCandy();

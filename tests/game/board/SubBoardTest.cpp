@@ -299,6 +299,23 @@ TEST_F(SubBoardTest, GingerbreadManInSettledMilkDissolvesWhenThePartStops) {
     EXPECT_EQ(board().getObject(KIND_BLOCKER, makePos(4, 3)), nullptr);
 }
 
+TEST_F(SubBoardTest, PinataRidesWithItsOneBoxAndItsStage) {
+    std::vector<std::string> rows = twoByTwo();
+    setCell(rows, 3, 4, "O3.2.2");
+    TestLevel level{rows};
+    level.rotation = "44:2C";
+    startSettled(level);
+    Ptr<CandyBlock> pinata = board().getObject(KIND_BLOCKER, makePos(3, 4));
+    ASSERT_NE(pinata, nullptr);
+    const int stage = pinata->m_type;
+    runParts();
+    EXPECT_EQ(board().getObject(KIND_BLOCKER, makePos(4, 4)), pinata.get());
+    EXPECT_EQ(pinata->m_type, stage);
+    int boxes = 0;
+    for (engine::Node* child : pinata->getChildren()) boxes += child->getName() == "anim";
+    EXPECT_EQ(boxes, 1);
+}
+
 TEST_F(SubBoardTest, MilkFlowsIntoTheCellATurnBringsBesideIt) {
     // Floor tiles hold the milk at (2,3) off the part's left column; the turn
     // brings the gingerbread man's free cell there.
