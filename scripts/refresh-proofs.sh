@@ -38,6 +38,12 @@ else
   seq 1 "$JOBS" | xargs -P "$JOBS" -I{} sh -c '"$1" proofs "$2" --levels "$3" --part {}/"$4" >"$5/check-{}.txt" || true' \
     sh "$LAB" "$PROOFS" "$LEVELS_DIR" "$JOBS" "$work"
   cat "$work"/check-*.txt | sed -n 's/^level \([0-9]*\): .*/\1/p' | sort -n | uniq >"$work/todo"
+  # A part without its summary line could not read the file: solve everything.
+  if [ "$(cat "$work"/check-*.txt | grep -c '^proofs: ')" -ne "$JOBS" ]; then
+    echo "refresh-proofs: $PROOFS cannot be read as proofs; re-solving every level" >&2
+    all_levels >"$work/todo"
+    : >"$PROOFS"
+  fi
 fi
 echo "refresh-proofs: solving $(wc -l <"$work/todo") level(s) on $JOBS cores, seeds 1 to $TRIES" >&2
 
