@@ -216,6 +216,8 @@ int runProofsCommand(int argc, char** argv) {
         std::printf("; no win found for level");
         for (int level : notWon) std::printf(" %d", level);
     }
+    // Whoever meant to change how levels play finds the way out on the failing line.
+    if (broken || stale) std::printf("; if the change was meant, scripts/refresh-proofs.sh solves them again (docs/levels.md)");
     std::printf("\n");
     return broken || stale ? kExitBroken : 0;
 }
