@@ -404,11 +404,18 @@ void SdlWindowHost::drawFrame() {
         m_shownHeight = outputHeight;
     }
     if (m_subBuffer.copy && (outputWidth != m_shownWidth || outputHeight != m_shownHeight)) {
-        // Mesa's software driver keeps the back buffer it showed parts of at
-        // the old size, and a copy out of it at the new size is an X error that
-        // ends the program: after a resize the kept texture takes over.
-        m_subBuffer = SubBufferCopy{};
+        // Mesa's software driver learns that the window changed size only when
+        // the buffers are swapped: until then its back buffer (and the shared
+        // memory X reads it from) keeps the old size, and a copy of part of it
+        // at the new size is an X error that ends the program. One whole frame
+        // is swapped, so the driver takes the new size at the next draw; the
+        // frame is then drawn whole into the new back buffer and copied as usual.
+        m_renderer->render(list, frame, director->getClearColor());
+        m_renderer->present();
+        m_shownWidth = outputWidth;
+        m_shownHeight = outputHeight;
         m_damage.invalidate();
+        m_showWholeBuffer = true;
     }
     if (m_subBuffer.copy) {
         drawKeptBackBuffer();

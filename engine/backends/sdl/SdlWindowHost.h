@@ -20,11 +20,11 @@
 // a frame is the area drawn and copied, so a pulse in a small part of the
 // screen should cost little. Where the OpenGL driver can show part of its back
 // buffer (GLX_MESA_copy_sub_buffer, Mesa on X11: every machine without a GPU)
-// the back buffer is the kept frame: it is never swapped, the damage is drawn
-// into it and only those rectangles are copied to the window. Elsewhere the
-// frame is kept in a target texture of the window's size, copied whole to the
-// window and presented; so too after the window changed size (Mesa's
-// software driver cannot show part of a back buffer made at another size).
+// the back buffer is the kept frame: it is swapped only once after each change
+// of the window's size (the driver takes the new size then), the damage is
+// drawn into it and only those rectangles are copied to the window. Elsewhere
+// the frame is kept in a target texture of the window's size, copied whole to
+// the window and presented.
 // SUGARLANE_REDRAW=texture forces the target texture,
 // SUGARLANE_REDRAW=whole draws every frame whole (both for comparison), as
 // does a software renderer (its clipped scaled copies sample a little off).

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Window check: the play screen in a real window under a virtual X server
+# (Xvfb, Mesa's software OpenGL), resized several times while the hint pulses,
+# each size held long enough for partial redraws. Fails when the program dies
+# (a copy of part of a back buffer of the wrong size is an X error that ends
+# it) or when a corner of the window is left black (a part never drawn).
+# Prints one line per size. Installs xvfb, xdotool and imagemagick when missing.
+#   bash scripts/check-window-resize.sh        (XVFB_DISPLAY=:N picks the display)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR="${BUILD_DIR:-build}"
+PACKAGES=(xvfb xdotool imagemagick)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+bash scripts/build.sh >/dev/null
+GAME="$BUILD_DIR/host/desktop/sugarlane"
+
+DISPLAY_NUM="${XVFB_DISPLAY:-:$((90 + RANDOM % 100))}"
+Xvfb "$DISPLAY_NUM" -screen 0 2000x1200x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+SHOT=$(mktemp --suffix=.png)
+trap 'kill "$XVFB_PID" 2>/dev/null || true; rm -f "$SHOT"' EXIT
+export DISPLAY="$DISPLAY_NUM" SDL_AUDIODRIVER=dummy
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X${DISPLAY_NUM#:}" ] && break
+  sleep 0.1
+done
+
+"$GAME" --level 7 --seed 3 >/dev/null 2>&1 &
+GAME_PID=$!
+window=$(xdotool search --sync --pid "$GAME_PID" --name "Sugar Lane" | head -1)
+xdotool windowmove "$window" 0 0  # room to grow on every side
+sleep 6.5  # the hint pulses from here on: every frame copies part of the buffer
+status=0
+for size in "800 600" "1300 700" "576 1024" "1024 576" "1920 1080" "700 900"; do
+  set -- $size
+  xdotool windowsize "$window" "$1" "$2"
+  sleep 1.5
+  if ! kill -0 "$GAME_PID" 2>/dev/null; then
+    echo "${1}x${2}: the program ended"; status=1; break
+  fi
+  import -window "$window" "$SHOT"
+  w=$(identify -format '%w' "$SHOT")
+  h=$(identify -format '%h' "$SHOT")
+  black=0
+  for corner in "2,2" "$((w - 3)),2" "2,$((h - 3))" "$((w - 3)),$((h - 3))"; do
+    pixel=$(convert "$SHOT" -format "%[pixel:p{$corner}]" info:)
+    case "$pixel" in srgb\(0,0,0\)|black) black=$((black + 1)) ;; esac
+  done
+  if [ "$w" -ne "$1" ] || [ "$h" -ne "$2" ] || [ "$black" -gt 0 ]; then
+    echo "${1}x${2}: window ${w}x${h}, ${black} black corner(s)"; status=1
+  else
+    echo "${1}x${2}: drawn"
+  fi
+done
+kill "$GAME_PID" 2>/dev/null || true
+wait "$GAME_PID" 2>/dev/null || true
+exit $status
