@@ -7,6 +7,8 @@
 #include <rapidjson/document.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,7 +63,7 @@ TEST(LabBotsTest, RateWinsTheTrivialLevelAlwaysAndTheImpossibleOneNever) {
     EXPECT_GT(parse(run.out[0])["moves_left_on_wins"].GetDouble(), 20.0);
 }
 
-TEST(LabBotsTest, RateIsTheSameForTheSameSeedAndVariesWithIt) {
+TEST(LabBotsTest, BotsPrintTheSameForTheSameSeedWhateverRanBeforeAndVaryWithIt) {
     const RunResult first = runLab("rate 1 --runs 4 --seed 5");
     const RunResult again = runLab("rate 1 --runs 4 --seed 5");
     const RunResult other = runLab("rate 1 --runs 4 --seed 6");
@@ -70,6 +72,24 @@ TEST(LabBotsTest, RateIsTheSameForTheSameSeedAndVariesWithIt) {
     ASSERT_EQ(other.out.size(), 1u);
     EXPECT_NE(parse(first.out[0])["score"].GetDouble(), parse(other.out[0])["score"].GetDouble())
         << "other seeds give other boards and other noise";
+
+    // Every run shares the lab's process: levels played before (won, lost,
+    // recorded in their progress) leave nothing that changes a later line.
+    // ... and nothing reaches a player's saved progress.
+    const std::filesystem::path home = std::filesystem::path(SUGARLANE_BINARY_DIR) / "lab-bots-home";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    const std::string kept = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const RunResult after = runLab("rate 3 2 1 --runs 4 --seed 5");
+    ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(home)) << "a rated run wrote under the player's data folder";
+    ASSERT_EQ(after.out.size(), 3u);
+    EXPECT_EQ(after.out[2], first.out[0]);
+    const RunResult solvedAlone = runLab("solve 3 --seed 7");
+    const RunResult solvedAfter = runLab("solve 1 4 3 --seed 7");
+    ASSERT_EQ(solvedAfter.out.size(), 3u);
+    EXPECT_EQ(solvedAfter.out[2], solvedAlone.out.at(0));
 }
 
 TEST(LabBotsTest, BadArgumentsExitTwoWithOneLine) {
