@@ -27,13 +27,20 @@ int indexOf(int column, int row) { return row * kColumns + column; }
 // The layers of one cell while it is built.
 struct Cell {
     bool exists = false;
-    std::string floor, main = "R", cover, wallRight, wallTop, tunnel, route, fall;
+    std::string floor, main = "R", cover, wallRight, wallTop, tunnel, route, fall, chain, lock, rail, fish;
     bool generator = false, exit = false, fixed = false;
+    bool square = false;   // one of the three cells a room or umbrella spreads over from its anchor
+    bool pattern = false;  // a fixed candy of a guided board's pattern: a blocker or chain may take its place
 };
 
 using Grid = std::array<Cell, kCells>;
 
-enum class Layer { Floor, Main, Cover, WallRight, WallTop, Tunnel, Route };
+enum class Layer { Floor, Main, Cover, WallRight, WallTop, Tunnel, Route, Chain, Lock, Rail, Fish };
+
+// Rooms and umbrellas stand on 2 by 2 cells: the anchor, the cell right of
+// it, and the two below those.
+bool isSquarePiece(const std::string& code) { return code == "UM" || code.rfind("ROOM", 0) == 0; }
+constexpr std::array<std::array<int, 2>, 3> kSquareRest{{{1, 0}, {0, -1}, {1, -1}}};
 
 Layer layerOf(const std::string& code) {
     if (code == "B1" || code == "B2" || code == "J") return Layer::Floor;
@@ -42,6 +49,10 @@ Layer layerOf(const std::string& code) {
     if (code == "WT") return Layer::WallTop;
     if (code.size() == 3 && code.rfind("TN", 0) == 0) return Layer::Tunnel;
     if (code.rfind("ROUTE0", 0) == 0) return Layer::Route;
+    if (code.rfind("CH", 0) == 0) return Layer::Chain;
+    if (code.size() == 2 && code[0] == 'L' && code[1] >= '0' && code[1] <= '5') return Layer::Lock;
+    if (code.rfind("RAIL", 0) == 0) return Layer::Rail;
+    if (code.rfind("RB", 0) == 0) return Layer::Fish;
     return Layer::Main;
 }
 
@@ -84,19 +95,37 @@ bool readCell(const std::string& text, int& column, int& row) {
 }
 
 // May `code` go into `cell`? Pieces of the main layer stay off generators
-// (new candies must be able to enter) and off pieces already placed.
+// (new candies must be able to enter) and off pieces already placed; a
+// chain holds a plain candy in place, and a padlock needs a chain.
 bool accepts(const Cell& cell, const std::string& code) {
     if (!cell.exists) return false;
     switch (layerOf(code)) {
+        case Layer::Chain: return (cell.main == "R" || cell.pattern) && cell.cover.empty() && !cell.generator && !cell.square && (cell.chain.empty() || cell.chain != code);
+        case Layer::Lock: return !cell.chain.empty() && cell.lock.empty();
+        case Layer::Rail: return cell.rail.empty() && !cell.generator && !cell.square;
+        case Layer::Fish: return cell.fish.empty();
         case Layer::Floor: return cell.floor.empty();
-        case Layer::Cover: return cell.cover.empty() && cell.main == "R";
+        case Layer::Cover: return cell.cover.empty() && cell.main == "R" && !cell.square;
         case Layer::WallRight:
         case Layer::WallTop: return true;
         case Layer::Tunnel: return cell.tunnel.empty() && cell.cover.empty() && cell.main == "R" && !cell.generator;
         case Layer::Route: return cell.route.empty();
-        case Layer::Main: return !cell.generator && !cell.exit && cell.main == "R" && cell.cover.empty();
+        case Layer::Main:
+            return !cell.generator && !cell.exit && (cell.main == "R" || cell.pattern) && cell.cover.empty() && !cell.square && cell.chain.empty();
     }
     return false;
+}
+
+// A room or umbrella also needs the three other cells of its square free.
+bool acceptsAt(const Grid& grid, int index, const std::string& code) {
+    if (!accepts(grid[index], code)) return false;
+    if (!isSquarePiece(code)) return true;
+    const int column = index % kColumns, row = index / kColumns;
+    for (const auto& [dc, dr] : kSquareRest) {
+        const int c = column + dc, r = row + dr;
+        if (c > 8 || r < 0 || !accepts(grid[indexOf(c, r)], code)) return false;
+    }
+    return true;
 }
 
 // The cells an "at" phrase names, in cell-index order (random picks in the
@@ -111,7 +140,7 @@ std::optional<std::vector<int>> resolveAt(const Grid& grid, const Placement& p, 
     if (w.empty()) return fail();
     auto everyCell = [&](auto&& keep) {
         for (int i = 0; i < kCells; ++i)
-            if (keep(i % kColumns, i / kColumns) && accepts(grid[i], p.piece)) cells.push_back(i);
+            if (keep(i % kColumns, i / kColumns) && acceptsAt(grid, i, p.piece)) cells.push_back(i);
     };
     int a = 0, b = 0;
     if ((w[0] == "rows" || w[0] == "cols") && w.size() == 2 && readRange(w[1], a, b)) {
@@ -129,7 +158,7 @@ std::optional<std::vector<int>> resolveAt(const Grid& grid, const Placement& p, 
         for (std::size_t k = 1; k < w.size(); ++k) {
             int c = 0, r = 0;
             if (!readCell(w[k], c, r)) return fail();
-            if (!accepts(grid[indexOf(c, r)], p.piece)) {
+            if (!acceptsAt(grid, indexOf(c, r), p.piece)) {
                 error = "cell " + w[k] + " cannot take " + p.piece;
                 return std::nullopt;
             }
@@ -143,7 +172,7 @@ std::optional<std::vector<int>> resolveAt(const Grid& grid, const Placement& p, 
         if (w.size() == 4 && !readRange(w[3], a, b)) return fail();
         std::vector<int> pool;
         for (int i = 0; i < kCells; ++i)
-            if (i / kColumns >= a && i / kColumns <= b && accepts(grid[i], p.piece)) pool.push_back(i);
+            if (i / kColumns >= a && i / kColumns <= b && acceptsAt(grid, i, p.piece)) pool.push_back(i);
         if (static_cast<int>(pool.size()) < *n) {
             error = "only " + std::to_string(pool.size()) + " cells can take " + p.piece + " for '" + p.at + "'";
             return std::nullopt;
@@ -173,7 +202,15 @@ void putPiece(Grid& grid, int index, const std::string& code) {
             break;
         case Layer::Tunnel: cell.tunnel = code; break;
         case Layer::Route: cell.route = code; break;
-        case Layer::Main: cell.main = code; break;
+        case Layer::Chain: cell.chain = cell.chain.empty() ? code : cell.chain + ":" + code; break;
+        case Layer::Lock: cell.lock = code; break;
+        case Layer::Rail: cell.rail = code; break;
+        case Layer::Fish: cell.fish = code; break;
+        case Layer::Main:
+            cell.main = code;
+            if (isSquarePiece(code))
+                for (const auto& [dc, dr] : kSquareRest) grid[indexOf(column + dc, row + dr)].square = true;
+            break;
     }
 }
 
@@ -222,7 +259,7 @@ std::string fixedMatchIn(const Grid& grid) {
     return "";
 }
 
-std::optional<Grid> buildGrid(const Curriculum& curriculum, const BoardPlan& plan, Random& random, std::string& error) {
+std::optional<Grid> shapeGrid(const Curriculum& curriculum, const BoardPlan& plan, std::string& error) {
     auto shape = curriculum.shapes.find(plan.shape);
     if (shape == curriculum.shapes.end()) {
         error = "unknown shape '" + plan.shape + "'";
@@ -237,6 +274,13 @@ std::optional<Grid> buildGrid(const Curriculum& curriculum, const BoardPlan& pla
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c) grid[indexOf(c, r)].exists = shape->second[8 - r][c] == '.';
     markGenerators(grid, plan);
+    return grid;
+}
+
+std::optional<Grid> buildGrid(const Curriculum& curriculum, const BoardPlan& plan, Random& random, std::string& error) {
+    auto shaped = shapeGrid(curriculum, plan, error);
+    if (!shaped) return std::nullopt;
+    Grid& grid = *shaped;
     if (plan.fixedPattern) {
         // From two rows below the lowest planted candy up to the top, four
         // colours in a pattern that never lines up three, nor after any
@@ -256,6 +300,7 @@ std::optional<Grid> buildGrid(const Curriculum& curriculum, const BoardPlan& pla
             if (r < lowest - 2) continue;
             grid[i].main = "N" + std::to_string(2 + (c + 2 * r) % 4);
             grid[i].fixed = true;
+            grid[i].pattern = true;
         }
     }
     for (const std::string& p : plan.plant) {
@@ -267,6 +312,7 @@ std::optional<Grid> buildGrid(const Curriculum& curriculum, const BoardPlan& pla
         }
         grid[indexOf(c, r)].main = p.substr(0, at);
         grid[indexOf(c, r)].fixed = true;
+        grid[indexOf(c, r)].pattern = false;
     }
     if (const std::string m = fixedMatchIn(grid); !m.empty()) {
         error = "the fixed candies already match: " + m;
@@ -275,20 +321,72 @@ std::optional<Grid> buildGrid(const Curriculum& curriculum, const BoardPlan& pla
     for (const Placement& p : plan.place) {
         auto cells = resolveAt(grid, p, random, error);
         if (!cells) return std::nullopt;
-        for (int i : *cells) putPiece(grid, i, p.piece);
+        for (int i : *cells) {
+            // Two squares the same phrase names may overlap: the first one wins.
+            if (isSquarePiece(p.piece) && !acceptsAt(grid, i, p.piece)) continue;
+            putPiece(grid, i, p.piece);
+        }
     }
-    return grid;
+    return shaped;
 }
 
 std::vector<std::string> tokensOf(const Cell& cell) {
     if (!cell.exists) return {"0"};
     std::vector<std::string> t;
-    for (const std::string* s : {&cell.floor, &cell.main, &cell.cover, &cell.tunnel, &cell.wallRight, &cell.wallTop, &cell.route})
+    for (const std::string* s :
+         {&cell.floor, &cell.main, &cell.cover, &cell.tunnel, &cell.chain, &cell.lock, &cell.rail, &cell.fish, &cell.wallRight, &cell.wallTop, &cell.route})
         if (!s->empty()) t.push_back(*s);
     if (cell.generator) t.push_back("G");
     if (cell.exit) t.push_back("BDE");
     if (!cell.fall.empty()) t.push_back(cell.fall);
     return t;
+}
+
+// The families a board shows, by its pieces and rules.
+void addFamiliesOf(const Grid& grid, const BoardPlan& plan, std::set<std::string>& out) {
+    auto starts = [](const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; };
+    bool holes = false;
+    for (const Cell& cell : grid) {
+        if (!cell.exists) {
+            holes = true;
+            continue;
+        }
+        const std::string& m = cell.main;
+        if (cell.floor == "B1" || cell.floor == "B2") out.insert("tiles");
+        if (cell.floor == "J") out.insert("jelly");
+        if (!cell.cover.empty()) out.insert("covers");
+        if (!cell.wallRight.empty() || !cell.wallTop.empty()) out.insert("walls");
+        if (!cell.tunnel.empty()) out.insert("tunnels");
+        if (!cell.route.empty()) out.insert("routes");
+        if (!cell.chain.empty() || !cell.lock.empty()) out.insert("chains");
+        if (!cell.rail.empty()) out.insert("conveyors");
+        if (!cell.fish.empty()) out.insert("buried_figures");
+        if (cell.fixed && !isPlainCandy(m)) continue;
+        if (starts(m, "O2.")) out.insert("blocks");
+        else if (starts(m, "BK")) out.insert("books");
+        else if (starts(m, "N0D")) out.insert("items");
+        else if (starts(m, "ROOM") || (m.size() == 2 && m[0] == 'K')) out.insert("keys_rooms");
+        else if (m == "UM") out.insert("umbrellas");
+        else if (starts(m, "YARN")) out.insert("yarn");
+        else if (starts(m, "CANDLE")) out.insert("candles");
+        else if (starts(m, "SAFE")) out.insert("safes");
+        else if (m == "O5") out.insert("gingerbread_men");
+        else if (starts(m, "O8")) out.insert("dirt");
+        else if (m == "O6") out.insert("choco_makers");
+        else if (m == "FOAM") out.insert("foam");
+        else if (m == "O4") out.insert("crows");
+        else if (m == "O7") out.insert("capped_crows");
+        else if (starts(m, "O3.")) out.insert("pinatas");
+        else if (m.size() == 3 && m[0] == 'N' && (m[2] == 'H' || m[2] == 'V' || m[2] == 'B' || m[2] == 'W' || m[2] == 'L'))
+            out.insert("given_specials");
+    }
+    if (holes) out.insert("holes");
+    if (!plan.road.empty()) out.insert("milk_road");
+    if (!plan.moving.empty()) out.insert("sliding_boards");
+    if (!plan.rotation.empty()) out.insert("turning_boards");
+    if (!plan.drop.empty()) out.insert("rain");
+    if (plan.fall == "DU") out.insert("fall_up");
+    else if (!plan.fall.empty()) out.insert("fall_sideways");
 }
 
 std::string weightsFor(int colours) {
@@ -307,6 +405,13 @@ int countOnBoard(const Grid& grid, const std::string& code) {
         else if (code == "O1") n += cell.cover == "O1";
         else if (code.rfind("O2", 0) == 0) n += cell.main.rfind("O2", 0) == 0;
         else if (code.rfind("BK", 0) == 0) n += cell.main.rfind("BK", 0) == 0;
+        else if (code.rfind("ROOM", 0) == 0) n += cell.main.rfind("ROOM", 0) == 0;
+        else if (code.rfind("CANDLE", 0) == 0) n += cell.main.rfind("CANDLE", 0) == 0;
+        else if (code.rfind("SAFE", 0) == 0) n += cell.main.rfind("SAFE", 0) == 0;
+        else if (code.rfind("YARN.", 0) == 0) n += cell.main.rfind("YARN.", 0) == 0;
+        else if (code == "O8") n += cell.main.rfind("O8.", 0) == 0 && cell.main.size() == 8 && cell.main.substr(5) == ".C1";
+        else if (code == "RB") n += !cell.fish.empty();
+        else if (code.size() == 2 && code[0] == 'L') n += cell.lock == code;
         else n += cell.main == code;
     }
     return n;
@@ -354,6 +459,10 @@ std::optional<BuiltLevel> buildLevel(const Curriculum& curriculum, const LevelPl
     level.gid = plan.gid;
     level.mode = plan.mode;
     level.moves = plan.moves;
+    level.band = plan.band;
+    std::set<std::string> families(plan.families.begin(), plan.families.end());
+    if (plan.boards.size() > 1) families.insert("boards");
+    if (plan.colours == 6) families.insert("six_colours");
     std::optional<Grid> firstGrid;
     for (std::size_t b = 0; b < plan.boards.size(); ++b) {
         auto grid = buildGrid(curriculum, plan.boards[b], random, error);
@@ -362,27 +471,48 @@ std::optional<BuiltLevel> buildLevel(const Curriculum& curriculum, const LevelPl
             return std::nullopt;
         }
         if (!firstGrid) firstGrid = grid;
+        addFamiliesOf(*grid, plan.boards[b], families);
+        const BoardPlan& bp = plan.boards[b];
         BuiltBoard board;
         for (int i = 0; i < kCells; ++i) board.tokens[i] = tokensOf((*grid)[i]);
-        board.dropWeights = weightsFor(plan.colours);
-        board.drop = plan.boards[b].drop;
+        board.dropWeights = bp.weights.empty() ? weightsFor(plan.colours) : bp.weights;
+        board.drop = bp.drop;
+        board.road = bp.road;
+        board.moving = bp.moving;
+        board.rotation = bp.rotation;
         level.boards.push_back(board);
     }
+    level.families.assign(families.begin(), families.end());
     auto collect = resolveTargets(plan, *firstGrid, error);
     if (!collect) {
         error = "level " + std::to_string(plan.gid) + ": " + error;
         return std::nullopt;
     }
     level.collect = *collect;
-    if (plan.stars) {
+    if (curriculum.probeMoves > 0) level.moves = curriculum.probeMoves;
+    else if (auto tuned = curriculum.tuning.find(plan.gid); tuned != curriculum.tuning.end()) level.moves = tuned->second.moves;
+    if (auto tuned = curriculum.tuning.find(plan.gid); tuned != curriculum.tuning.end() && curriculum.probeMoves == 0) {
+        level.stars = tuned->second.stars;
+    } else if (plan.stars) {
         level.stars = *plan.stars;
     } else {
         // Per move of the budget: 300 points for one star (below every win
         // of the greedy check player, whose wins score 600 to 9000 a move,
         // 2000 in the middle), 1500 for two, 2500 for three.
-        level.stars = {plan.moves * 300, plan.moves * 1500, plan.moves * 2500};
+        level.stars = {level.moves * 300, level.moves * 1500, level.moves * 2500};
     }
     return level;
+}
+
+std::optional<ShapeView> viewShape(const Curriculum& curriculum, const BoardPlan& plan, std::string& error) {
+    auto grid = shapeGrid(curriculum, plan, error);
+    if (!grid) return std::nullopt;
+    ShapeView view;
+    for (int i = 0; i < kCells; ++i) {
+        view.exists[i] = (*grid)[i].exists;
+        view.generator[i] = (*grid)[i].generator;
+    }
+    return view;
 }
 
 }  // namespace levelgen

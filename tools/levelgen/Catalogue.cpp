@@ -1,6 +1,8 @@
 // Writing the two catalogue texts by hand so that their bytes depend only
 // on the levels (key order, spacing and line ends fixed).
 
+#include <set>
+
 #include "Levelgen.h"
 
 namespace levelgen {
@@ -50,10 +52,38 @@ std::string boardCatalogueText(const std::vector<BuiltLevel>& levels) {
             first = false;
             out += " {\"gid\": " + std::to_string(l.gid) + ", \"mid\": " + std::to_string(b + 1) +
                    ",\n  \"board_data\": " + quoted(boardData(board)) + ",\n  \"drop_block_prob\": " + quoted(board.dropWeights) +
-                   ", \"road\": \"\", \"moving\": \"\", \"rotation\": \"\", \"drop\": " + quoted(board.drop) + "}";
+                   ", \"road\": " + quoted(board.road) + ", \"moving\": " + quoted(board.moving) +
+                   ", \"rotation\": " + quoted(board.rotation) + ", \"drop\": " + quoted(board.drop) + "}";
         }
     }
     return out + "\n]\n";
+}
+
+std::string boardKey(const BuiltBoard& b) {
+    std::string key = b.road + "|" + b.moving + "|" + b.rotation + "|";
+    for (const auto& cell : b.tokens)
+        for (const std::string& t : cell) key += t + ",";
+    return key;
+}
+
+std::string planText(const std::vector<BuiltLevel>& levels) {
+    std::set<std::string> seen;
+    auto list = [](const std::vector<std::string>& names) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < names.size(); ++i) out += (i ? "," : "") + quoted(names[i]);
+        return out + "]";
+    };
+    std::string out;
+    for (const BuiltLevel& l : levels) {
+        std::vector<std::string> fresh;
+        const std::string mode = "mode" + std::to_string(l.mode);
+        if (seen.insert(mode).second) fresh.push_back(mode);
+        for (const std::string& f : l.families)
+            if (seen.insert(f).second) fresh.push_back(f);
+        out += "{\"level\":" + std::to_string(l.gid) + ",\"band\":" + quoted(l.band) + ",\"new\":" + list(fresh) +
+               ",\"families\":" + list(l.families) + ",\"mode\":" + std::to_string(l.mode) + "}\n";
+    }
+    return out;
 }
 
 }  // namespace levelgen

@@ -28,6 +28,34 @@ bool checkKeys(const Value& object, const std::set<std::string>& allowed, const 
     return true;
 }
 
+bool isBand(const std::string& s) { return s == "comfortable" || s == "medium" || s == "hard" || s == "very_hard"; }
+
+bool readCourse(const Value& v, Course& course, std::string& error) {
+    if (!v.IsObject() || !checkKeys(v, {"first", "last", "pattern", "families"}, "course", error)) {
+        if (error.empty()) error = "course must be an object";
+        return false;
+    }
+    if (!v.HasMember("first") || !v["first"].IsInt() || !v.HasMember("last") || !v["last"].IsInt() || v["first"].GetInt() < 1 ||
+        v["last"].GetInt() < v["first"].GetInt())
+        return error = "course: first and last must be level numbers, first <= last", false;
+    course.first = v["first"].GetInt();
+    course.last = v["last"].GetInt();
+    if (!v.HasMember("pattern") || !v["pattern"].IsString() || std::string(v["pattern"].GetString()).empty() ||
+        std::string(v["pattern"].GetString()).find_first_not_of("cmhv") != std::string::npos)
+        return error = "course: pattern must be letters c, m, h and v", false;
+    course.pattern = v["pattern"].GetString();
+    if (!v.HasMember("families") || !v["families"].IsArray()) return error = "course: families must be an array", false;
+    for (const Value& f : v["families"].GetArray()) {
+        if (!f.IsObject() || !checkKeys(f, {"family", "teach", "lesson"}, "course family", error)) return false;
+        if (!f.HasMember("family") || !f["family"].IsString() || !f.HasMember("teach") || !f["teach"].IsInt())
+            return error = "course: each family needs a name (family) and a level (teach)", false;
+        CourseFamily family{f["family"].GetString(), f["teach"].GetInt(), ""};
+        if (f.HasMember("lesson") && f["lesson"].IsString()) family.lesson = f["lesson"].GetString();
+        course.families.push_back(family);
+    }
+    return true;
+}
+
 bool readStrings(const Value& v, std::vector<std::string>& out, const std::string& where, std::string& error) {
     if (!v.IsArray()) {
         error = where + " must be an array of strings";
@@ -48,7 +76,9 @@ bool readBoard(const Value& v, BoardPlan& board, const std::string& where, std::
         error = where + " must be an object";
         return false;
     }
-    if (!checkKeys(v, {"shape", "place", "plant", "fixed", "exits", "fall", "generators", "drop"}, where, error)) return false;
+    if (!checkKeys(v, {"shape", "place", "plant", "fixed", "exits", "fall", "generators", "drop", "weights", "road", "moving", "rotation"}, where,
+                   error))
+        return false;
     if (v.HasMember("shape")) {
         if (!v["shape"].IsString()) return error = where + ": shape must be a string", false;
         board.shape = v["shape"].GetString();
@@ -68,13 +98,13 @@ bool readBoard(const Value& v, BoardPlan& board, const std::string& where, std::
         if (!v[flag].IsBool()) return error = where + ": " + flag + " must be true or false", false;
         (std::string(flag) == "fixed" ? board.fixedPattern : board.exits) = v[flag].GetBool();
     }
-    for (const char* text : {"fall", "generators", "drop"}) {
+    const std::pair<const char*, std::string*> texts[] = {{"fall", &board.fall},     {"generators", &board.generators}, {"drop", &board.drop},
+                                                          {"weights", &board.weights}, {"road", &board.road},             {"moving", &board.moving},
+                                                          {"rotation", &board.rotation}};
+    for (const auto& [text, field] : texts) {
         if (!v.HasMember(text)) continue;
         if (!v[text].IsString()) return error = where + ": " + text + " must be a string", false;
-        const std::string s = v[text].GetString();
-        if (std::string(text) == "fall") board.fall = s;
-        else if (std::string(text) == "generators") board.generators = s;
-        else board.drop = s;
+        *field = v[text].GetString();
     }
     return true;
 }
@@ -87,10 +117,16 @@ bool readLevel(const Value& v, LevelPlan& level, std::string& error) {
     level.gid = v["gid"].GetInt();
     const std::string where = "level " + std::to_string(level.gid);
     if (!checkKeys(v, {"gid", "lesson", "mode", "moves", "colours", "targets", "stars", "boards", "shape", "place", "plant", "fixed",
-                       "exits", "fall", "generators", "drop"},
+                       "exits", "fall", "generators", "drop", "weights", "road", "moving", "rotation", "band", "families"},
                    where, error))
         return false;
     if (v.HasMember("lesson") && v["lesson"].IsString()) level.lesson = v["lesson"].GetString();
+    if (v.HasMember("band")) {
+        if (!v["band"].IsString() || !isBand(v["band"].GetString()))
+            return error = where + ": band must be comfortable, medium, hard or very_hard", false;
+        level.band = v["band"].GetString();
+    }
+    if (v.HasMember("families") && !readStrings(v["families"], level.families, where + ": families", error)) return false;
     for (const char* key : {"mode", "moves", "colours"}) {
         if (!v.HasMember(key)) continue;
         if (!v[key].IsInt()) return error = where + ": " + key + " must be an integer", false;
@@ -125,7 +161,7 @@ bool readLevel(const Value& v, LevelPlan& level, std::string& error) {
         for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
             const std::string key = it->name.GetString();
             if (key == "shape" || key == "place" || key == "plant" || key == "fixed" || key == "exits" || key == "fall" ||
-                key == "generators" || key == "drop")
+                key == "generators" || key == "drop" || key == "weights" || key == "road" || key == "moving" || key == "rotation")
                 copy.AddMember(Value(key.c_str(), copy.GetAllocator()), Value(it->value, copy.GetAllocator()), copy.GetAllocator());
         }
         BoardPlan board;
@@ -156,7 +192,7 @@ std::optional<Curriculum> readCurriculum(const std::string& path, std::string& e
         error = path + ": want an object with an unsigned seed and a levels array";
         return std::nullopt;
     }
-    if (!checkKeys(doc, {"seed", "about", "shapes", "levels"}, path, error)) return std::nullopt;
+    if (!checkKeys(doc, {"seed", "about", "shapes", "levels", "course"}, path, error)) return std::nullopt;
     Curriculum c;
     c.seed = doc["seed"].GetUint64();
     if (doc.HasMember("shapes")) {
@@ -172,6 +208,7 @@ std::optional<Curriculum> readCurriculum(const std::string& path, std::string& e
             c.shapes[name] = rows;
         }
     }
+    if (doc.HasMember("course") && !readCourse(doc["course"], c.course, error)) return std::nullopt;
     std::set<int> seen;
     for (const Value& v : doc["levels"].GetArray()) {
         LevelPlan level;
@@ -180,6 +217,32 @@ std::optional<Curriculum> readCurriculum(const std::string& path, std::string& e
         c.levels.push_back(level);
     }
     return c;
+}
+
+bool readTuning(const std::string& path, Curriculum& curriculum, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return error = "cannot read " + path, false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    rapidjson::Document doc;
+    doc.Parse(text.str().c_str());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("levels") || !doc["levels"].IsArray())
+        return error = path + ": want an object with a levels array", false;
+    for (const Value& v : doc["levels"].GetArray()) {
+        if (!v.IsObject() || !v.HasMember("level") || !v["level"].IsInt() || !v.HasMember("moves") || !v["moves"].IsInt() ||
+            !v.HasMember("stars") || !v["stars"].IsArray() || v["stars"].Size() != 3)
+            return error = path + ": each entry needs level, moves and three stars", false;
+        Tuned t;
+        t.moves = v["moves"].GetInt();
+        for (int k = 0; k < 3; ++k) {
+            if (!v["stars"][k].IsInt()) return error = path + ": stars must be integers", false;
+            t.stars[k] = v["stars"][k].GetInt();
+        }
+        if (t.moves < 1 || t.stars[0] < 1 || t.stars[0] >= t.stars[1] || t.stars[1] >= t.stars[2])
+            return error = path + ": level " + std::to_string(v["level"].GetInt()) + " needs moves >= 1 and rising stars", false;
+        curriculum.tuning[v["level"].GetInt()] = t;
+    }
+    return true;
 }
 
 }  // namespace levelgen

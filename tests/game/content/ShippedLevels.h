@@ -15,7 +15,7 @@
 
 namespace content_testing {
 
-constexpr int kShippedLevels = 100;
+constexpr int kShippedLevels = 2100;
 constexpr int kFramesPerSecond = 60;
 constexpr int kSettleFrames = 120 * kFramesPerSecond;
 

@@ -1,0 +1,162 @@
+// The tuning table: move budgets and star thresholds set from the
+// human-like bot's runs (sugarlane-lab rate, one run per line), so that the
+// regeneration stays deterministic from committed files.
+//
+// Budgets come from a probe pass in which every level has a large budget:
+// the bot's play does not depend on the moves left, so a run that won in k
+// swaps wins under any budget of k or more. The budget of a level is the
+// smallest one under which the share of winning runs reaches its band's aim.
+// Stars come from a check pass at the chosen budgets: one star below every
+// win, two at the median winning score, three at the fifth-best in six.
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <rapidjson/document.h>
+
+#include "Levelgen.h"
+
+namespace levelgen {
+
+namespace {
+
+struct Run {
+    bool won = false;
+    int swaps = 0;
+    long long score = 0;
+};
+
+// Lines of `sugarlane-lab rate ... --runs 1`: one run each.
+bool readRuns(const std::string& path, std::map<int, std::vector<Run>>& runs, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return error = "cannot read " + path, false;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty()) continue;
+        rapidjson::Document d;
+        d.Parse(line.c_str());
+        if (d.HasParseError() || !d.IsObject() || !d.HasMember("level") || !d.HasMember("runs") || !d.HasMember("win_rate") ||
+            !d.HasMember("swaps_per_run") || !d.HasMember("score") || !d["runs"].IsInt() || d["runs"].GetInt() != 1)
+            return error = path + ":" + std::to_string(number) + ": want a rate line of one run", false;
+        Run r;
+        r.won = d["win_rate"].GetDouble() > 0.5;
+        r.swaps = static_cast<int>(std::lround(d["swaps_per_run"].GetDouble()));
+        r.score = std::llround(d["score"].GetDouble());
+        runs[d["level"].GetInt()].push_back(r);
+    }
+    return true;
+}
+
+struct Entry {
+    int moves = 0;
+    std::array<int, 3> stars{};
+    std::string band;
+    int runs = 0, wins = 0;  // of the last pass that measured it
+    bool short_ = false;     // even the probe budget won too rarely for the band
+};
+
+double aimOf(const std::string& band) {
+    if (band == "medium") return 0.50;
+    if (band == "hard") return 0.27;
+    if (band == "very_hard") return 0.10;
+    return 0.80;
+}
+
+int roundedDown(long long v) { return static_cast<int>(std::max<long long>(100, v / 100 * 100)); }
+
+}  // namespace
+
+int tuneTable(const TuneRequest& request, std::string& out, std::string& error) {
+    std::map<int, Entry> table;
+    if (!request.table.empty()) {
+        Curriculum scratch;
+        if (!readTuning(request.table, scratch, error)) return 2;
+        for (const auto& [level, t] : scratch.tuning) table[level] = {t.moves, t.stars, "", 0, 0, false};
+        // What the last passes measured, kept for the people who read the table.
+        std::ifstream in(request.table, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        rapidjson::Document d;
+        d.Parse(text.str().c_str());
+        for (const auto& v : d["levels"].GetArray()) {
+            Entry& e = table[v["level"].GetInt()];
+            if (v.HasMember("band") && v["band"].IsString()) e.band = v["band"].GetString();
+            if (v.HasMember("runs") && v["runs"].IsInt()) e.runs = v["runs"].GetInt();
+            if (v.HasMember("wins") && v["wins"].IsInt()) e.wins = v["wins"].GetInt();
+            e.short_ = v.HasMember("short") && v["short"].IsBool() && v["short"].GetBool();
+        }
+    }
+    std::map<int, std::string> bands;
+    {
+        std::ifstream in(request.plan, std::ios::binary);
+        if (!in) return error = "cannot read " + request.plan, 2;
+        for (std::string line; std::getline(in, line);) {
+            rapidjson::Document d;
+            d.Parse(line.c_str());
+            if (d.HasParseError() || !d.IsObject() || !d.HasMember("level") || !d.HasMember("band")) return error = request.plan + ": bad plan line", 2;
+            bands[d["level"].GetInt()] = d["band"].GetString();
+        }
+    }
+    if (!request.probe.empty()) {
+        std::map<int, std::vector<Run>> runs;
+        if (!readRuns(request.probe, runs, error)) return 2;
+        for (const auto& [level, list] : runs) {
+            Entry& e = table[level];
+            e.band = bands.count(level) ? bands[level] : "comfortable";
+            std::vector<int> wins;
+            for (const Run& r : list)
+                if (r.won) wins.push_back(r.swaps);
+            std::sort(wins.begin(), wins.end());
+            const int needed = std::max(1, static_cast<int>(std::ceil(aimOf(e.band) * static_cast<double>(list.size()) - 1e-9)));
+            e.short_ = static_cast<int>(wins.size()) < needed;
+            e.moves = e.short_ ? request.probeMoves : std::max(5, wins[static_cast<std::size_t>(needed - 1)]);
+            e.runs = static_cast<int>(list.size());
+            e.wins = static_cast<int>(std::count_if(wins.begin(), wins.end(), [&](int s) { return s <= e.moves; }));
+            e.stars = {e.moves * 300, e.moves * 1500, e.moves * 2500};
+        }
+    }
+    if (!request.check.empty()) {
+        std::map<int, std::vector<Run>> runs;
+        if (!readRuns(request.check, runs, error)) return 2;
+        for (const auto& [level, list] : runs) {
+            if (!table.count(level)) return error = "level " + std::to_string(level) + " has no budget to check", 2;
+            Entry& e = table[level];
+            if (e.band.empty()) e.band = bands.count(level) ? bands[level] : "comfortable";
+            std::vector<long long> scores;
+            for (const Run& r : list)
+                if (r.won) scores.push_back(r.score);
+            std::sort(scores.begin(), scores.end());
+            e.runs = static_cast<int>(list.size());
+            e.wins = static_cast<int>(scores.size());
+            if (scores.empty()) continue;
+            const int one = roundedDown(scores.front() * 4 / 5);
+            const int two = std::max(one + 100, roundedDown(scores[scores.size() / 2]));
+            const int three = std::max(two + 100, roundedDown(scores[std::min(scores.size() - 1, scores.size() * 5 / 6)]));
+            e.stars = {one, two, three};
+        }
+    }
+    std::ostringstream s;
+    s << "{\"about\": \"Move budgets and star thresholds measured by tools/levelgen/tune.sh from the human-like bot's runs "
+         "(runs and wins: the last pass that measured the level; short: the band's aim was not reached even at the probe "
+         "budget). sugarlane-levelgen reads level, moves and stars.\",\n \"levels\": [\n";
+    bool first = true;
+    for (const auto& [level, e] : table) {
+        if (e.moves < 1) continue;
+        s << (first ? "" : ",\n") << "  {\"level\": " << level << ", \"moves\": " << e.moves << ", \"stars\": [" << e.stars[0] << ", "
+          << e.stars[1] << ", " << e.stars[2] << "]";
+        if (!e.band.empty()) s << ", \"band\": \"" << e.band << "\", \"runs\": " << e.runs << ", \"wins\": " << e.wins;
+        if (e.short_) s << ", \"short\": true";
+        s << "}";
+        first = false;
+    }
+    s << "\n ]}\n";
+    out = s.str();
+    return 0;
+}
+
+}  // namespace levelgen
