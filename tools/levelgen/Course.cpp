@@ -59,6 +59,8 @@ bool compatible(const std::vector<std::string>& chosen, const std::string& f) {
         if (changesFall(f) && !fallFriendly(c)) return false;
         if ((c == "milk_road" && layFloors(f)) || (f == "milk_road" && layFloors(c))) return false;
         if ((c == "dirt" && f == "items") || (c == "items" && f == "dirt")) return false;
+        if ((c == "sliding_boards" && (f == "routes" || f == "holes")) || (f == "sliding_boards" && (c == "routes" || c == "holes"))) return false;
+        if ((c == "sliding_boards" && f == "milk_road") || (f == "sliding_boards" && c == "milk_road")) return false;
         if ((c == "rain" && changesFall(f)) || (f == "rain" && changesFall(c))) return false;
     }
     return true;
@@ -85,6 +87,8 @@ struct LevelDraft {
     int strength = 1;   // 1 on a teaching level, rising through the catalogue
     int colourA = 1, colourB = 2;  // the colours this level's colour targets and coloured pieces use
     std::vector<int> palette;      // the colours that fall
+    std::string slide;             // the sliding part the board's shape was cut for ("ABCD:WH")
+    std::vector<int> slideColumns;  // the columns it sweeps
 };
 
 int anyColour(const LevelDraft& l, Random& random) { return l.palette[static_cast<std::size_t>(random.below(static_cast<int>(l.palette.size())))]; }
@@ -225,7 +229,8 @@ void buildWalls(LevelDraft&, Draft& d, Random& random) {
     const int line = 1 + random.below(6), from = random.below(4), to = from + 3 + random.below(5 - from);
     for (int k = from; k <= std::min(8, to); ++k) {
         const int i = right ? cellAt(line, k) : cellAt(k, line);
-        if (d.view.exists[i]) cells.push_back(i);
+        const int beyond = right ? cellAt(line + 1, k) : cellAt(k, line + 1);
+        if (d.view.exists[i] && !d.moving[i] && !d.moving[beyond]) cells.push_back(i);
     }
     place(d, right ? "WR" : "WT", cells);
 }
@@ -249,7 +254,7 @@ void buildTunnels(LevelDraft&, Draft& d, Random& random) {
     const int column = 2 + random.below(5), from = 2 + random.below(3), length = 2 + random.below(2);
     std::vector<int> cells;
     for (int r = from; r < from + length; ++r)
-        if (freeForPiece(d, cellAt(column, r))) cells.push_back(cellAt(column, r));
+        if (freeForPiece(d, cellAt(column, r)) && !d.moving[cellAt(column, r)] && !d.rail[cellAt(column, r)]) cells.push_back(cellAt(column, r));
     for (int i : cells) d.main[i] = true;  // a tunnel mark takes its cell's pieces out of play
     place(d, "TN2", cells);
 }
@@ -325,7 +330,7 @@ void buildChains(LevelDraft& l, Draft& d, Random& random) {
             const int c = random.below(kColumns - (across ? length - 1 : 0)), r = 1 + random.below(6 - (across ? 0 : length - 1));
             std::vector<int> line;
             for (int k = 0; k < length; ++k) line.push_back(across ? cellAt(c + k, r) : cellAt(c, r + k));
-            if (std::all_of(line.begin(), line.end(), [&](int i) { return freeForPiece(d, i); })) cells = line;
+            if (std::all_of(line.begin(), line.end(), [&](int i) { return freeForPiece(d, i) && !d.moving[i] && !d.rail[i]; })) cells = line;
         }
         if (cells.empty()) continue;
         for (std::size_t k = 0; k < cells.size(); ++k) {
@@ -493,7 +498,7 @@ void buildBuriedFigures(LevelDraft& l, Draft& d, Random& random) {
         std::vector<int> cells;
         for (int dc = 0; dc < w; ++dc)
             for (int dr = 0; dr < h; ++dr) cells.push_back(cellAt(c + dc, r - dr));
-        if (!std::all_of(cells.begin(), cells.end(), [&](int i) { return d.view.exists[i] && !d.fish[i] && !d.floor[i]; })) continue;
+        if (!std::all_of(cells.begin(), cells.end(), [&](int i) { return d.view.exists[i] && !d.fish[i] && !d.floor[i] && !d.moving[i]; })) continue;
         for (int i : cells) d.fish[i] = d.floor[i] = true;
         place(d, "RB" + std::to_string(w) + std::to_string(h), {cellAt(c, r)});
         std::vector<int> one, two;
@@ -546,32 +551,12 @@ void buildPinatas(LevelDraft& l, Draft& d, Random& random) {
     colourTarget(l, l.colourA, scaled(l, 22, 4));
 }
 
-// A rectangle of two to four by two or three cells sliding between two
-// places.
-void buildSliding(LevelDraft&, Draft& d, Random& random) {
-    std::string text;
-    const int parts = 1 + random.below(2);
-    for (int p = 0; p < parts; ++p) {
-        for (int tries = 0; tries < 30; ++tries) {
-            const int w = 2 + random.below(3), h = 2 + random.below(2);
-            const bool across = random.below(2) == 0;
-            const int shift = 1 + random.below(3);
-            const int a = random.below(kColumns - w + 1), b = h - 1 + random.below(8 - h);
-            const int c = across ? a + shift : a, e = across ? b : b - shift;
-            if (c + w > kColumns || e - h + 1 < 0) continue;
-            bool ok = true;
-            for (int x = std::min(a, c); x < std::max(a, c) + w; ++x)
-                for (int y = std::min(b, e) - h + 1; y <= std::max(b, e); ++y)
-                    ok = ok && d.view.exists[cellAt(x, y)] && !d.view.generator[cellAt(x, y)] && !d.moving[cellAt(x, y)] && !d.rail[cellAt(x, y)];
-            if (!ok) continue;
-            for (int x = std::min(a, c); x < std::max(a, c) + w; ++x)
-                for (int y = std::min(b, e) - h + 1; y <= std::max(b, e); ++y) d.moving[cellAt(x, y)] = true;
-            text += (text.empty() ? "" : ",") + std::to_string(a) + std::to_string(b) + std::to_string(c) + std::to_string(e) + ":" +
-                    std::to_string(w) + std::to_string(h);
-            break;
-        }
-    }
-    d.plan.moving = text;
+// A strip of whole columns with its own generators, shuttling sideways into
+// the holes the board's shape leaves beside it (see slideShape).
+void buildSliding(LevelDraft& l, Draft& d, Random&) {
+    d.plan.moving = l.slide;
+    for (int c : l.slideColumns)
+        for (int r = 0; r < kRows; ++r) d.moving[cellAt(c, r)] = true;
 }
 
 // Squares of two or three cells turning a quarter about their centre.
@@ -731,6 +716,23 @@ Rows makeShape(Random& random) {
     return rows;
 }
 
+// A full board with one or two hole columns beside a strip of two or three
+// columns at one side; the strip slides into them and back.
+Rows slideShape(Random& random, LevelDraft& l) {
+    Rows rows(kRows, std::string(kColumns, '.'));
+    const int width = 2 + random.below(2), shift = 1 + random.below(2);
+    const bool fromLeft = random.below(2) == 0;
+    const int a = fromLeft ? 0 : kColumns - width, c = fromLeft ? a + shift : a - shift;
+    for (int k = 0; k < shift; ++k) {
+        const int hole = fromLeft ? width + k : kColumns - width - 1 - k;
+        for (int r = 0; r < kRows; ++r) rows[r][hole] = '#';
+    }
+    l.slide = std::to_string(a) + "8" + std::to_string(c) + "8:" + std::to_string(width) + "9";
+    l.slideColumns.clear();
+    for (int x = std::min(a, c); x < std::max(a, c) + width; ++x) l.slideColumns.push_back(x);
+    return rows;
+}
+
 Rows gapShape(Random& random) {
     Rows rows(kRows, std::string(kColumns, '.'));
     rows[8 - (3 + random.below(3))] = std::string(kColumns, '#');
@@ -784,7 +786,12 @@ struct Designer {
         return chosen;
     }
 
-    std::string shapeFor(int gid, int board, const std::vector<std::string>& families, Random& random, bool teaching) {
+    std::string shapeFor(int gid, int board, const std::vector<std::string>& families, Random& random, bool teaching, LevelDraft& l) {
+        if (std::find(families.begin(), families.end(), "sliding_boards") != families.end()) {
+            const std::string name = "course-" + std::to_string(gid) + "-" + std::to_string(board);
+            curriculum.shapes[name] = slideShape(random, l);
+            return name;
+        }
         // Families that put nothing on the board get a shape of their own.
         static const std::set<std::string> kBare = {"witch", "mode4", "mode6", "mode7", "six_colours", "rain"};
         const bool bare = std::all_of(families.begin(), families.end(), [](const std::string& f) { return kBare.count(f) > 0; });
@@ -829,7 +836,7 @@ struct Designer {
         const int boards = several ? 2 + (gid > 600 && random.below(4) == 0) : 1;
         for (int b = 0; b < boards; ++b) {
             Draft d;
-            d.plan.shape = shapeFor(gid, b + 1, families, random, teaching != nullptr);
+            d.plan.shape = shapeFor(gid, b + 1, families, random, teaching != nullptr, l);
             auto view = viewShape(curriculum, d.plan, error);
             if (!view) return std::nullopt;
             d.view = *view;

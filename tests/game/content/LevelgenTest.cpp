@@ -5,6 +5,9 @@
 #include <rapidjson/document.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -100,6 +103,107 @@ TEST(Levelgen, BuildsHolesGeneratorsPlacementsAndCountedTargets) {
     EXPECT_EQ(readAll(out + "/ld.json"), readAll(again + "/ld.json"));
 }
 
+// A course of two written levels and six designed ones: the family is taught
+// on its own level, practised after, and the plan says where it starts and
+// which band each level is in.
+TEST(Levelgen, TheCourseTeachesEachFamilyOnALevelOfItsOwnAndPlansItsBands) {
+    const std::string curriculum =
+        "{\"seed\": 9, \"shapes\": {\"full\": [\".........\",\".........\",\".........\",\".........\",\".........\","
+        "\".........\",\".........\",\".........\",\".........\"], \"cut\": [\"#........\",\".........\",\".........\",\".........\","
+        "\".........\",\".........\",\".........\",\".........\",\".........\"]},"
+        " \"course\": {\"first\": 41, \"last\": 46, \"pattern\": \"chv\", \"families\": [{\"family\": \"blocks\", \"teach\": 40},"
+        " {\"family\": \"candles\", \"teach\": 43}]},"
+        " \"levels\": [{\"gid\": 1, \"shape\": \"cut\", \"targets\": [\"N1:5\"]},"
+        " {\"gid\": 40, \"place\": [{\"piece\": \"O2.1\", \"at\": \"rows 0-0\"}], \"targets\": [\"O2.1:all\"]}]}";
+    const std::string out = tempPath("course");
+    const GenRun run = generate(curriculum, out);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::map<int, rapidjson::Document> plan;
+    std::stringstream lines(readAll(out + "/plan.jsonl"));
+    for (std::string line; std::getline(lines, line);) {
+        rapidjson::Document d;
+        d.Parse(line.c_str());
+        plan[d["level"].GetInt()] = std::move(d);
+    }
+    ASSERT_EQ(plan.size(), 8u);
+    auto names = [&](int level, const char* key) {
+        std::string s;
+        for (const auto& n : plan[level][key].GetArray()) s += std::string(s.empty() ? "" : " ") + n.GetString();
+        return s;
+    };
+    EXPECT_EQ(names(1, "new"), "mode0 holes");
+    EXPECT_EQ(names(40, "new"), "blocks");
+    EXPECT_EQ(names(43, "new"), "candles");
+    EXPECT_EQ(names(43, "families"), "candles");  // taught alone
+    // The pattern c, h, v by level; the level after a lesson is never hard,
+    // none of the first two hundred very hard.
+    const std::map<int, std::string> bands = {{40, "comfortable"}, {41, "medium"}, {42, "hard"}, {43, "comfortable"},
+                                              {44, "medium"},      {45, "hard"},   {46, "comfortable"}};
+    for (const auto& [level, band] : bands) {
+        EXPECT_EQ(plan[level]["band"].GetString(), band) << "level " << level << " new " << names(level, "new");
+        EXPECT_FALSE(names(level, "families").empty()) << "level " << level;
+    }
+    rapidjson::Document ld;
+    ld.Parse(readAll(out + "/ld.json").c_str());
+    ASSERT_EQ(ld.Size(), 8u);
+    EXPECT_NE(std::string(ld[4]["collect_data"].GetString()).find("CANDLE1:"), std::string::npos);
+}
+
+// The tuning step's arithmetic on hand-made run lines: the budget is the
+// fewest moves under which the band's share of runs wins; one star lies
+// below every win.
+TEST(Levelgen, TuningSetsBudgetsFromTheWinningRunsAndStarsBelowEveryWin) {
+    const std::string dir = tempPath("tune");
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/plan.jsonl") << "{\"level\":1,\"band\":\"comfortable\"}\n{\"level\":2,\"band\":\"hard\"}\n{\"level\":3,\"band\":\"medium\"}\n";
+    auto runLine = [](int level, bool won, int swaps, int score) {
+        return "{\"level\":" + std::to_string(level) + ",\"runs\":1,\"seed\":1,\"win_rate\":" + (won ? "1" : "0") +
+               ",\"swaps_per_run\":" + std::to_string(swaps) + ",\"score\":" + std::to_string(score) + "}\n";
+    };
+    {
+        std::ofstream probe(dir + "/probe.jsonl");
+        // Level 1: ten runs winning in 11..20 swaps: 80 % win within 18.
+        for (int k = 0; k < 10; ++k) probe << runLine(1, true, 11 + k, 1000);
+        // Level 2: wins in 30 and 40 swaps of ten runs: 27 % is three runs, never reached.
+        for (int k = 0; k < 10; ++k) probe << runLine(2, k < 2, 30 + 10 * k, 1000);
+        // Level 3: four runs, wins in 9, 7 and 12: half of them win within 9.
+        for (int swaps : {9, 7, 12}) probe << runLine(3, true, swaps, 1000);
+        probe << runLine(3, false, 50, 100);
+    }
+    {
+        std::ofstream check(dir + "/check.jsonl");
+        for (int score : {5000, 9000, 7000, 20000}) check << runLine(3, true, 8, score);
+        check << runLine(3, false, 9, 300);
+    }
+    const std::string gen = std::string(SUGARLANE_BINARY_DIR) + "/tools/levelgen/sugarlane-levelgen tune --plan " + dir + "/plan.jsonl";
+    auto table = [&](const std::string& args) {
+        const std::string command = gen + " " + args + " > " + dir + "/out.json";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        rapidjson::Document d;
+        d.Parse(readAll(dir + "/out.json").c_str());
+        std::map<int, const rapidjson::Value*> rows;
+        static std::vector<rapidjson::Document> keep;
+        keep.push_back(std::move(d));
+        for (const auto& row : keep.back()["levels"].GetArray()) rows[row["level"].GetInt()] = &row;
+        return rows;
+    };
+    auto probed = table("--probe " + dir + "/probe.jsonl --probe-moves 60");
+    ASSERT_EQ(probed.size(), 3u);
+    EXPECT_EQ((*probed[1])["moves"].GetInt(), 18);
+    EXPECT_EQ((*probed[2])["moves"].GetInt(), 60);
+    EXPECT_TRUE((*probed[2])["short"].GetBool());
+    EXPECT_EQ((*probed[3])["moves"].GetInt(), 9);
+    std::filesystem::copy_file(dir + "/out.json", dir + "/budgets.json");
+    auto checked = table("--table " + dir + "/budgets.json --check " + dir + "/check.jsonl");
+    const auto& stars = (*checked[3])["stars"];
+    EXPECT_EQ((*checked[3])["moves"].GetInt(), 9);
+    EXPECT_LE(stars[0].GetInt(), 5000);
+    EXPECT_EQ(stars[1].GetInt(), 9000);  // the median of 5000, 7000, 9000, 20000
+    EXPECT_LT(stars[1].GetInt(), stars[2].GetInt());
+    EXPECT_EQ((*checked[1])["moves"].GetInt(), 18);  // rows the check did not run are kept
+}
+
 TEST(Levelgen, RefusesBadCurriculaWithOneLine) {
     struct Case {
         const char* name;
@@ -123,6 +227,11 @@ TEST(Levelgen, RefusesBadCurriculaWithOneLine) {
         {"empty target", curriculumWith("{\"gid\": 1, \"targets\": [\"O1:all\"]}"), "gives no count"},
         {"twice", curriculumWith("{\"gid\": 1, \"targets\": [\"N1:3\"]}, {\"gid\": 1, \"targets\": [\"N1:3\"]}"), "listed twice"},
         {"colours", curriculumWith("{\"gid\": 1, \"colours\": 9, \"targets\": [\"N1:3\"]}"), "colours must be 3..6"},
+        {"one board twice", curriculumWith("{\"gid\": 1, \"targets\": [\"N1:3\"]}, {\"gid\": 2, \"targets\": [\"N2:3\"]}"), "share a board"},
+        {"no design rules",
+         "{\"seed\": 5, \"course\": {\"first\": 2, \"last\": 3, \"pattern\": \"c\", \"families\": [{\"family\": \"moon\", "
+         "\"teach\": 2}]}, \"levels\": []}",
+         "no design rules for family 'moon'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

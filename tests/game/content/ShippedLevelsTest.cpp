@@ -19,6 +19,7 @@
 #include <rapidjson/document.h>
 
 #include "ShippedLevels.h"
+#include "engine/base/Log.h"
 #include "engine/platform/MessageBox.h"
 #include "game/board/BoardDriver.h"
 #include "game/board/GameBoard.h"
@@ -143,6 +144,9 @@ bool boardYields(const GameData& board, CANDY_TYPE target) {
 
 TEST_F(ShippedLevelsTest, EveryLevelLoadsWithoutUnknownCodesAndNamesCollectableTargets) {
     engine::MessageBox::clearRecords();
+    // The loader logs what it drops (a belt leading nowhere, a road off the board).
+    std::vector<std::string> faults;
+    engine::log::setSink([&](const std::string& line) { faults.push_back(line); });
     for (int level = 1; level <= kShippedLevels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const int boards = LevelsData::getInstance()->getMapCount(level);
@@ -164,7 +168,9 @@ TEST_F(ShippedLevelsTest, EveryLevelLoadsWithoutUnknownCodesAndNamesCollectableT
         }
         for (CANDY_TYPE t : targets) EXPECT_TRUE(yielded.count(t)) << "target " << candyInfo(t).name << " cannot be collected";
     }
+    engine::log::setSink(nullptr);
     EXPECT_TRUE(engine::MessageBox::records().empty()) << engine::MessageBox::records().front().message;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " loader faults, the first: " << faults.front();
 }
 
 // In slices, so that the test runner spreads the catalogue over its jobs.

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Sets the move budgets and star thresholds of levels FIRST..LAST from the
+# human-like bot's runs and writes them into tools/levelgen/tuning.json (the
+# other levels keep their rows). Afterwards regenerate the catalogue with
+#   cmake --build build --target sugarlane_levels
+# and commit the table with the files it gives.
+#
+#   tools/levelgen/tune.sh [FIRST [LAST]]
+#   environment: BUILD (default ./build), RUNS (runs per level, 12),
+#                JOBS (parallel bots, 6), PROBE (the probe budget, 60)
+#
+# Two passes, each RUNS seeded runs of every level (seeds 1..RUNS):
+#  1. probe: every level gets PROBE moves; the swaps each winning run needed
+#     give the budget under which the level's band is reached (levelgen tune
+#     --probe);
+#  2. check: the levels at those budgets; the winning scores give the stars
+#     and the table records the wins seen (levelgen tune --check).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+BUILD=${BUILD:-$root/build}
+RUNS=${RUNS:-12}
+JOBS=${JOBS:-6}
+PROBE=${PROBE:-60}
+first=${1:-1}
+last=${2:-2100}
+gen=$BUILD/tools/levelgen/sugarlane-levelgen
+lab=$BUILD/tools/lab/sugarlane-lab
+for tool in "$gen" "$lab"; do
+  [ -x "$tool" ] || { echo "tune: $tool is missing: build first" >&2; exit 2; }
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/sugarlane-tune.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# rate_all DIR OUT: one line per run into OUT, twenty levels per bot process,
+# each process writing a file of its own so that lines never interleave.
+rate_all() {
+  local dir=$1 out=$2 chunk=20
+  mkdir -p "$dir.runs"
+  for ((s = 1; s <= RUNS; s++)); do
+    for ((l = first; l <= last; l += chunk)); do
+      echo "$s $(seq -s ' ' "$l" $((l + chunk - 1 < last ? l + chunk - 1 : last)))"
+    done
+  done | LAB=$lab DIR=$dir xargs -P "$JOBS" -L 1 sh -c \
+    'seed=$1; shift; "$LAB" rate "$@" --runs 1 --seed "$seed" --levels "$DIR" > "$DIR.runs/$seed-$1.jsonl"' sh
+  cat "$dir.runs"/*.jsonl > "$out"
+}
+
+echo "tune: probe pass, levels $first..$last, $RUNS runs each at $PROBE moves" >&2
+"$gen" "$here/curriculum.json" "$work/probe" --tuning "$here/tuning.json" --probe-moves "$PROBE"
+rate_all "$work/probe" "$work/probe.jsonl"
+"$gen" tune --plan "$work/probe/plan.jsonl" --table "$here/tuning.json" --probe "$work/probe.jsonl" --probe-moves "$PROBE" \
+  > "$work/budgets.json"
+
+echo "tune: check pass at the new budgets" >&2
+"$gen" "$here/curriculum.json" "$work/check" --tuning "$work/budgets.json"
+rate_all "$work/check" "$work/check.jsonl"
+"$gen" tune --plan "$work/check/plan.jsonl" --table "$work/budgets.json" --check "$work/check.jsonl" > "$work/tuning.json"
+mv "$work/tuning.json" "$here/tuning.json"
+echo "tune: wrote $here/tuning.json ($(grep -c '"short": true' "$here/tuning.json" || true) levels short of their band at $PROBE moves)" >&2
