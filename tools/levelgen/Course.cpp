@@ -85,6 +85,7 @@ struct LevelDraft {
     std::vector<Draft> boards;
     std::vector<std::string> targets;
     int strength = 1;   // 1 on a teaching level, rising through the catalogue
+    int relief = 0;     // from the tuning table: > 0 easier, < 0 harder
     int colourA = 1, colourB = 2;  // the colours this level's colour targets and coloured pieces use
     std::vector<int> palette;      // the colours that fall
     std::string slide;             // the sliding part the board's shape was cut for ("ABCD:WH")
@@ -165,15 +166,23 @@ void place(Draft& d, const std::string& code, const std::vector<int>& cells) {
     if (!cells.empty()) d.plan.place.push_back({code, cellList(cells)});
 }
 
+// One target per piece code: the play screen counts a piece for the first
+// target of its code only.
 void addTarget(LevelDraft& l, const std::string& t) {
-    if (std::find(l.targets.begin(), l.targets.end(), t) == l.targets.end()) l.targets.push_back(t);
+    const std::string code = t.substr(0, t.find(':'));
+    for (const std::string& have : l.targets)
+        if (have.substr(0, have.find(':')) == code) return;
+    l.targets.push_back(t);
 }
 
 std::string colourCode(int colour) { return "N" + std::to_string(colour); }
 
 void colourTarget(LevelDraft& l, int colour, int count) { addTarget(l, colourCode(colour) + ":" + std::to_string(count)); }
 
-int scaled(const LevelDraft& l, int base, int perStrength) { return base + perStrength * (l.strength - 1); }
+int scaled(const LevelDraft& l, int base, int perStrength) {
+    const int n = base + perStrength * (l.strength - 1);
+    return std::max(1, l.relief > 0 ? n * (5 - l.relief) / 5 : n * (4 - l.relief) / 4);
+}
 
 // ------------------------------------------------------------ the families
 
@@ -815,7 +824,10 @@ struct Designer {
             l.plan.lesson = teaching->lesson;
         } else {
             families = chooseFamilies(gid, random);
-            l.strength = strengthAt(gid);
+            auto tuned = curriculum.tuning.find(gid);
+            l.relief = tuned == curriculum.tuning.end() ? 0 : tuned->second.relief;
+            l.strength = std::clamp(strengthAt(gid) - l.relief, 1, 6);
+            if (l.relief >= 2 && families.size() > 1) families.resize(1);
             if (std::find(families.begin(), families.end(), "umbrellas") != families.end()) l.strength = std::min(l.strength, 3);
         }
         l.plan.colours = 5;
@@ -832,7 +844,7 @@ struct Designer {
         std::sort(families.begin(), families.end(), [](const std::string& a, const std::string& b) { return buildOrder(a) < buildOrder(b); });
         const bool several = !teaching && gid > 41 && std::none_of(families.begin(), families.end(), [](const std::string& f) {
             return f == "milk_road" || f == "routes";
-        }) && random.below(100) < 9;
+        }) && random.below(100) < 9 && l.relief < 1;
         const int boards = several ? 2 + (gid > 600 && random.below(4) == 0) : 1;
         for (int b = 0; b < boards; ++b) {
             Draft d;

@@ -2,6 +2,7 @@
 // "levels". Unknown keys are errors, so a misspelt key never silently does
 // nothing.
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -238,6 +239,7 @@ bool readTuning(const std::string& path, Curriculum& curriculum, std::string& er
             if (!v["stars"][k].IsInt()) return error = path + ": stars must be integers", false;
             t.stars[k] = v["stars"][k].GetInt();
         }
+        if (v.HasMember("relief") && v["relief"].IsInt()) t.relief = std::clamp(v["relief"].GetInt(), -2, 3);
         if (t.moves < 1 || t.stars[0] < 1 || t.stars[0] >= t.stars[1] || t.stars[1] >= t.stars[2])
             return error = path + ": level " + std::to_string(v["level"].GetInt()) + " needs moves >= 1 and rising stars", false;
         curriculum.tuning[v["level"].GetInt()] = t;

@@ -83,6 +83,10 @@ struct Course {
 struct Tuned {
     int moves = 0;
     std::array<int, 3> stars{};
+    // The course's design of the level made easier (> 0: fewer and thinner
+    // pieces, smaller counts, at 2 one family on one board) or harder (< 0)
+    // after the bot found it too hard or too quick.
+    int relief = 0;
 };
 
 struct Curriculum {
@@ -105,6 +109,8 @@ bool readTuning(const std::string& path, Curriculum& curriculum, std::string& er
 // `error` set.
 struct TuneRequest {
     std::string plan, table, probe, check;
+    std::string levels;      // the catalogue rated (its ld.json gives each level's boards)
+    std::string redesigned;  // where to list the levels whose relief changed
     int probeMoves = 0;
 };
 int tuneTable(const TuneRequest& request, std::string& out, std::string& error);

@@ -58,7 +58,22 @@ struct Entry {
     std::string band;
     int runs = 0, wins = 0;  // of the last pass that measured it
     bool short_ = false;     // even the probe budget won too rarely for the band
+    int relief = 0;
 };
+
+// How many boards each level of the rated catalogue has.
+std::map<int, int> boardCounts(const std::string& dir) {
+    std::map<int, int> out;
+    std::ifstream in(dir + "/ld.json", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    rapidjson::Document d;
+    d.Parse(text.str().c_str());
+    if (!d.IsArray()) return out;
+    for (const auto& l : d.GetArray())
+        if (l.HasMember("gid") && l.HasMember("map_count")) out[l["gid"].GetInt()] = l["map_count"].GetInt();
+    return out;
+}
 
 double aimOf(const std::string& band) {
     if (band == "medium") return 0.50;
@@ -76,7 +91,7 @@ int tuneTable(const TuneRequest& request, std::string& out, std::string& error) 
     if (!request.table.empty()) {
         Curriculum scratch;
         if (!readTuning(request.table, scratch, error)) return 2;
-        for (const auto& [level, t] : scratch.tuning) table[level] = {t.moves, t.stars, "", 0, 0, false};
+        for (const auto& [level, t] : scratch.tuning) table[level] = {t.moves, t.stars, "", 0, 0, false, t.relief};
         // What the last passes measured, kept for the people who read the table.
         std::ifstream in(request.table, std::ios::binary);
         std::ostringstream text;
@@ -89,6 +104,7 @@ int tuneTable(const TuneRequest& request, std::string& out, std::string& error) 
             if (v.HasMember("runs") && v["runs"].IsInt()) e.runs = v["runs"].GetInt();
             if (v.HasMember("wins") && v["wins"].IsInt()) e.wins = v["wins"].GetInt();
             e.short_ = v.HasMember("short") && v["short"].IsBool() && v["short"].GetBool();
+            if (v.HasMember("relief") && v["relief"].IsInt()) e.relief = v["relief"].GetInt();
         }
     }
     std::map<int, std::string> bands;
@@ -102,9 +118,11 @@ int tuneTable(const TuneRequest& request, std::string& out, std::string& error) 
             bands[d["level"].GetInt()] = d["band"].GetString();
         }
     }
+    std::string redesigned;
     if (!request.probe.empty()) {
         std::map<int, std::vector<Run>> runs;
         if (!readRuns(request.probe, runs, error)) return 2;
+        const std::map<int, int> boards = boardCounts(request.levels);
         for (const auto& [level, list] : runs) {
             Entry& e = table[level];
             e.band = bands.count(level) ? bands[level] : "comfortable";
@@ -113,12 +131,25 @@ int tuneTable(const TuneRequest& request, std::string& out, std::string& error) 
                 if (r.won) wins.push_back(r.swaps);
             std::sort(wins.begin(), wins.end());
             const int needed = std::max(1, static_cast<int>(std::ceil(aimOf(e.band) * static_cast<double>(list.size()) - 1e-9)));
+            // The budget is per board; the runs count every board's swaps.
+            const int count = boards.count(level) ? std::max(1, boards.at(level)) : 1;
             e.short_ = static_cast<int>(wins.size()) < needed;
-            e.moves = e.short_ ? request.probeMoves : std::max(5, wins[static_cast<std::size_t>(needed - 1)]);
+            const int swaps = e.short_ ? 0 : wins[static_cast<std::size_t>(needed - 1)];
+            e.moves = e.short_ ? request.probeMoves : std::max(5, (swaps + count - 1) / count + (count > 1 ? 2 : 0));
             e.runs = static_cast<int>(list.size());
-            e.wins = static_cast<int>(std::count_if(wins.begin(), wins.end(), [&](int s) { return s <= e.moves; }));
+            e.wins = static_cast<int>(std::count_if(wins.begin(), wins.end(), [&](int s) { return s <= e.moves * count; }));
             e.stars = {e.moves * 300, e.moves * 1500, e.moves * 2500};
+            // Too hard even with the probe's moves: design it easier; won in a
+            // handful of moves: design it fuller. Either way it is probed again.
+            const int before = e.relief;
+            if (e.short_) e.relief = std::min(3, e.relief + 1);
+            else if (e.moves < 10 && count == 1) e.relief = std::max(-2, e.relief - 1);
+            if (e.relief != before) redesigned += std::to_string(level) + "\n";
         }
+    }
+    if (!request.redesigned.empty()) {
+        std::ofstream list(request.redesigned, std::ios::binary | std::ios::trunc);
+        list << redesigned;
     }
     if (!request.check.empty()) {
         std::map<int, std::vector<Run>> runs;
@@ -143,12 +174,14 @@ int tuneTable(const TuneRequest& request, std::string& out, std::string& error) 
     std::ostringstream s;
     s << "{\"about\": \"Move budgets and star thresholds measured by tools/levelgen/tune.sh from the human-like bot's runs "
          "(runs and wins: the last pass that measured the level; short: the band's aim was not reached even at the probe "
-         "budget). sugarlane-levelgen reads level, moves and stars.\",\n \"levels\": [\n";
+         "budget; relief: the course designs the level easier, or harder when negative). sugarlane-levelgen reads level, "
+         "moves, stars and relief.\",\n \"levels\": [\n";
     bool first = true;
     for (const auto& [level, e] : table) {
         if (e.moves < 1) continue;
         s << (first ? "" : ",\n") << "  {\"level\": " << level << ", \"moves\": " << e.moves << ", \"stars\": [" << e.stars[0] << ", "
           << e.stars[1] << ", " << e.stars[2] << "]";
+        if (e.relief != 0) s << ", \"relief\": " << e.relief;
         if (!e.band.empty()) s << ", \"band\": \"" << e.band << "\", \"runs\": " << e.runs << ", \"wins\": " << e.wins;
         if (e.short_) s << ", \"short\": true";
         s << "}";

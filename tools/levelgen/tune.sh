@@ -32,29 +32,39 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/sugarlane-tune.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# rate_all DIR OUT: one line per run into OUT, twenty levels per bot process,
-# each process writing a file of its own so that lines never interleave.
+# rate_all DIR LIST OUT: one line per run of each level in LIST into OUT,
+# twenty levels per bot process, each process writing a file of its own so
+# that lines never interleave.
 rate_all() {
-  local dir=$1 out=$2 chunk=20
-  mkdir -p "$dir.runs"
+  local dir=$1 list=$2 out=$3
+  rm -rf "$dir.runs" && mkdir -p "$dir.runs"
   for ((s = 1; s <= RUNS; s++)); do
-    for ((l = first; l <= last; l += chunk)); do
-      echo "$s $(seq -s ' ' "$l" $((l + chunk - 1 < last ? l + chunk - 1 : last)))"
-    done
+    xargs -n 20 echo "$s" <"$list"
   done | LAB=$lab DIR=$dir xargs -P "$JOBS" -L 1 sh -c \
     'seed=$1; shift; "$LAB" rate "$@" --runs 1 --seed "$seed" --levels "$DIR" > "$DIR.runs/$seed-$1.jsonl"' sh
   cat "$dir.runs"/*.jsonl > "$out"
 }
 
-echo "tune: probe pass, levels $first..$last, $RUNS runs each at $PROBE moves" >&2
-"$gen" "$here/curriculum.json" "$work/probe" --tuning "$here/tuning.json" --probe-moves "$PROBE"
-rate_all "$work/probe" "$work/probe.jsonl"
-"$gen" tune --plan "$work/probe/plan.jsonl" --table "$here/tuning.json" --probe "$work/probe.jsonl" --probe-moves "$PROBE" \
-  > "$work/budgets.json"
+seq "$first" "$last" > "$work/levels"
+cp "$here/tuning.json" "$work/table.json"
+# A level the probe finds too hard (or too quick) is designed again with
+# more (less) relief and probed again, twice at most.
+todo=$work/levels
+for round in 1 2 3; do
+  echo "tune: probe round $round, $(wc -l <"$todo") levels, $RUNS runs each at $PROBE moves" >&2
+  rm -rf "$work/probe"
+  "$gen" "$here/curriculum.json" "$work/probe" --tuning "$work/table.json" --probe-moves "$PROBE"
+  rate_all "$work/probe" "$todo" "$work/probe.jsonl"
+  "$gen" tune --plan "$work/probe/plan.jsonl" --table "$work/table.json" --levels "$work/probe" \
+    --probe "$work/probe.jsonl" --probe-moves "$PROBE" --redesigned "$work/redesigned.$round" > "$work/next.json"
+  mv "$work/next.json" "$work/table.json"
+  todo=$work/redesigned.$round
+  [ -s "$todo" ] || break
+done
 
 echo "tune: check pass at the new budgets" >&2
-"$gen" "$here/curriculum.json" "$work/check" --tuning "$work/budgets.json"
-rate_all "$work/check" "$work/check.jsonl"
-"$gen" tune --plan "$work/check/plan.jsonl" --table "$work/budgets.json" --check "$work/check.jsonl" > "$work/tuning.json"
+"$gen" "$here/curriculum.json" "$work/check" --tuning "$work/table.json"
+rate_all "$work/check" "$work/levels" "$work/check.jsonl"
+"$gen" tune --plan "$work/check/plan.jsonl" --table "$work/table.json" --check "$work/check.jsonl" > "$work/tuning.json"
 mv "$work/tuning.json" "$here/tuning.json"
 echo "tune: wrote $here/tuning.json ($(grep -c '"short": true' "$here/tuning.json" || true) levels short of their band at $PROBE moves)" >&2
