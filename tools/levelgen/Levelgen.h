@@ -110,7 +110,8 @@ bool readTuning(const std::string& path, Curriculum& curriculum, std::string& er
 struct TuneRequest {
     std::string plan, table, probe, check;
     std::string levels;      // the catalogue rated (its ld.json gives each level's boards)
-    std::string redesigned;  // where to list the levels whose relief changed
+    std::string redesigned;  // where to list the levels whose relief changed (none: relief stays)
+    std::string recheck;     // where to list the levels the check gave more moves (none: no change)
     int probeMoves = 0;
 };
 int tuneTable(const TuneRequest& request, std::string& out, std::string& error);

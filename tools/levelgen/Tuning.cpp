@@ -75,11 +75,34 @@ std::map<int, int> boardCounts(const std::string& dir) {
     return out;
 }
 
+// The win rate each band aims at, and the band's own limits.
 double aimOf(const std::string& band) {
     if (band == "medium") return 0.50;
     if (band == "hard") return 0.27;
-    if (band == "very_hard") return 0.10;
+    if (band == "very_hard") return 0.09;
     return 0.80;
+}
+
+bool inBand(const std::string& band, double rate) {
+    if (band == "medium") return rate >= 0.40 && rate < 0.60;
+    if (band == "hard") return rate >= 0.15 && rate < 0.40;
+    if (band == "very_hard") return rate >= 0.05 && rate < 0.15;
+    return rate >= 0.60;
+}
+
+// The fewest moves whose share of winning runs lies in the band and nearest
+// its aim; 0 when no budget up to `most` reaches the band.
+int budgetFor(const std::vector<int>& winSwaps, int runs, const std::string& band, int most) {
+    int best = 0;
+    double bestDistance = 2.0;
+    for (int m = 1; m <= most; ++m) {
+        const auto wins = std::count_if(winSwaps.begin(), winSwaps.end(), [&](int s) { return s <= m; });
+        const double rate = double(wins) / double(runs);
+        if (!inBand(band, rate)) continue;
+        const double distance = std::abs(rate - aimOf(band));
+        if (distance < bestDistance - 1e-9) best = m, bestDistance = distance;
+    }
+    return best;
 }
 
 int roundedDown(long long v) { return static_cast<int>(std::max<long long>(100, v / 100 * 100)); }
@@ -130,18 +153,20 @@ int tuneTable(const TuneRequest& request, std::string& out, std::string& error) 
             for (const Run& r : list)
                 if (r.won) wins.push_back(r.swaps);
             std::sort(wins.begin(), wins.end());
-            const int needed = std::max(1, static_cast<int>(std::ceil(aimOf(e.band) * static_cast<double>(list.size()) - 1e-9)));
-            // The budget is per board; the runs count every board's swaps.
+            // The budget is per board and the runs count every board's swaps:
+            // a board may take the larger part of them.
             const int count = boards.count(level) ? std::max(1, boards.at(level)) : 1;
-            e.short_ = static_cast<int>(wins.size()) < needed;
-            const int swaps = e.short_ ? 0 : wins[static_cast<std::size_t>(needed - 1)];
-            e.moves = e.short_ ? request.probeMoves : std::max(5, (swaps + count - 1) / count + (count > 1 ? 2 : 0));
+            const int swaps = budgetFor(wins, static_cast<int>(list.size()), e.band, request.probeMoves * count);
+            e.short_ = swaps == 0;
+            const int share = count == 1 ? swaps : count == 2 ? (swaps * 7 + 9) / 10 : (swaps + 1) / 2;
+            e.moves = e.short_ ? request.probeMoves : std::max(5, share);
             e.runs = static_cast<int>(list.size());
             e.wins = static_cast<int>(std::count_if(wins.begin(), wins.end(), [&](int s) { return s <= e.moves * count; }));
             e.stars = {e.moves * 300, e.moves * 1500, e.moves * 2500};
             // Too hard even with the probe's moves: design it easier; won in a
             // handful of moves: design it fuller. Either way it is probed again.
             const int before = e.relief;
+            if (request.redesigned.empty()) continue;  // the last round only measures
             if (e.short_) e.relief = std::min(3, e.relief + 1);
             else if (e.moves < 10 && count == 1) e.relief = std::max(-2, e.relief - 1);
             if (e.relief != before) redesigned += std::to_string(level) + "\n";
@@ -151,6 +176,7 @@ int tuneTable(const TuneRequest& request, std::string& out, std::string& error) 
         std::ofstream list(request.redesigned, std::ios::binary | std::ios::trunc);
         list << redesigned;
     }
+    std::string recheck;
     if (!request.check.empty()) {
         std::map<int, std::vector<Run>> runs;
         if (!readRuns(request.check, runs, error)) return 2;
@@ -164,12 +190,24 @@ int tuneTable(const TuneRequest& request, std::string& out, std::string& error) 
             std::sort(scores.begin(), scores.end());
             e.runs = static_cast<int>(list.size());
             e.wins = static_cast<int>(scores.size());
+            // Fewer wins than the probe promised (a board of several took
+            // more than its share): more moves, checked again.
+            const double rate = double(e.wins) / double(std::max(1, e.runs));
+            if (!request.recheck.empty() && rate < aimOf(e.band) * 0.75 && !e.short_) {
+                e.moves += std::max(2, e.moves / 4);
+                recheck += std::to_string(level) + "\n";
+                continue;
+            }
             if (scores.empty()) continue;
             const int one = roundedDown(scores.front() * 4 / 5);
             const int two = std::max(one + 100, roundedDown(scores[scores.size() / 2]));
             const int three = std::max(two + 100, roundedDown(scores[std::min(scores.size() - 1, scores.size() * 5 / 6)]));
             e.stars = {one, two, three};
         }
+    }
+    if (!request.recheck.empty()) {
+        std::ofstream list(request.recheck, std::ios::binary | std::ios::trunc);
+        list << recheck;
     }
     std::ostringstream s;
     s << "{\"about\": \"Move budgets and star thresholds measured by tools/levelgen/tune.sh from the human-like bot's runs "

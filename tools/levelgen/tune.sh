@@ -55,16 +55,30 @@ for round in 1 2 3; do
   rm -rf "$work/probe"
   "$gen" "$here/curriculum.json" "$work/probe" --tuning "$work/table.json" --probe-moves "$PROBE"
   rate_all "$work/probe" "$todo" "$work/probe.jsonl"
+  redesign=()
+  [ "$round" -lt 3 ] && redesign=(--redesigned "$work/redesigned.$round")  # the last round only measures
   "$gen" tune --plan "$work/probe/plan.jsonl" --table "$work/table.json" --levels "$work/probe" \
-    --probe "$work/probe.jsonl" --probe-moves "$PROBE" --redesigned "$work/redesigned.$round" > "$work/next.json"
+    --probe "$work/probe.jsonl" --probe-moves "$PROBE" "${redesign[@]}" > "$work/next.json"
   mv "$work/next.json" "$work/table.json"
   todo=$work/redesigned.$round
   [ -s "$todo" ] || break
 done
 
-echo "tune: check pass at the new budgets" >&2
-"$gen" "$here/curriculum.json" "$work/check" --tuning "$work/table.json"
-rate_all "$work/check" "$work/levels" "$work/check.jsonl"
-"$gen" tune --plan "$work/check/plan.jsonl" --table "$work/table.json" --check "$work/check.jsonl" > "$work/tuning.json"
-mv "$work/tuning.json" "$here/tuning.json"
+# The check: every level at its budget; a level that wins less than the
+# probe promised (a board of several taking more than its share) gets more
+# moves and is checked again, twice at most.
+todo=$work/levels
+for round in 1 2 3; do
+  echo "tune: check round $round, $(wc -l <"$todo") levels" >&2
+  rm -rf "$work/check"
+  "$gen" "$here/curriculum.json" "$work/check" --tuning "$work/table.json"
+  rate_all "$work/check" "$todo" "$work/check.jsonl"
+  recheck=()
+  [ "$round" -lt 3 ] && recheck=(--recheck "$work/recheck.$round")
+  "$gen" tune --plan "$work/check/plan.jsonl" --table "$work/table.json" --check "$work/check.jsonl" "${recheck[@]}" > "$work/next.json"
+  mv "$work/next.json" "$work/table.json"
+  todo=$work/recheck.$round
+  [ -s "$todo" ] || break
+done
+mv "$work/table.json" "$here/tuning.json"
 echo "tune: wrote $here/tuning.json ($(grep -c '"short": true' "$here/tuning.json" || true) levels short of their band at $PROBE moves)" >&2

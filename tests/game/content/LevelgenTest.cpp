@@ -164,8 +164,8 @@ TEST(Levelgen, TuningSetsBudgetsFromTheWinningRunsAndStarsBelowEveryWin) {
         std::ofstream probe(dir + "/probe.jsonl");
         // Level 1: ten runs winning in 11..20 swaps: 80 % win within 18.
         for (int k = 0; k < 10; ++k) probe << runLine(1, true, 11 + k, 1000);
-        // Level 2: wins in 30 and 40 swaps of ten runs: 27 % is three runs, never reached.
-        for (int k = 0; k < 10; ++k) probe << runLine(2, k < 2, 30 + 10 * k, 1000);
+        // Level 2, hard: one win (in 30 swaps) of ten runs never reaches 15 %.
+        for (int k = 0; k < 10; ++k) probe << runLine(2, k < 1, 30 + 10 * k, 1000);
         // Level 3: four runs, wins in 9, 7 and 12: half of them win within 9.
         for (int swaps : {9, 7, 12}) probe << runLine(3, true, swaps, 1000);
         probe << runLine(3, false, 50, 100);
@@ -188,12 +188,17 @@ TEST(Levelgen, TuningSetsBudgetsFromTheWinningRunsAndStarsBelowEveryWin) {
         for (const auto& row : keep.back()["levels"].GetArray()) rows[row["level"].GetInt()] = &row;
         return rows;
     };
-    auto probed = table("--probe " + dir + "/probe.jsonl --probe-moves 60");
+    auto probed = table("--probe " + dir + "/probe.jsonl --probe-moves 60 --redesigned " + dir + "/redesigned");
     ASSERT_EQ(probed.size(), 3u);
     EXPECT_EQ((*probed[1])["moves"].GetInt(), 18);
     EXPECT_EQ((*probed[2])["moves"].GetInt(), 60);
     EXPECT_TRUE((*probed[2])["short"].GetBool());
     EXPECT_EQ((*probed[3])["moves"].GetInt(), 9);
+    // Too hard at the probe's moves: designed easier; won within nine: fuller.
+    EXPECT_FALSE(probed[1]->HasMember("relief"));
+    EXPECT_EQ((*probed[2])["relief"].GetInt(), 1);
+    EXPECT_EQ((*probed[3])["relief"].GetInt(), -1);
+    EXPECT_EQ(readAll(dir + "/redesigned"), "2\n3\n");
     std::filesystem::copy_file(dir + "/out.json", dir + "/budgets.json");
     auto checked = table("--table " + dir + "/budgets.json --check " + dir + "/check.jsonl");
     const auto& stars = (*checked[3])["stars"];
