@@ -7,7 +7,8 @@
 #
 #   tools/levelgen/tune.sh [FIRST [LAST]]
 #   environment: BUILD (default ./build), RUNS (runs per level, 12),
-#                JOBS (parallel bots, 6), PROBE (the probe budget, 60)
+#                JOBS (parallel bots, 6), PROBE (the probe budget, 60),
+#                LEVELS (a list of levels to tune instead of FIRST..LAST)
 #
 # Two passes, each RUNS seeded runs of every level (seeds 1..RUNS):
 #  1. probe: every level gets PROBE moves; the swaps each winning run needed
@@ -45,7 +46,11 @@ rate_all() {
   cat "$dir.runs"/*.jsonl > "$out"
 }
 
-seq "$first" "$last" > "$work/levels"
+if [ -n "${LEVELS:-}" ]; then
+  printf '%s\n' $LEVELS > "$work/levels"
+else
+  seq "$first" "$last" > "$work/levels"
+fi
 cp "$here/tuning.json" "$work/table.json"
 # A level the probe finds too hard (or too quick) is designed again with
 # more (less) relief and probed again, twice at most.
