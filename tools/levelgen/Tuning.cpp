@@ -168,7 +168,7 @@ int tuneTable(const TuneRequest& request, std::string& out, std::string& error) 
             const int before = e.relief;
             if (request.redesigned.empty()) continue;  // the last round only measures
             if (e.short_) e.relief = std::min(3, e.relief + 1);
-            else if (e.moves < 10 && count == 1) e.relief = std::max(-2, e.relief - 1);
+            else if (e.moves < 10 && count == 1 && e.relief <= 0) e.relief = std::max(-2, e.relief - 1);  // never back towards a design found too hard
             if (e.relief != before) redesigned += std::to_string(level) + "\n";
         }
     }
