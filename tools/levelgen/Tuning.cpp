@@ -198,7 +198,15 @@ int tuneTable(const TuneRequest& request, std::string& out, std::string& error) 
                 recheck += std::to_string(level) + "\n";
                 continue;
             }
-            if (scores.empty()) continue;
+            if (scores.empty()) {
+                // The last check won nothing: design it easier, for another run of the step.
+                if (request.recheck.empty() && !request.redesigned.empty() && e.relief < 3) {
+                    ++e.relief;
+                    e.short_ = true;
+                    redesigned += std::to_string(level) + "\n";
+                }
+                continue;
+            }
             const int one = roundedDown(scores.front() * 4 / 5);
             const int two = std::max(one + 100, roundedDown(scores[scores.size() / 2]));
             const int three = std::max(two + 100, roundedDown(scores[std::min(scores.size() - 1, scores.size() * 5 / 6)]));
@@ -208,6 +216,10 @@ int tuneTable(const TuneRequest& request, std::string& out, std::string& error) 
     if (!request.recheck.empty()) {
         std::ofstream list(request.recheck, std::ios::binary | std::ios::trunc);
         list << recheck;
+    }
+    if (!request.redesigned.empty() && !request.check.empty()) {
+        std::ofstream list(request.redesigned, std::ios::binary | std::ios::trunc);
+        list << redesigned;
     }
     std::ostringstream s;
     s << "{\"about\": \"Move budgets and star thresholds measured by tools/levelgen/tune.sh from the human-like bot's runs "

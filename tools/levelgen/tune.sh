@@ -78,12 +78,17 @@ for round in 1 2 3; do
   rm -rf "$work/check"
   "$gen" "$here/curriculum.json" "$work/check" --tuning "$work/table.json"
   rate_all "$work/check" "$todo" "$work/check.jsonl"
-  recheck=()
-  [ "$round" -lt 3 ] && recheck=(--recheck "$work/recheck.$round")
+  # The last round: a level no run won is designed easier and tuned again.
+  recheck=(--redesigned "$work/unwon")
+  [ "$round" -lt 3 ] && recheck+=(--recheck "$work/recheck.$round")
   "$gen" tune --plan "$work/check/plan.jsonl" --table "$work/table.json" --check "$work/check.jsonl" "${recheck[@]}" > "$work/next.json"
   mv "$work/next.json" "$work/table.json"
   todo=$work/recheck.$round
   [ -s "$todo" ] || break
 done
 mv "$work/table.json" "$here/tuning.json"
+if [ -s "$work/unwon" ] && [ -z "${TUNE_AGAIN:-}" ]; then
+  echo "tune: no run won $(tr '\n' ' ' <"$work/unwon"); tuning them again with more relief" >&2
+  LEVELS="$(cat "$work/unwon")" TUNE_AGAIN=1 "$0"
+fi
 echo "tune: wrote $here/tuning.json ($(grep -c '"short": true' "$here/tuning.json" || true) levels short of their band at $PROBE moves)" >&2
