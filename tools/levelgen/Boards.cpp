@@ -361,7 +361,6 @@ void addFamiliesOf(const Grid& grid, const BoardPlan& plan, std::set<std::string
         if (!cell.chain.empty() || !cell.lock.empty()) out.insert("chains");
         if (!cell.rail.empty()) out.insert("conveyors");
         if (!cell.fish.empty()) out.insert("buried_figures");
-        if (cell.fixed && !isPlainCandy(m)) continue;
         if (starts(m, "O2.")) out.insert("blocks");
         else if (starts(m, "BK")) out.insert("books");
         else if (starts(m, "N0D")) out.insert("items");
