@@ -59,8 +59,10 @@ constexpr uint64_t kRestAfterFrames = 12;
 constexpr int kRestWaitMillis = 100;
 // A frame that changes only ambient motion is shown once this many frames
 // have passed since the last one shown: a pulse or an idle figure alone is
-// drawn at 30 frames a second, anything else that moves at the full rate.
-constexpr uint64_t kAmbientFrames = 2;
+// drawn at 20 frames a second, anything else that moves at the full rate.
+// A slow pulse or sway shows no steps at that rate, and it is what a
+// thinking player looks at longest.
+constexpr uint64_t kAmbientFrames = 3;
 
 double secondsNow() {
     return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());

@@ -13,7 +13,7 @@
 // fifth of a second) is stepped the same way ten times a second, up to the
 // first frame that changes, which is shown at once; input ends the rest.
 // Frames that change only ambient motion (Node::setAmbient) are shown every
-// other frame.
+// third frame.
 //
 // Drawing: each presented frame redraws only the rectangles that changed
 // since the frame kept on the GPU side (FrameDamage). Without a GPU the cost of

@@ -71,9 +71,9 @@ TEST(SdlWindowHostTest, UnchangedFramesAreNotPresentedAgain) {
     EXPECT_GE(moving.presented, 19u) << "a frame that changed was not drawn";
 }
 
-// Ambient motion alone is shown every other frame, and its last change is
+// Ambient motion alone is shown every third frame, and its last change is
 // shown even when nothing follows it; any other change is shown at once.
-TEST(SdlWindowHostTest, AmbientMotionAloneIsShownAtHalfRate) {
+TEST(SdlWindowHostTest, AmbientMotionAloneIsShownAtAThirdOfTheRate) {
     const auto ambient = [](Node* node, float) {
         node->setAmbient(true);
         node->setPositionX(node->getPositionX() + 1.f);
@@ -81,8 +81,8 @@ TEST(SdlWindowHostTest, AmbientMotionAloneIsShownAtHalfRate) {
     const uint64_t opening = runWindow(20, [](Node*, float) {}).presented;
     const WindowRun pulse = runWindow(40, ambient);
     EXPECT_EQ(pulse.stepped, 40u);
-    EXPECT_GE(pulse.presented, 18u);
-    EXPECT_LE(pulse.presented, 22u);
+    EXPECT_GE(pulse.presented, 12u);
+    EXPECT_LE(pulse.presented, 16u);
 
     int frame = 0;
     const WindowRun once = runWindow(20, [&](Node* node, float dt) {
