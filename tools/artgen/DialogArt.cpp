@@ -123,16 +123,6 @@ void drawSmallBack(Output& out, const std::string& name, uint32_t colour, double
     out.png(kDlg + name, cv);
 }
 
-// A round badge with a symbol: the level modes and the tool pictures.
-void drawBadge(Output& out, const std::string& path, uint32_t colour, const std::string& symbol, double size) {
-    Canvas cv(static_cast<int>(size), static_cast<int>(size));
-    cairo_t* cr = cv.cr();
-    glossy(cr, [=](cairo_t* c) { circle(c, size / 2, size / 2, size / 2 - 4); }, hex(colour), 4, 4, size - 8, 3);
-    fancyText(cr, symbol, size * 0.42, size / 2, size / 2, hex(0xffffff), hex(0xffe0f0), darker(hex(colour), 0.5),
-              3);
-    out.png(path, cv);
-}
-
 void drawDayBack(Output& out, const std::string& name, uint32_t colour) {
     Canvas cv(76, 76);
     roundedRect(cv.cr(), 3, 3, 70, 70, 12);
@@ -157,14 +147,6 @@ void drawPictures(Output& out) {
     drawDayBack(out, "day_back.png", 0xffd8ea);
     drawDayBack(out, "day_today.png", 0xffe24a);
     drawDayBack(out, "day_clicked.png", 0xb8a8c0);
-    const struct {
-        int n;
-        uint32_t colour;
-        const char* symbol;
-    } modes[] = {{10, 0x6ad05a, "J"}, {11, 0xf0609a, "C"}, {12, 0x3ac0b0, "P"}, {13, 0x8a4ad0, "W"}, {14, 0xff9a3a, "B"},
-                 {15, 0x4a9af0, "D"}, {16, 0xc07a3a, "G"}, {17, 0xd04a4a, "R"}};
-    for (const auto& m : modes)
-        drawBadge(out, kIcons + "story_icon" + std::to_string(m.n) + ".png", m.colour, m.symbol, 110);
     // Tools: shown whole in the shop, at 0.76 on a day of the daily bonus.
     // The same faces as the play screen's tool buttons, so a gift or a pack reads as its tool.
     static const char* tools[] = {"snowbomb.png", "replace.png", "hammer.png", "shuffle.png"};

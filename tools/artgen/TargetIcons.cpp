@@ -2,7 +2,8 @@
 // out-of-moves dialog: the piece's own picture, cut to what it paints, fitted
 // to a square and ringed with a soft dark outline, so that a pale piece (ice,
 // milk) still reads on the light panels at 30 to 70 units. They are made from
-// the pieces' pictures already written, so they run after every family.
+// the pieces' pictures already written, so they run after every family, as
+// do the level modes' badges, which carry the same pieces.
 #include <cairo.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "Families.h"
+#include "Shapes.h"
 
 namespace artgen {
 
@@ -19,6 +21,7 @@ constexpr int kSide = 96;       // pixels; shown at most 70 units wide
 constexpr double kMargin = 7;   // room for the outline
 constexpr double kOutline = 3;  // pixels around the shape
 const std::string kDir = "pic/jewels_common/";
+const std::string kIconDir = "img_res/ui/icons/";
 
 // A target and the picture its icon shows: a layered family shows a full
 // stack, so that one book or one yarn strip still reads as the family.
@@ -59,28 +62,32 @@ Box paintedBox(cairo_surface_t* s) {
     return b;
 }
 
-void drawIcon(Output& out, const TargetIcon& icon) {
-    const std::string from = (out.root() / (kDir + icon.source + ".png")).string();
+// A written piece picture, or null (and the failure noted for `wanted`).
+cairo_surface_t* readPiece(Output& out, const std::string& source, const std::string& wanted) {
+    const std::string from = (out.root() / (kDir + source + ".png")).string();
     cairo_surface_t* picture = cairo_image_surface_create_from_png(from.c_str());
     if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(picture);
-        out.fail(kDir + icon.code + "_s.png", "cannot read " + from);
-        return;
+        out.fail(wanted, "cannot read " + from);
+        return nullptr;
     }
-    const Box box = paintedBox(picture);
-    if (box.empty()) {
+    if (paintedBox(picture).empty()) {
         cairo_surface_destroy(picture);
-        out.fail(kDir + icon.code + "_s.png", from + " paints nothing");
-        return;
+        out.fail(wanted, from + " paints nothing");
+        return nullptr;
     }
+    return picture;
+}
+
+// Paints what `picture` paints, fitted to a square of `side` pixels centred
+// on (cx, cy), over a soft dark outline of its own shape.
+void stampOutlined(cairo_t* cr, cairo_surface_t* picture, double cx, double cy, double side) {
+    const Box box = paintedBox(picture);
     const double bw = box.x1 - box.x0, bh = box.y1 - box.y0;
-    const double scale = (kSide - 2 * kMargin) / std::max(bw, bh);
-    Canvas cv(kSide, kSide);
-    cairo_t* cr = cv.cr();
-    // Places the cut picture centred, `dx`, `dy` pixels off.
+    const double scale = side / std::max(bw, bh);
     auto place = [&](double dx, double dy) {
         cairo_identity_matrix(cr);
-        cairo_translate(cr, kSide / 2.0 + dx, kSide / 2.0 + dy);
+        cairo_translate(cr, cx + dx, cy + dy);
         cairo_scale(cr, scale, scale);
         cairo_translate(cr, -(box.x0 + bw / 2), -(box.y0 + bh / 2));
     };
@@ -96,14 +103,70 @@ void drawIcon(Output& out, const TargetIcon& icon) {
     cairo_set_source_surface(cr, picture, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
     cairo_paint(cr);
+    cairo_identity_matrix(cr);
+}
+
+void drawIcon(Output& out, const TargetIcon& icon) {
+    const std::string path = kDir + icon.code + "_s.png";
+    cairo_surface_t* picture = readPiece(out, icon.source, path);
+    if (!picture) return;
+    Canvas cv(kSide, kSide);
+    stampOutlined(cv.cr(), picture, kSide / 2.0, kSide / 2.0, kSide - 2 * kMargin);
     cairo_surface_destroy(picture);
-    out.png(kDir + icon.code + "_s.png", cv);
+    out.png(path, cv);
+}
+
+// The level start dialog's mode icons ("story_iconN.png"): a glossy badge in
+// the mode's colour carrying the piece the mode is about, so a player reads
+// the level's goal before the first move. The witch has no piece of her own:
+// her badge carries her hat.
+struct ModeIcon {
+    int number;
+    uint32_t colour;
+    const char* piece;  // null: the witch's hat
+};
+constexpr ModeIcon kModes[] = {
+    {10, 0x6ad05a, "J"},  {11, 0xf0609a, "N1"},       {12, 0x3ac0b0, "N4"}, {13, 0x8a4ad0, nullptr},
+    {14, 0xff9a3a, "N0D.1"}, {15, 0x4a9af0, "O8.H1.C1"}, {16, 0xc07a3a, "O5"}, {17, 0xd04a4a, "O5"},
+};
+constexpr double kBadge = 110;
+
+void witchHat(cairo_t* cr, double cx, double cy, double size) {
+    const double brimY = cy + size * 0.28;
+    ellipse(cr, cx, brimY, size * 0.48, size * 0.13);
+    setColor(cr, hex(0x4a2a7a));
+    fillAndOutline(cr, 3, hex(0x24103a));
+    roundedPolygon(cr, {{cx - size * 0.28, brimY}, {cx + size * 0.12, cy - size * 0.46}, {cx + size * 0.28, brimY}},
+                   4);
+    setColor(cr, hex(0x6a3aa8));
+    fillAndOutline(cr, 3, hex(0x24103a));
+    roundedPolygon(cr, starPoints(cx + size * 0.02, cy + size * 0.05, size * 0.12, size * 0.05, 5, -90), 1);
+    setColor(cr, hex(0xffd84a));
+    fillAndOutline(cr, 1.5, hex(0x8a6a10));
+}
+
+void drawModeIcon(Output& out, const ModeIcon& mode) {
+    const std::string path = kIconDir + "story_icon" + std::to_string(mode.number) + ".png";
+    cairo_surface_t* picture = mode.piece ? readPiece(out, mode.piece, path) : nullptr;
+    if (mode.piece && !picture) return;
+    Canvas cv(static_cast<int>(kBadge), static_cast<int>(kBadge));
+    cairo_t* cr = cv.cr();
+    glossy(cr, [](cairo_t* c) { circle(c, kBadge / 2, kBadge / 2, kBadge / 2 - 4); }, hex(mode.colour), 4, 4,
+           kBadge - 8, 3);
+    if (picture) {
+        stampOutlined(cr, picture, kBadge / 2, kBadge / 2, kBadge * 0.6);
+        cairo_surface_destroy(picture);
+    } else {
+        witchHat(cr, kBadge / 2, kBadge / 2, kBadge * 0.7);
+    }
+    out.png(path, cv);
 }
 
 }  // namespace
 
 void drawTargetIcons(Output& out) {
     for (const TargetIcon& icon : kIcons) drawIcon(out, icon);
+    for (const ModeIcon& mode : kModes) drawModeIcon(out, mode);
 }
 
 }  // namespace artgen
