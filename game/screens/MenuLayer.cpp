@@ -71,6 +71,9 @@ void MenuLayer::applyFrameRatioRule() {
         return;
     }
     ActionTimeline* timeline = CSLoader::createTimeline(LAYOUT);
+    // The menu's looping timeline, its decorations and its cover figure are
+    // decoration: a window in which nothing else moves may draw them at a lower rate.
+    m_root->setAmbient(true);
     m_root->runAction(timeline);
     timeline->gotoFrameAndPlay(0, true);
 }
@@ -80,8 +83,10 @@ void MenuLayer::loopDecorations() {
     Node* ani = m_root->getChildByNameRecursive("ani");
     if (!ani) return;
     for (Node* decoration : ani->getChildren()) {
-        if (auto* timeline = dynamic_cast<ActionTimeline*>(decoration->getActionByTag(decoration->getTag())))
+        if (auto* timeline = dynamic_cast<ActionTimeline*>(decoration->getActionByTag(decoration->getTag()))) {
+            decoration->setAmbient(true);
             timeline->gotoFrameAndPlay(0, true);
+        }
     }
 }
 
@@ -89,6 +94,7 @@ void MenuLayer::addCover() {
     m_cover = spine::SkeletonAnimation::createWithJsonFile(COVER_SKELETON, COVER_ATLAS, 1.f);
     if (!m_cover) return;
     m_cover->setName("Anim");
+    m_cover->setAmbient(true);
     m_cover->setAnimation(0, "start", true);
     m_root->addChild(m_cover, COVER_Z);
     if (m_play) m_play->setLocalZOrder(COVER_Z + 1);
