@@ -211,7 +211,7 @@ TEST(LabCatalogueArgumentsTest, BadArgumentsExitTwoWithOneLine) {
 TEST(LabCatalogueProgressTest, ATerminalSeesABarOfTheLevelsDoneAndTheTimeLeft) {
     // script(1) gives the program a terminal; its output is what the terminal showed.
     const std::string command = "script -qec '" + std::string(SUGARLANE_BINARY_DIR) + "/tools/lab/sugarlane-lab catalogue --runs 1 --jobs 2 --levels " +
-                                kFixture + " --out " + workFolder("terminal") + "' /dev/null";
+                                kFixture + " --out " + workFolder("terminal") + "' /dev/null </dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string shown;
