@@ -337,6 +337,10 @@ OpenResult SettingsStore::Impl::loadAll() {
             ++skipped;
             continue;
         }
+        // The key whole, with its length: a damaged row whose key holds a NUL
+        // byte read up to the NUL would stand for another key, whose deletes
+        // and writes then never reach it and come back at the next start.
+        const std::string wholeKey(key, static_cast<std::size_t>(sqlite3_column_bytes(st.get(), 0)));
         Value v;
         v.kind = static_cast<Kind>(kind);
         v.number = sqlite3_column_int64(st.get(), 2);
@@ -345,7 +349,7 @@ OpenResult SettingsStore::Impl::loadAll() {
             const int n = sqlite3_column_bytes(st.get(), 3);
             if (blob && n > 0) v.bytes.assign(blob, blob + n);
         }
-        values.emplace(key, std::move(v));
+        values.emplace(wholeKey, std::move(v));
     }
     if (rc != SQLITE_DONE) {
         values.clear();

@@ -338,6 +338,30 @@ TEST_F(SettingsStoreTest, AnIndexThatDisagreesWithItsTableIsRebuiltAndNothingIsL
     EXPECT_TRUE(filesStartingWith("settings.db.damaged").empty());
 }
 
+TEST_F(SettingsStoreTest, AKeyHoldingANulByteIsNotTakenForItsStart) {
+    // A damaged row "LS1\0..." once read as "LS1": deleting LS1 then deleted
+    // nothing in the file, and the value came back at the next open.
+    ASSERT_TRUE(store().open(path));
+    store().setIntegerForKey("Coins", 5);
+    ASSERT_TRUE(store().flush());
+    store().close();
+    runSql(path, "INSERT INTO settings(key, kind, ival) VALUES(CAST(x'4C533100FF0B' AS TEXT), 0, 3)");
+
+    ASSERT_TRUE(store().open(path));
+    EXPECT_FALSE(store().hasKey("LS1"));
+    store().setIntegerForKey("LS1", 2);
+    ASSERT_TRUE(store().flush());
+    store().close();
+    ASSERT_TRUE(store().open(path));
+    EXPECT_EQ(store().getIntegerForKey("LS1"), 2);
+    store().deleteValueForKey("LS1");
+    ASSERT_TRUE(store().flush());
+    store().close();
+    ASSERT_TRUE(store().open(path));
+    EXPECT_FALSE(store().hasKey("LS1"));
+    EXPECT_EQ(store().getIntegerForKey("Coins"), 5);
+}
+
 TEST_F(SettingsStoreTest, ManyKeysLoadInOneOpen) {
     ASSERT_TRUE(store().open(path));
     for (int level = 0; level <= 2100; ++level) {
