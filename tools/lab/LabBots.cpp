@@ -330,39 +330,22 @@ RunOutcome playLikeAPerson(int level, long long seed) {
 // generator, singletons) reaches another. nullopt when the child died.
 template <typename Result, typename Work>
 std::optional<Result> inChild(Work work) {
-    int fds[2];
-    if (::pipe(fds) != 0) return std::nullopt;
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return std::nullopt;
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
+    const auto child = forkWithPipe([&work] {
         const Result result = work();
-        const char* bytes = reinterpret_cast<const char*>(&result);
-        std::size_t written = 0;
-        while (written < sizeof result) {
-            const ssize_t n = ::write(fds[1], bytes + written, sizeof result - written);
-            if (n <= 0) break;
-            written += std::size_t(n);
-        }
-        ::_exit(written == sizeof result ? 0 : 1);
-    }
-    ::close(fds[1]);
+        return std::string(reinterpret_cast<const char*>(&result), sizeof result);
+    });
+    if (!child) return std::nullopt;
     Result result{};
     char* bytes = reinterpret_cast<char*>(&result);
     std::size_t got = 0;
     while (got < sizeof result) {
-        const ssize_t n = ::read(fds[0], bytes + got, sizeof result - got);
+        const ssize_t n = ::read(child->fd, bytes + got, sizeof result - got);
         if (n <= 0) break;
         got += std::size_t(n);
     }
-    ::close(fds[0]);
+    ::close(child->fd);
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    ::waitpid(child->pid, &status, 0);
     if (got != sizeof result || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return result;
 }

@@ -315,18 +315,7 @@ std::string loggedLines(FILE* log) {
 }
 
 std::optional<Running> startLevel(int level, const CatalogueOptions& options) {
-    int fds[2];
-    if (::pipe(fds) != 0) return std::nullopt;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return std::nullopt;
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
+    const auto child = forkWithPipe([level, &options] {
         // The game's log lines of this level (its runs' too) are kept apart,
         // and shown once the level is done, not between other levels' lines
         // and the progress bar.
@@ -334,16 +323,10 @@ std::optional<Running> startLevel(int level, const CatalogueOptions& options) {
         if (log) ::dup2(::fileno(log), STDERR_FILENO);
         std::string message = playLevelInChild(level, options);
         if (log) message += loggedLines(log);
-        std::size_t written = 0;
-        while (written < message.size()) {
-            const ssize_t n = ::write(fds[1], message.data() + written, message.size() - written);
-            if (n <= 0) break;
-            written += std::size_t(n);
-        }
-        ::_exit(written == message.size() ? 0 : 1);
-    }
-    ::close(fds[1]);
-    return Running{pid, fds[0], level, {}};
+        return message;
+    });
+    if (!child) return std::nullopt;
+    return Running{child->pid, child->fd, level, {}};
 }
 
 // Reads what is there; true once the child has closed its end.

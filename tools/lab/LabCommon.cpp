@@ -1,5 +1,7 @@
 #include "LabCommon.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdio>
 #include <utility>
@@ -35,4 +37,30 @@ bool loadLabCatalogue(const std::string& levelsDir, std::string& error) {
     g_strLevelInfoString = std::move(texts->levelInfo);
     g_strMapInfoString = std::move(texts->mapInfo);
     return true;
+}
+
+std::optional<ChildWithPipe> forkWithPipe(const std::function<std::string()>& work) {
+    int fds[2];
+    if (::pipe(fds) != 0) return std::nullopt;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return std::nullopt;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string bytes = work();
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = ::write(fds[1], bytes.data() + written, bytes.size() - written);
+            if (n <= 0) break;
+            written += std::size_t(n);
+        }
+        ::_exit(written == bytes.size() ? 0 : 1);
+    }
+    ::close(fds[1]);
+    return ChildWithPipe{pid, fds[0]};
 }

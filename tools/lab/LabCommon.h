@@ -2,6 +2,9 @@
 // What every lab command shares: its exit status for bad input, the reading of
 // numbers on its command line, and the level catalogue it plays from.
 
+#include <sys/types.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,3 +22,12 @@ std::optional<long long> parseInt(std::string_view text);
 // DIR/ld.json and DIR/md.json, or from the shipped levels when DIR is empty.
 // False, with the reason in `error`, when DIR lacks either file.
 bool loadLabCatalogue(const std::string& levelsDir, std::string& error);
+
+// A child process with a pipe back to the parent: `work` runs in the child,
+// whose returned bytes go down the pipe; the child exits 0 once they are all
+// written. The parent reads `fd` to its end, closes it and waits for `pid`.
+struct ChildWithPipe {
+    pid_t pid;
+    int fd;
+};
+std::optional<ChildWithPipe> forkWithPipe(const std::function<std::string()>& work);
