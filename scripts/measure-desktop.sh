@@ -19,16 +19,8 @@ IDLE_SECONDS="${IDLE_SECONDS:-10}"
 # The demo settles (every action done) within this many seconds.
 SETTLE_SECONDS="${SETTLE_SECONDS:-4}"
 
-MEASURE_PACKAGES=(xvfb xdotool)
-missing=()
-for p in "${MEASURE_PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""; if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source scripts/need-packages.sh
+need_packages xvfb xdotool
 bash scripts/build.sh >/dev/null
 
 GAME="$BUILD_DIR/host/desktop/sugarlane"

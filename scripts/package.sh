@@ -13,17 +13,8 @@ bash scripts/setup.sh
 
 # Tools only a packager runs; the build and the tests do without them.
 # The last five show the manual pages and start the installed game in a window for its picture.
-PACKAGE_TOOLS=(dpkg-dev fakeroot lintian file man-db xvfb xdotool x11-apps python3)
-missing=()
-for p in "${PACKAGE_TOOLS[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  echo "package: installing ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source scripts/need-packages.sh
+need_packages dpkg-dev fakeroot lintian file man-db xvfb xdotool x11-apps python3
 
 BUILD_DIR="${BUILD_DIR:-build-package}"
 JOBS="${JOBS:-$(nproc)}"
