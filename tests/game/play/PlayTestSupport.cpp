@@ -88,6 +88,9 @@ void PlayTest::TearDown() {
     engine::FileUtils::getInstance().setSearchPaths(m_savedSearchPaths);
     engine::SettingsStore::getInstance().close();
     std::remove(storeFile().c_str());
+    // A level won at the top of the map leaves the map's unlock flag set for
+    // the map it would return to; the next test starts as a fresh run does.
+    g_bTopLevelSuccess = false;
 }
 
 GameLayer* PlayTest::open(const PlayLevel& level) { return open(std::vector<PlayLevel>{level}, level.level); }
