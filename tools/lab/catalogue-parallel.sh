@@ -39,5 +39,7 @@ status=0
 # --jobs 1: one shard at a time per host, each on every core of its host.
 parallel --will-cite --jobs 1 "${logins[@]}" --workdir . "${back[@]}" \
   "$lab" catalogue "$@" --shard "{}/$shards" --out "$out.shards/{}" ::: $(seq 1 "$shards") || status=1
+# The shards that came back; the merge names any that did not.
+shopt -s nullglob
 "$lab" catalogue merge "$out.shards"/* --out "$out"
 exit $status

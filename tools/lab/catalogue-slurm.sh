@@ -3,11 +3,12 @@
 # shard each on the cores Slurm gives the task, and a merge job that starts
 # when every task has ended. Prints both job ids.
 #
-# Usage: [CPUS=N] [SBATCH_ARGS="..."] [LAB=PROGRAM] \
+# Usage: [CPUS=N] [SBATCH_ARGS="..."] [LAB=PROGRAM] [WAIT=1] \
 #          tools/lab/catalogue-slurm.sh OUT SHARDS CATALOGUE-OPTION...
 #   CPUS         cores per task (default 16)
 #   SBATCH_ARGS  more sbatch options for both jobs (--partition, --time, --account ...)
 #   LAB          the lab program (default: build/tools/lab/sugarlane-lab of this folder)
+#   WAIT         1: return only once the merge job has ended, with its exit status
 #   CATALOGUE-OPTION  what catalogue takes besides --shard, --jobs and --out
 #               (--runs N, --seed S, --solve, --levels DIR)
 #
@@ -37,7 +38,12 @@ array=$(sbatch --parsable "${extra[@]}" --job-name=sugarlane-catalogue --array="
   --cpus-per-task="${CPUS:-16}" --output="$out.shards/slurm-%a.log" --chdir="$PWD" \
   --wrap="$(printf %q "$lab") catalogue --jobs \$SLURM_CPUS_PER_TASK$options --shard \$SLURM_ARRAY_TASK_ID/$shards --out $(printf %q "$out.shards")/\$SLURM_ARRAY_TASK_ID")
 array=${array%%;*}
-merge=$(sbatch --parsable "${extra[@]}" --job-name=sugarlane-catalogue-merge --dependency="afterany:$array" \
+echo "catalogue shards: job $array (array 1-$shards)"
+wait=()
+[ "${WAIT:-0}" = 1 ] && wait=(--wait)
+status=0
+merge=$(sbatch --parsable "${wait[@]}" "${extra[@]}" --job-name=sugarlane-catalogue-merge --dependency="afterany:$array" \
   --output="$out.shards/slurm-merge.log" --chdir="$PWD" \
-  --wrap="$(printf %q "$lab") catalogue merge $(printf %q "$out.shards")/[0-9]* --out $(printf %q "$out")")
-echo "catalogue shards: job $array (array 1-$shards); merge: job ${merge%%;*}"
+  --wrap="$(printf %q "$lab") catalogue merge $(printf %q "$out.shards")/[0-9]* --out $(printf %q "$out")") || status=$?
+echo "catalogue merge: job ${merge%%;*}${wait:+, ended with exit status $status}"
+exit $status
