@@ -42,9 +42,10 @@ void GameLayer::initMsgSprites() {
     for (auto& [type, node] : m_msgSprites) node->removeFromParent();
     m_msgSprites.clear();
     const Vec2 centre = getPostionWithAdmobWidth(this, Vec2(SCREEN_WIDTH / 2.f, SCREEN_HEIGHT / 2.f));
+    // Each picture waits as its file's bytes until the message first shows: a
+    // level shows few of them, and they are the widest pictures of the screen.
     for (const MessagePicture& message : kMessages) {
-        Sprite* node = message.picture ? Sprite::create(getResPath(message.picture)) : nullptr;
-        if (!node) node = Sprite::create();
+        Sprite* node = Sprite::create();
         node->setPosition(centre);
         node->setVisible(false);
         addChild(node, zorder::PLAY_MESSAGES);
@@ -58,8 +59,13 @@ Node* GameLayer::messageNode(int type) const {
 }
 
 void GameLayer::showMsg(int type, Vec2 position, int) {
-    Node* node = messageNode(type);
-    if (!node) return;
+    const auto found = m_msgSprites.find(type);
+    if (found == m_msgSprites.end()) return;
+    Sprite* node = found->second.get();
+    if (!node->getTexture()) {
+        for (const MessagePicture& message : kMessages)
+            if (message.type == type && message.picture) node->setTexture(getResPath(message.picture));
+    }
     lastMessage = type;
     node->stopAllActions();
     node->removeAllChildren();

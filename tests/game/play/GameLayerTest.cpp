@@ -416,6 +416,7 @@ TEST_F(GameLayerTest, UnshownPicturesWaitAsFileBytesUntilShown) {
     EXPECT_TRUE(decoded("pic/jewels_common/N1.png"));  // on the board
     EXPECT_FALSE(decoded("pic/jewels_common/O5.png"));
     EXPECT_FALSE(decoded("img_res/effect/shine1.png"));
+    EXPECT_FALSE(decoded("img_res/ui/texts/score_text_4.png"));
     const std::size_t held = cache->getPreloadedFileBytes();
     EXPECT_GT(held, 0u);
 
@@ -423,6 +424,14 @@ TEST_F(GameLayerTest, UnshownPicturesWaitAsFileBytesUntilShown) {
     EXPECT_TRUE(decoded("img_res/effect/shine1.png"));
     EXPECT_TRUE(decoded("img_res/ui/texts/sweet_party.png"));
     EXPECT_LT(cache->getPreloadedFileBytes(), held);
+
+    // A message shows its picture whole from its first showing on.
+    m_screen->showMsg(MSG_SCORE_4, engine::Vec2(0.f, 0.f));
+    EXPECT_TRUE(decoded("img_res/ui/texts/score_text_4.png"));
+    const auto* praise = dynamic_cast<const engine::Sprite*>(m_screen->messageNode(MSG_SCORE_4));
+    ASSERT_NE(praise, nullptr);
+    EXPECT_EQ(praise->getContentSize(), praise->getTexture()->getContentSize());
+    EXPECT_TRUE(praise->isVisible());
 }
 
 }  // namespace
