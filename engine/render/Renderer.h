@@ -40,6 +40,10 @@ public:
     virtual ~ImageDecoder() = default;
     // Returns false and leaves `out` empty on bad data.
     virtual bool decode(const std::vector<uint8_t>& bytes, Image& out) = 0;
+    // The pixels of `part` (whole pixels of `source`, inside it) resampled
+    // to `width` x `height` with bilinear filtering, the way a GPU samples a
+    // scaled picture. False (out left empty) on an empty or outside part.
+    virtual bool resample(const Image& source, const Rect& part, int width, int height, Image& out) = 0;
 };
 
 // Rasterises TTF text. Implemented by the backends (SDL_ttf + fontconfig).

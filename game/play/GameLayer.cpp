@@ -259,8 +259,15 @@ void GameLayer::OnChangeScreenSize(float) {
     // A window resized within its orientation changes the design width: the
     // HUD is fitted again then too.
     const Size screen{float(SCREEN_WIDTH), float(SCREEN_HEIGHT)};
-    if (m_hud && m_hudLayout == layout && m_hudScreen == screen) return;
+    const Size frame = Director::getInstance()->getFrameSize();
+    if (m_hud && m_hudLayout == layout && m_hudScreen == screen) {
+        // The same design size in more or fewer pixels: only the background's pixels change.
+        if (m_hudFrame != frame) coverScreenWithBackground();
+        m_hudFrame = frame;
+        return;
+    }
     m_hudScreen = screen;
+    m_hudFrame = frame;
 
     const int savedCount = targetCount;
     const auto savedTypes = targetTypes;
@@ -268,6 +275,9 @@ void GameLayer::OnChangeScreenSize(float) {
     const auto savedRequired = targetRequired;
     const bool refill = m_hud != nullptr;
     if (m_hud) {
+        // The background's pixels are the window's; the new HUD decodes its own part.
+        if (auto* back = dynamic_cast<Sprite*>(m_hud->getChildByName("spriteBack")))
+            back->setTexture(static_cast<Texture*>(nullptr));
         m_hud->setVisible(false);
         m_hud->runAction(Sequence::create(DelayTime::create(10.f), RemoveSelf::create()));
         m_hud.reset();
@@ -299,8 +309,6 @@ void GameLayer::loadHud(const std::string& layout) {
     for (const char* name : {"spriteBack", "character_shadow"})
         if (Node* n = m_hud->getChildByName(name)) n->setGlobalZOrder(-1.f);
     addChild(m_hud);
-    if (auto* back = dynamic_cast<Sprite*>(m_hud->getChildByName("spriteBack")))
-        back->setTexture(getResPath(format("img_res/ui/gameui/BG_%d.jpg", 1)));
 
     fitHudToWindow();
     coverScreenWithBackground();
@@ -351,20 +359,55 @@ GameLayer::PlayArea GameLayer::playArea() {
 // clear of the banner, which suits the controls but would leave the
 // background short of the right edge (landscape) or the bottom (portrait),
 // and short of both sides on very wide or tall windows. The background is
-// centred on the visible area instead and grows to cover it.
+// centred on the visible area instead and grows to cover it (never shown
+// smaller than the layout draws it). Only the part of the picture the window
+// shows is decoded, at the window's pixels (a 1280 x 1280 picture behind a
+// 1024 x 576 window keeps a third of its pixels); a new window size decodes
+// its own part from the bytes kept in memory.
 void GameLayer::coverScreenWithBackground() {
     auto* back = dynamic_cast<Sprite*>(m_hud->getChildByName("spriteBack"));
     const float hudScale = m_hud->getScale();
     if (!back || hudScale <= 0.f) return;
-    const Size picture = back->getContentSize();
-    if (picture.width <= 0.f || picture.height <= 0.f) return;
     Director* director = Director::getInstance();
     const Vec2 origin = director->getVisibleOrigin();
     const Size visible = director->getVisibleSize();
+    const float pixelsPerUnit = director->getScaleX();
+    const float drawnScale = std::abs(back->getScaleX()) * hudScale;
+    if (visible.width <= 0.f || visible.height <= 0.f || pixelsPerUnit <= 0.f) return;
+
+    float unitsPerPixel = 0.f;  // world units per picture pixel
+    Rect part;
+    auto choose = [&](Size picture) {
+        unitsPerPixel =
+            std::max({visible.width / picture.width, visible.height / picture.height, drawnScale});
+        // The window sees the middle of the picture; the part is that view
+        // widened to whole picture pixels.
+        const float left = (picture.width - visible.width / unitsPerPixel) / 2.f;
+        const float top = (picture.height - visible.height / unitsPerPixel) / 2.f;
+        const float x0 = std::max(0.f, std::floor(left)), y0 = std::max(0.f, std::floor(top));
+        const float x1 = std::min(picture.width, std::ceil(picture.width - left));
+        const float y1 = std::min(picture.height, std::ceil(picture.height - top));
+        part = Rect(x0, y0, x1 - x0, y1 - y0);
+        // As many pixels as the window shows of it, and never more than the picture has.
+        const float shown = std::min(1.f, unitsPerPixel * pixelsPerUnit);
+        TextureCache::PicturePart chosen;
+        chosen.part = part;
+        chosen.pixelsWide = std::max(1, int(std::ceil(part.size.width * shown)));
+        chosen.pixelsHigh = std::max(1, int(std::ceil(part.size.height * shown)));
+        return chosen;
+    };
+    TextureCache* cache = director->getTextureCache();
+    Texture* texture = cache->addImagePart(getResPath(format("img_res/ui/gameui/BG_%d.jpg", 1)), choose);
+    if (m_backgroundPart && m_backgroundPart.get() != texture) cache->removeTexture(m_backgroundPart.get());
+    m_backgroundPart = texture;
+    if (!texture) return;
+    back->setTexture(texture);
+    back->setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
     back->setAnchorPoint(Vec2(0.5f, 0.5f));
+    // The part is widened by the same amount on both sides: its centre is the picture's.
     back->setPosition(m_hud->convertToNodeSpace(origin + Vec2(visible.width / 2, visible.height / 2)));
-    const float cover = std::max(visible.width / picture.width, visible.height / picture.height) / hudScale;
-    back->setScale(std::max(cover, std::abs(back->getScale())));
+    back->setScale(unitsPerPixel * part.size.width / float(texture->getPixelsWide()) / hudScale,
+                   unitsPerPixel * part.size.height / float(texture->getPixelsHigh()) / hudScale);
 }
 
 // Looks up the nodes the counters write to and wires the buttons.

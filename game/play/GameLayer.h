@@ -348,6 +348,8 @@ private:
     bool m_boardActiveBeforePause = false;
     std::string m_hudLayout;
     engine::Size m_hudScreen;  // SCREEN_WIDTH and SCREEN_HEIGHT the HUD was fitted to
+    engine::Size m_hudFrame;   // the window's pixels the background was decoded for
+    engine::Ptr<engine::Texture> m_backgroundPart;  // the part of the background the window shows
     std::map<int, engine::Ptr<engine::Sprite>> m_msgSprites;
     std::vector<engine::Ptr<engine::Sprite>> m_hintLights;
     // Board time of the last arrival per piece type; "never" after clearing.

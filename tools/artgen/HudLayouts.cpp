@@ -103,7 +103,8 @@ Json hudRoot(double width, double height) {
 
 void writeLandscape(Output& out) {
     Json r = hudRoot(1024, 576);
-    addChild(r, lsprite("spriteBack", kGameUi + "BG_1.jpg", 512, 288, 0.8));
+    // The play screen gives the background the part of BG_1.jpg the window shows.
+    addChild(r, lsprite("spriteBack", "", 512, 288, 0.8));
     addChild(r, lsprite("character_shadow", kGameUi + "character_shadow.png", 948, 150, 0.7));
     Json character = lnode("node", "character");
     character.set("position", Json::vec(948, 158)).set("scale", 0.5).set("visible", false);
@@ -129,7 +130,7 @@ void writeLandscape(Output& out) {
 
 void writePortrait(Output& out) {
     Json r = hudRoot(324, 576);
-    addChild(r, lsprite("spriteBack", kGameUi + "BG_1.jpg", 162, 288, 0.45));
+    addChild(r, lsprite("spriteBack", "", 162, 288, 0.45));
     // The character stands in the corner right of the buttons, below the board.
     addChild(r, lsprite("character_shadow", kGameUi + "character_shadow.png", 300, 12, 0.3));
     Json character = lnode("node", "character");

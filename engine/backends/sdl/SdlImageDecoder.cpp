@@ -63,4 +63,27 @@ bool SdlImageDecoder::decode(const std::vector<uint8_t>& bytes, Image& out) {
     return true;
 }
 
+bool SdlImageDecoder::resample(const Image& source, const Rect& part, int width, int height, Image& out) {
+    out = Image{};
+    const SDL_Rect from{int(part.origin.x), int(part.origin.y), int(part.size.width), int(part.size.height)};
+    if (source.empty() || width <= 0 || height <= 0 || from.w <= 0 || from.h <= 0 || from.x < 0 || from.y < 0 ||
+        from.x + from.w > source.width || from.y + from.h > source.height ||
+        source.rgba.size() < std::size_t(source.width) * std::size_t(source.height) * 4) {
+        return false;
+    }
+    // SDL only reads the source here, through a surface over the caller's pixels.
+    SurfacePtr src(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(source.rgba.data()), source.width,
+                                                      source.height, 32, source.width * 4, SDL_PIXELFORMAT_RGBA32));
+    out.width = width;
+    out.height = height;
+    out.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+    SurfacePtr dst(
+        SDL_CreateRGBSurfaceWithFormatFrom(out.rgba.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32));
+    if (!src || !dst || SDL_SoftStretchLinear(src.get(), &from, dst.get(), nullptr) != 0) {
+        out = Image{};
+        return false;
+    }
+    return true;
+}
+
 }  // namespace engine

@@ -38,6 +38,13 @@ public:
         out.rgba.assign(std::size_t(w) * std::size_t(h) * 4, 255);
         return true;
     }
+    bool resample(const Image& source, const Rect& part, int width, int height, Image& out) override {
+        if (source.empty() || part.size.width <= 0.f || width <= 0 || height <= 0) return false;
+        out.width = width;
+        out.height = height;
+        out.rgba.assign(std::size_t(width) * std::size_t(height) * 4, 255);
+        return true;
+    }
 };
 
 // Text is (half the size per byte) × size, rendered as a blank picture.
