@@ -81,7 +81,7 @@ std::optional<std::string> levelLine(int level, const PlannedLevel* planned, std
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-std::string failedLevelLine(int level, const PlannedLevel* planned, std::string_view why) {
+std::string failedLevelLine(int level, const PlannedLevel* planned, std::string_view why, bool timedOut) {
     rapidjson::StringBuffer buffer;
     JsonWriter out(buffer);
     out.StartObject();
@@ -90,6 +90,10 @@ std::string failedLevelLine(int level, const PlannedLevel* planned, std::string_
     out.Null();
     out.Key("error");
     out.String(why.data(), rapidjson::SizeType(why.size()));
+    if (timedOut) {
+        out.Key("timed_out");
+        out.Bool(true);
+    }
     out.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }
@@ -116,6 +120,7 @@ std::optional<LevelRecord> parseLevelLine(std::string_view text, std::string& er
             if (name.IsString()) record.taught.emplace_back(name.GetString());
     if (line.HasMember("error")) {
         record.error = line["error"].IsString() ? line["error"].GetString() : "not played";
+        record.timedOut = line.HasMember("timed_out") && line["timed_out"].IsBool() && line["timed_out"].GetBool();
         return record;
     }
     if (!line.HasMember("rate") || !line["rate"].IsObject()) {
@@ -331,7 +336,11 @@ std::string summaryMarkdown(const std::vector<LevelRecord>& records) {
     page += "## Levels with stuck runs\n\n" +
             levelRanges(records, [](const LevelRecord& r) { return played(r) && r.stuckRuns > 0; }) + ".\n\n";
     const auto failed = [](const LevelRecord& r) { return !played(r); };
-    page += "## Levels the bots could not play\n\n" + levelRanges(records, failed) + ".\n\n";
+    page += "## Levels the bots could not play\n\n" + levelRanges(records, failed) + ".\n";
+    const auto timedOut = [](const LevelRecord& r) { return r.timedOut; };
+    if (std::any_of(records.begin(), records.end(), timedOut))
+        page += "Of these the time limit (catalogue --level-timeout) stopped: " + levelRanges(records, timedOut) + ".\n";
+    page += "\n";
     for (const LevelRecord& r : records)
         if (r.error) page += "- " + std::to_string(r.level) + ": " + *r.error + "\n";
     return page;

@@ -8,7 +8,8 @@
 //    "rate":{rate's line without "level"},"solve":{solve's line without
 //    "level" and "swaps", with "swaps_played"}}
 // "solve" only when the solver was asked; a level the bots could not play
-// has "error":"..." in place of "rate" and "solve".
+// has "error":"..." in place of "rate" and "solve", and "timed_out":true
+// after it when its process was stopped at the time limit.
 
 #include <array>
 #include <optional>
@@ -24,6 +25,7 @@ struct LevelRecord {
     const DifficultyBand* band = nullptr;  // null: the plan has no line for it
     std::vector<std::string> taught;
     std::optional<std::string> error;  // the bots could not play it
+    bool timedOut = false;             // ... within the time limit
 
     int runs = 0;
     long long seed = 0;
@@ -45,8 +47,9 @@ struct LevelRecord {
 std::optional<std::string> levelLine(int level, const PlannedLevel* planned, std::string_view rateLine,
                                      const std::optional<std::string>& solveLine, std::string& error);
 
-// The line of a level the bots could not play, saying `why`.
-std::string failedLevelLine(int level, const PlannedLevel* planned, std::string_view why);
+// The line of a level the bots could not play, saying `why`; `timedOut`
+// when its process was stopped at the time limit.
+std::string failedLevelLine(int level, const PlannedLevel* planned, std::string_view why, bool timedOut = false);
 
 // A line read back; nullopt, with `error` set, when it is not such a line.
 std::optional<LevelRecord> parseLevelLine(std::string_view line, std::string& error);
@@ -54,7 +57,7 @@ std::optional<LevelRecord> parseLevelLine(std::string_view line, std::string& er
 // The one-page summary (Markdown) of records in level order: the settings,
 // the bands designed and measured, the pacing, and lists of every level
 // outside its band, without a band, not won by the solver, stuck or not
-// played. It names the pictures below by their file names.
+// played (and which of those ran out of time). It names the pictures below by their file names.
 std::string summaryMarkdown(const std::vector<LevelRecord>& records);
 
 // The pictures' file names in the report folder.

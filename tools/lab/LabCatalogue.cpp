@@ -55,6 +55,7 @@ struct CatalogueOptions {
     std::optional<Shard> shard;
     bool solve = false;
     int tries = 1;  // seeds the solver tries per level
+    std::optional<double> levelTimeout;  // seconds a level's process may take; none: no limit
     std::string levelsDir;
     std::string out;
     std::vector<std::string> shardDirs;  // merge
@@ -128,6 +129,14 @@ std::optional<CatalogueOptions> parseCatalogueArguments(int argc, char** argv, s
             auto n = count("a count from 1 to 1000", 1, 1000);
             if (!n) return std::nullopt;
             options.tries = int(*n);
+        } else if (arg == "--level-timeout") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            options.levelTimeout = parseSeconds(*v);
+            if (!options.levelTimeout) {
+                error = "--level-timeout needs seconds above 0, at most 1000000, not '" + std::string(*v) + "'";
+                return std::nullopt;
+            }
         } else if (arg == "--levels") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -255,6 +264,7 @@ struct LevelResult {
     std::optional<std::string> rate;
     std::optional<std::string> solve;
     std::optional<std::string> error;
+    bool timedOut = false;
     std::vector<std::string> log;  // what the level's processes wrote on stderr
 };
 
@@ -289,11 +299,14 @@ LevelResult readChildMessage(const std::string& message) {
     return result;
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct Running {
     pid_t pid = -1;
     int fd = -1;
     int level = 0;
     std::string message;
+    std::optional<Clock::time_point> deadline;
 };
 
 // The lines written to `log` so far, each as "L<line>\n".
@@ -326,7 +339,10 @@ std::optional<Running> startLevel(int level, const CatalogueOptions& options) {
         return message;
     });
     if (!child) return std::nullopt;
-    return Running{child->pid, child->fd, level, {}};
+    Running running{child->pid, child->fd, level, {}, std::nullopt};
+    if (options.levelTimeout)
+        running.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*options.levelTimeout));
+    return running;
 }
 
 // Reads what is there; true once the child has closed its end.
@@ -349,6 +365,31 @@ LevelResult finish(Running& child) {
     return readChildMessage(child.message);
 }
 
+// Stops a level's process at its time limit; its own processes (the
+// solver's trials) end with it, as forkWithPipe's children do.
+LevelResult stopAtTimeLimit(Running& child, double seconds) {
+    ::kill(child.pid, SIGKILL);
+    ::close(child.fd);
+    ::waitpid(child.pid, nullptr, 0);
+    char text[64];
+    std::snprintf(text, sizeof text, "timed out after %g s", seconds);
+    LevelResult result;
+    result.error = text;
+    result.timedOut = true;
+    return result;
+}
+
+// Milliseconds until the first deadline of the running levels (at least 1),
+// or -1 (no limit) for poll.
+int msToFirstDeadline(const std::vector<Running>& running) {
+    std::optional<Clock::time_point> first;
+    for (const Running& child : running)
+        if (child.deadline && (!first || *child.deadline < *first)) first = child.deadline;
+    if (!first) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*first - Clock::now()).count();
+    return int(std::clamp<long long>(left, 1, 60 * 60 * 1000));
+}
+
 std::map<int, LevelResult> playLevels(const std::vector<int>& levels, const CatalogueOptions& options, int jobs) {
     std::map<int, LevelResult> results;
     std::vector<Running> running;
@@ -364,11 +405,14 @@ std::map<int, LevelResult> playLevels(const std::vector<int>& levels, const Cata
         }
         std::vector<pollfd> watched;
         for (const Running& child : running) watched.push_back({child.fd, POLLIN, 0});
-        if (::poll(watched.data(), nfds_t(watched.size()), -1) < 0) continue;
+        if (::poll(watched.data(), nfds_t(watched.size()), msToFirstDeadline(running)) < 0) continue;
+        const Clock::time_point now = Clock::now();
         for (std::size_t k = watched.size(); k-- > 0;) {
-            if (!(watched[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            if (!drain(running[k])) continue;
-            LevelResult& result = results[running[k].level] = finish(running[k]);
+            const bool ended = (watched[k].revents & (POLLIN | POLLHUP | POLLERR)) && drain(running[k]);
+            const bool late = !ended && running[k].deadline && now >= *running[k].deadline;
+            if (!ended && !late) continue;
+            LevelResult& result = results[running[k].level] =
+                ended ? finish(running[k]) : stopAtTimeLimit(running[k], *options.levelTimeout);
             running.erase(running.begin() + std::ptrdiff_t(k));
             progress.note(result.log);
             progress.update(results.size());
@@ -499,7 +543,7 @@ int runCatalogue(const CatalogueOptions& options) {
         if (!line) {
             ++failed;
             std::fprintf(stderr, "sugarlane-lab: catalogue: level %d: %s\n", level, why.c_str());
-            line = failedLevelLine(level, planLine, why);
+            line = failedLevelLine(level, planLine, why, result.timedOut);
         } else if (result.solve) {
             proofLines.push_back(*result.solve);
         }
@@ -653,7 +697,16 @@ int mergeShards(const CatalogueOptions& options) {
     for (auto& [level, line] : proofLines) proofsInOrder.push_back(std::move(line));
     if (!makeFolder(options.out, error)) return usageError(error);
     if (!writeReport(options.out, levelsInOrder, proofsInOrder, manifests.front().solve, error)) return usageError(error);
-    return 0;
+    // As the run without shards: the report is written, and the levels a
+    // shard could not play (or stopped at its time limit) are named.
+    int notPlayed = 0;
+    for (const std::string& line : levelsInOrder) {
+        auto record = parseLevelLine(line, error);
+        if (!record || !record->error) continue;
+        ++notPlayed;
+        std::fprintf(stderr, "sugarlane-lab: catalogue merge: level %d: %s\n", record->level, record->error->c_str());
+    }
+    return notPlayed > 0 ? kExitLevelsNotPlayed : 0;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "LabCommon.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -19,6 +21,13 @@ std::optional<long long> parseInt(std::string_view text) {
     long long value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseSeconds(std::string_view text) {
+    double value = 0.0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (ec != std::errc() || end != text.data() + text.size() || !(value > 0.0) || value > 1e6) return std::nullopt;
     return value;
 }
 
@@ -44,6 +53,7 @@ std::optional<ChildWithPipe> forkWithPipe(const std::function<std::string()>& wo
     if (::pipe(fds) != 0) return std::nullopt;
     std::fflush(stdout);
     std::fflush(stderr);
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(fds[0]);
@@ -52,6 +62,8 @@ std::optional<ChildWithPipe> forkWithPipe(const std::function<std::string()>& wo
     }
     if (pid == 0) {
         ::close(fds[0]);
+        // A parent gone before this line would never send the signal.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(1);
         const std::string bytes = work();
         std::size_t written = 0;
         while (written < bytes.size()) {

@@ -134,7 +134,8 @@ constexpr const char* kHelp =
     "       sugarlane-lab rate LEVEL... --runs N [--seed S] [--levels DIR]\n"
     "       sugarlane-lab solve LEVEL... [--seed S] [--tries N] [--levels DIR]\n"
     "       sugarlane-lab proofs FILE [--part K/M] [--levels DIR]\n"
-    "       sugarlane-lab catalogue --runs N [--seed S] [--jobs J] [--shard K/M] [--solve [--tries N]] [--levels DIR]\n"
+    "       sugarlane-lab catalogue --runs N [--seed S] [--jobs J] [--shard K/M] [--solve [--tries N]]\n"
+    "                     [--level-timeout SECONDS] [--levels DIR]\n"
     "                               --out DIR\n"
     "       sugarlane-lab catalogue merge SHARD_DIR... --out DIR\n"
     "       sugarlane-lab replay FILE [--json]\n"
@@ -197,6 +198,8 @@ constexpr const char* kHelp =
     "  --jobs J          catalogue: play J levels at a time (default: every core)\n"
     "  --shard K/M       catalogue: play only the K-th of M slices (every M-th level from the K-th)\n"
     "  --solve           catalogue: solve every level too\n"
+    "  --level-timeout SECONDS  catalogue: stop a level's process after SECONDS (default: no limit);\n"
+    "                    the level is reported as timed out, as a level that could not be played\n"
     "  --out DIR         catalogue: the report's folder\n"
     "  --levels DIR      read the levels from DIR/ld.json and DIR/md.json\n"
     "  --seed N          seed the random generator with N, for a repeatable run\n"
@@ -205,7 +208,7 @@ constexpr const char* kHelp =
     "  --version         print the version and exit\n"
     "\n"
     "Exit status: 0 done, 1 (proofs) a level that does not end as proved, (catalogue) some level could not\n"
-    "be played, 2 a bad argument, an unknown level or board, (map) no generated layouts, (catalogue) an\n"
+    "be played or timed out, 2 a bad argument, an unknown level or board, (map) no generated layouts, (catalogue) an\n"
     "unwritable folder or shards of different runs,\n"
     "3 the board did not come to rest within 120 s of game time, 4 (replay) the run ended off the play screen.\n";
 

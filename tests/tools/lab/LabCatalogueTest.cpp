@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <unistd.h>
 
@@ -193,6 +195,8 @@ TEST(LabCatalogueArgumentsTest, BadArgumentsExitTwoWithOneLine) {
         "catalogue --runs 3 --solve --tries 0" + out + fixture,
         "catalogue 5 --runs 3" + out + fixture,          // it takes no level
         "catalogue --runs 3 --bad" + out + fixture,
+        "catalogue --runs 3 --level-timeout 0" + out + fixture,
+        "catalogue --runs 3 --level-timeout 2s" + out + fixture,
         "catalogue --runs 3 --levels /nonexistent" + out,
         "catalogue merge" + out,                          // no shard
         "catalogue merge " + workFolder("x"),             // no --out
@@ -251,6 +255,65 @@ TEST(LabCatalogueBrokenLevelTest, LogLinesShowOnceALevelIsDoneAndALevelThatDoesN
         << summary;
     const std::string lines = readWholeFile(folder + "/report/levels.jsonl");
     EXPECT_NE(lines.find("{\"level\":5,\"band\":null,\"new\":[],\"in_band\":null,\"error\":"), std::string::npos) << lines;
+}
+
+// The bot fixtures with a level 5 of 3,000 moves and a target out of reach:
+// its runs and the solver's search play to their caps, some seconds where
+// the other levels take a fraction of one. A time limit between the two
+// stops level 5 alone; its shard and the merge report it as timed out.
+TEST(LabCatalogueTimeLimitTest, ALevelPastTheLimitIsStoppedAndReportedAndTheOthersAreNot) {
+    const std::string folder = workFolder("slow");
+    fs::create_directories(folder);
+    std::string levels = readWholeFile(kFixture + "/ld.json");
+    levels.replace(levels.rfind(']'), 1,
+                   ",{\"gid\":5,\"move_count\":3000,\"game_mode\":0,\"map_count\":1,\"collect_data\":\"N1:100000\","
+                   "\"star_point_1\":1,\"star_point_2\":2,\"star_point_3\":3}]");
+    rapidjson::Document boards;
+    boards.Parse(readWholeFile(kFixture + "/md.json").c_str());
+    ASSERT_TRUE(boards.IsArray());
+    rapidjson::Value board(boards[1], boards.GetAllocator());  // level 2's board
+    board["gid"] = 5;
+    boards.PushBack(board, boards.GetAllocator());
+    rapidjson::StringBuffer boardText;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(boardText);
+    boards.Accept(writer);
+    for (const auto& [name, text] : {std::pair{"/ld.json", levels}, std::pair{"/md.json", std::string(boardText.GetString())}}) {
+        FILE* file = std::fopen((folder + name).c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    }
+
+    // Shard 1/2 holds levels 1, 3 and 5.
+    const std::string run = "catalogue --runs 1 --solve --jobs 3 --level-timeout 3 --levels " + folder;
+    const LabRun slow = runLabProgram(run + " --shard 1/2 --out " + folder + "/1");
+    const LabRun fast = runLabProgram(run + " --shard 2/2 --out " + folder + "/2");
+    EXPECT_EQ(slow.status, 1) << "the shard is written, but a level ran out of time";
+    EXPECT_EQ(fast.status, 0);
+    std::string logged;
+    for (const std::string& line : slow.err) logged += line + "\n";
+    EXPECT_NE(logged.find("catalogue: level 5: timed out after 3 s\n"), std::string::npos) << logged;
+
+    const LabRun merged = runLabProgram("catalogue merge " + folder + "/2 " + folder + "/1 --out " + folder + "/report");
+    EXPECT_EQ(merged.status, 1) << "the merge names what its shards could not play";
+    ASSERT_EQ(merged.err.size(), 1u);
+    EXPECT_EQ(merged.err[0], "sugarlane-lab: catalogue merge: level 5: timed out after 3 s");
+    const std::string lines = readWholeFile(folder + "/report/levels.jsonl");
+    EXPECT_NE(lines.find("{\"level\":5,\"band\":null,\"new\":[],\"in_band\":null,\"error\":\"timed out after 3 s\",\"timed_out\":true}"),
+              std::string::npos)
+        << lines;
+    rapidjson::Document line;
+    for (int level = 1; level <= 4; ++level) {
+        SCOPED_TRACE(level);
+        const std::size_t at = lines.find("{\"level\":" + std::to_string(level) + ",");
+        ASSERT_NE(at, std::string::npos);
+        line.Parse(lines.substr(at, lines.find('\n', at) - at).c_str());
+        EXPECT_TRUE(line.HasMember("rate") && line.HasMember("solve") && !line.HasMember("error")) << "played in full";
+    }
+    const std::string summary = readWholeFile(folder + "/report/summary.md");
+    EXPECT_NE(summary.find("## Levels the bots could not play\n\n5.\nOf these the time limit (catalogue --level-timeout) stopped: 5.\n"),
+              std::string::npos)
+        << summary;
 }
 
 }  // namespace
