@@ -63,68 +63,37 @@ struct BotOptions {
 
 std::optional<BotOptions> parseBotArguments(int argc, char** argv, std::string& error) {
     BotOptions options;
-    const std::string_view command = argv[1];
+    const std::string command = argv[1];
     options.solve = command == "solve";
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= argc) {
-                error = std::string(arg) + " needs a value";
-                return std::nullopt;
-            }
-            return std::string_view(argv[++i]);
-        };
+    LabArguments args(argc, argv, 2, command, error);
+    while (args.next()) {
+        const std::string_view arg = args.arg();
         if (arg == "--runs" && !options.solve) {
-            auto v = value();
-            if (!v) return std::nullopt;
-            auto n = parseInt(*v);
-            if (!n || *n < 1 || *n > 1000000) {
-                error = "--runs needs a count from 1, not '" + std::string(*v) + "'";
-                return std::nullopt;
-            }
-            options.runs = int(*n);
+            auto runs = args.count(1, 1000000);
+            if (!runs) return std::nullopt;
+            options.runs = *runs;
         } else if (arg == "--seed") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            auto n = parseInt(*v);
-            if (!n) {
-                error = "--seed needs an integer, not '" + std::string(*v) + "'";
-                return std::nullopt;
-            }
-            options.seed = *n;
+            auto seed = args.seed();
+            if (!seed) return std::nullopt;
+            options.seed = *seed;
         } else if (arg == "--tries" && options.solve) {
-            auto v = value();
-            if (!v) return std::nullopt;
-            auto n = parseInt(*v);
-            if (!n || *n < 1 || *n > 1000) {
-                error = "--tries needs a count from 1 to 1000, not '" + std::string(*v) + "'";
-                return std::nullopt;
-            }
-            options.tries = int(*n);
+            auto tries = args.count(1, 1000);
+            if (!tries) return std::nullopt;
+            options.tries = *tries;
         } else if (arg == "--levels") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            options.levelsDir = std::string(*v);
-        } else if (!arg.starts_with("-")) {
-            auto n = parseInt(arg);
-            if (!n || *n < 1 || *n > 100000) {
-                error = "LEVEL must be a level number, not '" + std::string(arg) + "'";
-                return std::nullopt;
-            }
-            options.levels.push_back(int(*n));
+            auto folder = args.value();
+            if (!folder) return std::nullopt;
+            options.levelsDir = std::string(*folder);
+        } else if (args.isOperand()) {
+            auto level = args.level();
+            if (!level) return std::nullopt;
+            options.levels.push_back(*level);
         } else {
-            error = "unknown option '" + std::string(arg) + "' for " + argv[1];
-            return std::nullopt;
+            return args.unknown();
         }
     }
-    if (options.levels.empty()) {
-        error = std::string(argv[1]) + " needs at least one LEVEL";
-        return std::nullopt;
-    }
-    if (!options.solve && options.runs == 0) {
-        error = "rate needs --runs N";
-        return std::nullopt;
-    }
+    if (options.levels.empty()) return args.fail(command + " needs at least one LEVEL");
+    if (!options.solve && options.runs == 0) return args.fail("rate needs --runs N");
     return options;
 }
 

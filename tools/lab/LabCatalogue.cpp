@@ -42,10 +42,7 @@ constexpr const char* kProofsFile = "proofs.jsonl";
 constexpr const char* kSummaryFile = "summary.md";
 constexpr const char* kShardFile = "shard.json";
 
-struct Shard {
-    int index = 1;  // K, from 1
-    int count = 1;  // M
-};
+using Shard = Slice;
 
 struct CatalogueOptions {
     bool merge = false;
@@ -61,110 +58,51 @@ struct CatalogueOptions {
     std::vector<std::string> shardDirs;  // merge
 };
 
-// "K/M" with 1 <= K <= M.
-std::optional<Shard> parseShard(std::string_view text) {
-    const auto slash = text.find('/');
-    if (slash == std::string_view::npos) return std::nullopt;
-    auto k = parseInt(text.substr(0, slash));
-    auto m = parseInt(text.substr(slash + 1));
-    if (!k || !m || *m < 1 || *m > 100000 || *k < 1 || *k > *m) return std::nullopt;
-    return Shard{int(*k), int(*m)};
+// Reads one option of `catalogue` into `options`; false, with `error` set, on a mistake.
+bool readCatalogueOption(LabArguments& args, CatalogueOptions& options) {
+    auto set = [](auto& field, auto read) {
+        if (!read) return false;
+        field = *read;
+        return true;
+    };
+    const std::string_view arg = args.arg();
+    if (arg == "--runs") return set(options.runs, args.count(1, 1000000));
+    if (arg == "--seed") return set(options.seed, args.seed());
+    if (arg == "--jobs") return set(options.jobs, args.count(1, 1024));
+    if (arg == "--shard") return set(options.shard, args.slice());
+    if (arg == "--tries") return set(options.tries, args.count(1, 1000));
+    if (arg == "--level-timeout") return set(options.levelTimeout, args.seconds());
+    if (arg == "--levels") return set(options.levelsDir, args.value());
+    if (arg == "--solve") {
+        options.solve = true;
+        return true;
+    }
+    if (args.isOperand()) args.fail("catalogue plays every level and takes no LEVEL, not '" + std::string(arg) + "'");
+    else args.unknown();
+    return false;
 }
 
 std::optional<CatalogueOptions> parseCatalogueArguments(int argc, char** argv, std::string& error) {
     CatalogueOptions options;
-    int i = 2;
-    if (argc > 2 && std::string_view(argv[2]) == "merge") options.merge = true, i = 3;
-    for (; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= argc) {
-                error = std::string(arg) + " needs a value";
-                return std::nullopt;
-            }
-            return std::string_view(argv[++i]);
-        };
-        auto count = [&](const char* what, long long low, long long high) -> std::optional<long long> {
-            auto v = value();
-            if (!v) return std::nullopt;
-            auto n = parseInt(*v);
-            if (!n || *n < low || *n > high) {
-                error = std::string(arg) + " needs " + what + ", not '" + std::string(*v) + "'";
-                return std::nullopt;
-            }
-            return n;
-        };
-        if (arg == "--out") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            options.out = std::string(*v);
-        } else if (options.merge && !arg.starts_with("-")) {
-            options.shardDirs.emplace_back(arg);
+    options.merge = argc > 2 && std::string_view(argv[2]) == "merge";
+    LabArguments args(argc, argv, options.merge ? 3 : 2, options.merge ? "catalogue merge (it takes SHARD_DIR... --out DIR)" : "catalogue",
+                      error);
+    while (args.next()) {
+        if (args.arg() == "--out") {
+            auto out = args.value();
+            if (!out) return std::nullopt;
+            options.out = std::string(*out);
         } else if (options.merge) {
-            error = "unknown option '" + std::string(arg) + "' for catalogue merge (it takes SHARD_DIR... --out DIR)";
-            return std::nullopt;
-        } else if (arg == "--runs") {
-            auto n = count("a count from 1", 1, 1000000);
-            if (!n) return std::nullopt;
-            options.runs = int(*n);
-        } else if (arg == "--seed") {
-            auto n = count("an integer from 0", 0, (1LL << 52));
-            if (!n) return std::nullopt;
-            options.seed = *n;
-        } else if (arg == "--jobs") {
-            auto n = count("a count from 1 to 1024", 1, 1024);
-            if (!n) return std::nullopt;
-            options.jobs = int(*n);
-        } else if (arg == "--shard") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            options.shard = parseShard(*v);
-            if (!options.shard) {
-                error = "--shard needs K/M with 1 <= K <= M, not '" + std::string(*v) + "'";
-                return std::nullopt;
-            }
-        } else if (arg == "--solve") {
-            options.solve = true;
-        } else if (arg == "--tries") {
-            auto n = count("a count from 1 to 1000", 1, 1000);
-            if (!n) return std::nullopt;
-            options.tries = int(*n);
-        } else if (arg == "--level-timeout") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            options.levelTimeout = parseSeconds(*v);
-            if (!options.levelTimeout) {
-                error = "--level-timeout needs seconds above 0, at most 1000000, not '" + std::string(*v) + "'";
-                return std::nullopt;
-            }
-        } else if (arg == "--levels") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            options.levelsDir = std::string(*v);
-        } else if (!arg.starts_with("-")) {
-            error = "catalogue plays every level and takes no LEVEL, not '" + std::string(arg) + "'";
-            return std::nullopt;
-        } else {
-            error = "unknown option '" + std::string(arg) + "' for catalogue";
+            if (!args.isOperand()) return args.unknown();
+            options.shardDirs.emplace_back(args.arg());
+        } else if (!readCatalogueOption(args, options)) {
             return std::nullopt;
         }
     }
-    if (options.merge && options.shardDirs.empty()) {
-        error = "catalogue merge needs the folders of the shards";
-        return std::nullopt;
-    }
-    if (options.tries > 1 && !options.solve) {
-        error = "--tries is the solver's: it needs --solve";
-        return std::nullopt;
-    }
-    if (!options.merge && options.runs == 0) {
-        error = "catalogue needs --runs N";
-        return std::nullopt;
-    }
-    if (options.out.empty()) {
-        error = std::string(options.merge ? "catalogue merge" : "catalogue") + " needs --out DIR";
-        return std::nullopt;
-    }
+    if (options.merge && options.shardDirs.empty()) return args.fail("catalogue merge needs the folders of the shards");
+    if (options.tries > 1 && !options.solve) return args.fail("--tries is the solver's: it needs --solve");
+    if (!options.merge && options.runs == 0) return args.fail("catalogue needs --runs N");
+    if (options.out.empty()) return args.fail(std::string(options.merge ? "catalogue merge" : "catalogue") + " needs --out DIR");
     return options;
 }
 

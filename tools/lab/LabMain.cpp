@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -262,6 +263,114 @@ bool parseOwned(std::string_view text, std::pair<int, int>& owned, std::string& 
     return true;
 }
 
+// Reads one option of show or play into `options`; false, with `error` set, on a mistake.
+bool readPlayOption(LabArguments& args, Options& options) {
+    const std::string_view arg = args.arg();
+    if (arg == "--json") {
+        options.json = true;
+    } else if (arg == "--fake-ads") {
+        options.fakeAds = true;
+    } else if (arg == "--levels") {
+        auto folder = args.value();
+        if (!folder) return false;
+        options.levelsDir = std::string(*folder);
+    } else if (arg == "--seed") {
+        auto seed = args.seed();
+        if (!seed) return false;
+        options.seed = *seed;
+    } else if (arg == "--board" && !options.play) {
+        auto board = args.integer("a board number from 1", 1, 1000);
+        if (!board) return false;
+        options.board = *board;
+    } else if (arg == "--swap" && options.play) {
+        auto v = args.value();
+        if (!v) return false;
+        auto swap = parseSwap(*v, args.error());
+        if (!swap) return false;
+        LabStep step;
+        step.swap = *swap;
+        options.steps.push_back(step);
+    } else if (arg == "--swaps-from" && options.play) {
+        auto v = args.value();
+        if (!v) return false;
+        std::vector<std::array<int, 3>> swaps;
+        if (!readProofSwaps(std::string(*v), options.level, swaps, args.error())) return false;
+        for (const auto& [column, row, direction] : swaps) {
+            LabStep step;
+            step.swap.column = column;
+            step.swap.row = row;
+            step.swap.direction = direction;
+            step.waitForMove = true;
+            options.steps.push_back(step);
+        }
+    } else if ((arg == "--arm" || arg == "--tool") && options.play) {
+        auto v = args.value();
+        if (!v) return false;
+        LabStep step;
+        step.isSwap = false;
+        step.tool.arm = arg == "--arm";
+        step.tool.tool = toolNamed(*v);
+        if (step.tool.tool < 0) {
+            args.fail(std::string(arg) + ": no tool named '" + std::string(*v) + "' (want bomb, crane, hammer or shuffle)");
+            return false;
+        }
+        if (!step.tool.arm) {
+            auto cell = args.value();
+            if (!cell || !parseCell(*cell, step.tool.column, step.tool.row, args.error())) return false;
+        }
+        options.steps.push_back(step);
+    } else if (arg == "--press" && options.play) {
+        auto v = args.value();
+        if (!v) return false;
+        if (v->empty()) {
+            args.fail("--press needs a button name");
+            return false;
+        }
+        LabStep step;
+        step.isSwap = false;
+        step.isPress = true;
+        step.press.name = std::string(*v);
+        options.steps.push_back(step);
+    } else if (arg == "--record" && options.play) {
+        auto v = args.value();
+        if (!v) return false;
+        options.record = std::string(*v);
+    } else if (arg == "--booster") {
+        auto v = args.value();
+        if (!v) return false;
+        const int booster = boosterNamed(*v);
+        if (booster < 0) {
+            args.fail("--booster: no booster named '" + std::string(*v) + "' (want add3, double_snow or double_bomb)");
+            return false;
+        }
+        options.boosters.push_back(booster);
+    } else if (arg == "--own") {
+        auto v = args.value();
+        if (!v) return false;
+        std::pair<int, int> owned;
+        if (!parseOwned(*v, owned, args.error())) return false;
+        options.owned.push_back(owned);
+    } else if (arg == "--set") {
+        auto v = args.value();
+        if (!v) return false;
+        auto setting = parseSettingOverride(*v, args.error());
+        if (!setting) return false;
+        options.settings.push_back(*setting);
+    } else if (arg == "--now") {
+        auto now = args.integer("seconds since 1970", 0, std::numeric_limits<long long>::max());
+        if (!now) return false;
+        options.now = *now;
+    } else if (arg == "--coins") {
+        auto coins = args.count(0, 1000000000);
+        if (!coins) return false;
+        options.coins = *coins;
+    } else {
+        args.unknown();
+        return false;
+    }
+    return true;
+}
+
 std::optional<Options> parseArguments(int argc, char** argv, std::string& error) {
     Options options;
     if (argc < 3) {
@@ -274,144 +383,13 @@ std::optional<Options> parseArguments(int argc, char** argv, std::string& error)
         return std::nullopt;
     }
     options.play = command == "play";
-    auto level = parseInt(argv[2]);
-    if (!level || *level < 1) {
-        error = "LEVEL must be a level number, not '" + std::string(argv[2]) + "'";
-        return std::nullopt;
-    }
-    options.level = int(*level);
-    for (int i = 3; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= argc) {
-                error = std::string(arg) + " needs a value";
-                return std::nullopt;
-            }
-            return std::string_view(argv[++i]);
-        };
-        if (arg == "--json") {
-            options.json = true;
-        } else if (arg == "--levels") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            options.levelsDir = std::string(*v);
-        } else if (arg == "--seed") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            auto seed = parseInt(*v);
-            if (!seed) {
-                error = "--seed needs an integer, not '" + std::string(*v) + "'";
-                return std::nullopt;
-            }
-            options.seed = *seed;
-        } else if (arg == "--board" && !options.play) {
-            auto v = value();
-            if (!v) return std::nullopt;
-            auto n = parseInt(*v);
-            if (!n || *n < 1) {
-                error = "--board needs a board number from 1, not '" + std::string(*v) + "'";
-                return std::nullopt;
-            }
-            options.board = int(*n);
-        } else if (arg == "--swap" && options.play) {
-            auto v = value();
-            if (!v) return std::nullopt;
-            auto swap = parseSwap(*v, error);
-            if (!swap) return std::nullopt;
-            LabStep step;
-            step.swap = *swap;
-            options.steps.push_back(step);
-        } else if (arg == "--swaps-from" && options.play) {
-            auto v = value();
-            if (!v) return std::nullopt;
-            std::vector<std::array<int, 3>> swaps;
-            if (!readProofSwaps(std::string(*v), options.level, swaps, error)) return std::nullopt;
-            for (const auto& [column, row, direction] : swaps) {
-                LabStep step;
-                step.swap.column = column;
-                step.swap.row = row;
-                step.swap.direction = direction;
-                step.waitForMove = true;
-                options.steps.push_back(step);
-            }
-        } else if ((arg == "--arm" || arg == "--tool") && options.play) {
-            auto v = value();
-            if (!v) return std::nullopt;
-            LabStep step;
-            step.isSwap = false;
-            step.tool.arm = arg == "--arm";
-            step.tool.tool = toolNamed(*v);
-            if (step.tool.tool < 0) {
-                error = std::string(arg) + ": no tool named '" + std::string(*v) + "' (want bomb, crane, hammer or shuffle)";
-                return std::nullopt;
-            }
-            if (!step.tool.arm) {
-                auto cell = value();
-                if (!cell || !parseCell(*cell, step.tool.column, step.tool.row, error)) return std::nullopt;
-            }
-            options.steps.push_back(step);
-        } else if (arg == "--press" && options.play) {
-            auto v = value();
-            if (!v) return std::nullopt;
-            if (v->empty()) {
-                error = "--press needs a button name";
-                return std::nullopt;
-            }
-            LabStep step;
-            step.isSwap = false;
-            step.isPress = true;
-            step.press.name = std::string(*v);
-            options.steps.push_back(step);
-        } else if (arg == "--fake-ads") {
-            options.fakeAds = true;
-        } else if (arg == "--record" && options.play) {
-            auto v = value();
-            if (!v) return std::nullopt;
-            options.record = std::string(*v);
-        } else if (arg == "--booster") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            const int booster = boosterNamed(*v);
-            if (booster < 0) {
-                error = "--booster: no booster named '" + std::string(*v) + "' (want add3, double_snow or double_bomb)";
-                return std::nullopt;
-            }
-            options.boosters.push_back(booster);
-        } else if (arg == "--own") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            std::pair<int, int> owned;
-            if (!parseOwned(*v, owned, error)) return std::nullopt;
-            options.owned.push_back(owned);
-        } else if (arg == "--set") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            auto setting = parseSettingOverride(*v, error);
-            if (!setting) return std::nullopt;
-            options.settings.push_back(*setting);
-        } else if (arg == "--now") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            auto now = parseInt(*v);
-            if (!now || *now < 0) {
-                error = "--now needs seconds since 1970, not '" + std::string(*v) + "'";
-                return std::nullopt;
-            }
-            options.now = *now;
-        } else if (arg == "--coins") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            auto n = parseInt(*v);
-            if (!n || *n < 0 || *n > 1000000000) {
-                error = "--coins needs a count from 0, not '" + std::string(*v) + "'";
-                return std::nullopt;
-            }
-            options.coins = int(*n);
-        } else {
-            error = "unknown option '" + std::string(arg) + "' for " + std::string(command);
-            return std::nullopt;
-        }
-    }
+    LabArguments args(argc, argv, 2, std::string(command), error);
+    args.next();
+    auto level = args.level();
+    if (!level) return std::nullopt;
+    options.level = *level;
+    while (args.next())
+        if (!readPlayOption(args, options)) return std::nullopt;
     if (!options.record.empty()) {
         // A recorded run takes no seed or clock from the wall clock.
         if (!options.seed) options.seed = engine::WallClock::nowMillis();

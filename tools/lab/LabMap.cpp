@@ -5,7 +5,7 @@
 
 #include "LabMap.h"
 
-#include <charconv>
+#include <limits>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -57,75 +57,54 @@ struct MapOptions {
     bool json = false;
 };
 
-template <class T>
-bool parseNumber(std::string_view text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
-    return !text.empty() && ec == std::errc() && p == end;
+// "WxH" in pixels, each side from 1 to kMaxSide.
+bool parseSize(std::string_view text, MapOptions& options) {
+    const auto x = text.find('x');
+    auto width = x == std::string_view::npos ? std::nullopt : parseInt(text.substr(0, x));
+    auto height = x == std::string_view::npos ? std::nullopt : parseInt(text.substr(x + 1));
+    if (!width || !height || *width < 1 || *height < 1 || *width > kMaxSide || *height > kMaxSide) return false;
+    options.width = int(*width);
+    options.height = int(*height);
+    return true;
 }
 
 std::optional<MapOptions> parseMapArguments(int argc, char** argv, std::string& error) {
     MapOptions options;
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        std::string_view v;
-        auto value = [&]() {
-            if (i + 1 >= argc) {
-                error = std::string(arg) + " needs a value";
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
+    LabArguments args(argc, argv, 2, "map", error);
+    while (args.next()) {
+        const std::string_view arg = args.arg();
         if (arg == "--json") {
             options.json = true;
         } else if (arg == "--set") {
-            if (!value()) return std::nullopt;
-            auto setting = parseSettingOverride(v, error);
+            auto v = args.value();
+            if (!v) return std::nullopt;
+            auto setting = parseSettingOverride(*v, error);
             if (!setting) return std::nullopt;
             options.settings.push_back(*setting);
         } else if (arg == "--now") {
-            int64_t now = 0;
-            if (!value()) return std::nullopt;
-            if (!parseNumber(v, now) || now < 0) {
-                error = "--now needs seconds since 1970, not '" + std::string(v) + "'";
-                return std::nullopt;
-            }
-            options.now = now;
+            auto now = args.integer("seconds since 1970", 0, std::numeric_limits<long long>::max());
+            if (!now) return std::nullopt;
+            options.now = *now;
         } else if (arg == "--scroll") {
-            int dy = 0;
-            if (!value()) return std::nullopt;
-            if (!parseNumber(v, dy)) {
-                error = "--scroll needs a whole number of units, not '" + std::string(v) + "'";
-                return std::nullopt;
-            }
-            options.steps.push_back({false, float(dy), 0, {}});
+            auto dy = args.integer("a whole number of units", std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+            if (!dy) return std::nullopt;
+            options.steps.push_back({false, float(*dy), 0, {}});
         } else if (arg == "--press") {
-            if (!value() || v.empty()) {
-                error = "--press needs a button name";
-                return std::nullopt;
-            }
-            options.steps.push_back({false, 0.f, 0, std::string(v)});
+            auto v = args.value();
+            if (!v) return std::nullopt;
+            if (v->empty()) return args.fail("--press needs a button name");
+            options.steps.push_back({false, 0.f, 0, std::string(*v)});
         } else if (arg == "--goto") {
-            int level = 0;
-            if (!value()) return std::nullopt;
-            if (!parseNumber(v, level) || level < 1 || level > LEVEL_COUNT) {
-                error = "--goto needs a level from 1 to " + std::to_string(LEVEL_COUNT) + ", not '" + std::string(v) + "'";
-                return std::nullopt;
-            }
-            options.steps.push_back({true, 0.f, level, {}});
+            const std::string what = "a level from 1 to " + std::to_string(LEVEL_COUNT);
+            auto level = args.integer(what.c_str(), 1, LEVEL_COUNT);
+            if (!level) return std::nullopt;
+            options.steps.push_back({true, 0.f, int(*level), {}});
         } else if (arg == "--size") {
-            if (!value()) return std::nullopt;
-            const auto x = v.find('x');
-            if (x == std::string_view::npos || !parseNumber(v.substr(0, x), options.width) ||
-                !parseNumber(v.substr(x + 1), options.height) || options.width < 1 || options.height < 1 ||
-                options.width > kMaxSide || options.height > kMaxSide) {
-                error = "--size needs WxH in pixels, not '" + std::string(v) + "'";
-                return std::nullopt;
-            }
+            auto v = args.value();
+            if (!v) return std::nullopt;
+            if (!parseSize(*v, options)) return args.fail("--size needs WxH in pixels, not '" + std::string(*v) + "'");
         } else {
-            error = "unknown option '" + std::string(arg) + "' for map";
-            return std::nullopt;
+            return args.unknown();
         }
     }
     return options;

@@ -29,45 +29,26 @@ struct ProofsOptions {
     int parts = 1;
 };
 
-// "K/M" with 1 <= K <= M.
-bool parsePart(std::string_view text, ProofsOptions& options) {
-    const auto slash = text.find('/');
-    if (slash == std::string_view::npos) return false;
-    auto k = parseInt(text.substr(0, slash));
-    auto m = parseInt(text.substr(slash + 1));
-    if (!k || !m || *m < 1 || *m > 10000 || *k < 1 || *k > *m) return false;
-    options.part = int(*k);
-    options.parts = int(*m);
-    return true;
-}
-
 std::optional<ProofsOptions> parseProofsArguments(int argc, char** argv, std::string& error) {
     ProofsOptions options;
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if ((arg == "--levels" || arg == "--part") && i + 1 >= argc) {
-            error = std::string(arg) + " needs a value";
-            return std::nullopt;
-        }
-        if (arg == "--levels") {
-            options.levelsDir = argv[++i];
-        } else if (arg == "--part") {
-            const std::string_view value = argv[++i];
-            if (!parsePart(value, options)) {
-                error = "--part needs K/M with 1 <= K <= M, not '" + std::string(value) + "'";
-                return std::nullopt;
-            }
-        } else if (!arg.starts_with("-") && options.file.empty()) {
-            options.file = std::string(arg);
+    LabArguments args(argc, argv, 2, "proofs", error);
+    while (args.next()) {
+        if (args.arg() == "--levels") {
+            auto folder = args.value();
+            if (!folder) return std::nullopt;
+            options.levelsDir = std::string(*folder);
+        } else if (args.arg() == "--part") {
+            auto part = args.slice();
+            if (!part) return std::nullopt;
+            options.part = part->index;
+            options.parts = part->count;
+        } else if (args.isOperand() && options.file.empty()) {
+            options.file = std::string(args.arg());
         } else {
-            error = "unknown argument '" + std::string(arg) + "' for proofs";
-            return std::nullopt;
+            return args.unknown();
         }
     }
-    if (options.file.empty()) {
-        error = "proofs needs a FILE of proof lines";
-        return std::nullopt;
-    }
+    if (options.file.empty()) return args.fail("proofs needs a FILE of proof lines");
     return options;
 }
 

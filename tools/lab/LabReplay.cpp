@@ -85,13 +85,18 @@ int replay(const std::string& path, bool json) {
 }  // namespace
 
 int runReplayCommand(int argc, char** argv) {
-    std::string path;
+    std::string path, error;
     bool json = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--json") json = true;
-        else if (path.empty() && !arg.starts_with("--")) path = arg;
-        else return usageError("unknown option '" + std::string(arg) + "' for replay");
+    LabArguments args(argc, argv, 2, "replay", error);
+    while (args.next()) {
+        if (args.arg() == "--json") {
+            json = true;
+        } else if (path.empty() && args.isOperand()) {
+            path = args.arg();
+        } else {
+            args.unknown();
+            return usageError(error);
+        }
     }
     if (path.empty()) return usageError("usage: sugarlane-lab replay FILE [--json]");
     return replay(path, json);
