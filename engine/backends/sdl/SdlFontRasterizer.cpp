@@ -20,7 +20,13 @@ namespace {
 constexpr const char* kDefaultFont = "DejaVu Sans";
 
 // fontconfig's best match for a family name or pattern; "" when none.
+// fontconfig's configuration and font caches are let go after each match
+// (FcFini): the game matches a few names, keeps their files' paths and never
+// asks again, and they would stay mapped and allocated for the whole run.
 std::string matchWithFontconfig(const std::string& pattern) {
+    struct Finish {
+        ~Finish() { FcFini(); }
+    } finish;
     if (!FcInit()) return {};
     FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
     if (!query) return {};
