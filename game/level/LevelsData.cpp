@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "game/catalogue/PieceTypes.h"
+#include "game/level/CatalogueIndex.h"
 #include "game/level/JsonUtil.h"
 #include "game/level/LevelReader.h"
 
@@ -293,26 +294,10 @@ LevelsData* LevelsData::getInstance() {
 
 namespace {
 
-// A catalogue text parsed once and read while it stays the same: opening a
-// level looks it up several times, and two thousand levels are a megabyte.
-struct ParsedCatalogue {
-    std::string text;  // as it was parsed (the document parses a copy in place)
-    std::unique_ptr<JsonUtil> json;
-    bool parsed = false;
-};
-
-const JsonUtil& parsedCatalogue(const std::string& text, ParsedCatalogue& cache, bool& parsed) {
-    if (!cache.json || cache.text != text) {
-        cache.json = std::make_unique<JsonUtil>();
-        cache.parsed = cache.json->Load(text, LOAD_FROM_STRING);
-        cache.text = text;
-    }
-    parsed = cache.parsed;
-    return *cache.json;
-}
-
-ParsedCatalogue g_parsedLevels;
-ParsedCatalogue g_parsedBoards;
+// The catalogue texts, indexed once and read a group at a time while they
+// stay the same: opening a level looks them up several times.
+CatalogueIndex g_levelIndex;
+CatalogueIndex g_boardIndex;
 
 }  // namespace
 
@@ -323,9 +308,10 @@ std::unique_ptr<GameData> LevelsData::loadLevel(int level, int boardNumber) {
     data->level = level;
     m_lastLevel = data.get();
 
-    bool boardsParsed = false, levelsParsed = false;
-    const JsonUtil& boards = parsedCatalogue(g_strMapInfoString, g_parsedBoards, boardsParsed);
-    const JsonUtil& levels = parsedCatalogue(g_strLevelInfoString, g_parsedLevels, levelsParsed);
+    const bool boardsParsed = g_boardIndex.refresh(g_strMapInfoString);
+    const bool levelsParsed = g_levelIndex.refresh(g_strLevelInfoString);
+    CatalogueIndex& boards = g_boardIndex;
+    CatalogueIndex& levels = g_levelIndex;
     if (!boardsParsed) {
         engine::log::error("%s: board catalogue \"levels/md.json\" is not valid JSON (%s); empty board",
                            context.c_str(), boards.lastError().c_str());
@@ -335,7 +321,7 @@ std::unique_ptr<GameData> LevelsData::loadLevel(int level, int boardNumber) {
                            context.c_str(), levels.lastError().c_str());
         return data;
     }
-    const rapidjson::Value* levelGroup = levels.FindFirst({{"gid", level}});
+    const rapidjson::Value* levelGroup = levels.find(level);
     if (!levelGroup) {
         engine::log::error("%s: \"gid\": no such level in \"levels/ld.json\"; empty board", context.c_str());
         return data;
@@ -343,7 +329,7 @@ std::unique_ptr<GameData> LevelsData::loadLevel(int level, int boardNumber) {
     level_detail::LevelReader reader(*data, context);
     readLevelValues(*data, reader, CJsonVal(*levelGroup, context));
 
-    const rapidjson::Value* boardGroup = boards.FindFirst({{"gid", level}, {"mid", boardNumber}});
+    const rapidjson::Value* boardGroup = boards.find(level, boardNumber);
     if (!boardGroup) {
         if (boardsParsed) {
             engine::log::error("%s: \"mid\": no such board in \"levels/md.json\"; empty board",
@@ -369,18 +355,16 @@ void LevelsData::analyzeDropData(GameData& data, const std::string& text) {
 }
 
 int LevelsData::getMapCount(int level) {
-    bool parsed = false;
-    const JsonUtil& levels = parsedCatalogue(g_strLevelInfoString, g_parsedLevels, parsed);
-    const rapidjson::Value* group = levels.FindFirst({{"gid", level}});
+    g_levelIndex.refresh(g_strLevelInfoString);
+    const rapidjson::Value* group = g_levelIndex.find(level);
     if (!group) return 0;
     return CJsonVal(*group, "level " + std::to_string(level)).GetInt("map_count", 0);
 }
 
 bool LevelsData::hasAllBoards(int level, int mapCount) {
-    bool parsed = false;
-    const JsonUtil& boards = parsedCatalogue(g_strMapInfoString, g_parsedBoards, parsed);
+    const bool parsed = g_boardIndex.refresh(g_strMapInfoString);
     for (int board = 1; board <= mapCount; ++board) {
-        if (parsed && boards.FindFirst({{"gid", level}, {"mid", board}})) continue;
+        if (parsed && g_boardIndex.find(level, board)) continue;
         engine::log::error("%s: \"mid\": no such board in \"levels/md.json\"; the level does not open",
                            contextOf(level, board).c_str());
         return false;
