@@ -95,7 +95,7 @@ for name in ("ld.json", "md.json"):
 with open(os.path.join(source, "plan.jsonl")) as f, open(os.path.join(slice_dir, "plan.jsonl"), "w") as out:
     out.writelines(line for line in f if json.loads(line).get("level") in keep)
 PY
-OPTIONS=(--runs 3 --seed 5 --levels "$WORK/slice")
+OPTIONS=(--runs 3 --seed 5 --level-timeout 120 --levels "$WORK/slice")
 "$LAB" catalogue "${OPTIONS[@]}" --jobs 2 --out "$WORK/whole" 2>"$WORK/whole.log" ||
   { echo "catalogue engines: FAIL: the run without shards"; cat "$WORK/whole.log"; exit 1; }
 [ "$(wc -l <"$WORK/whole/levels.jsonl")" -ge 20 ] || { echo "catalogue engines: FAIL: the slice holds too few levels"; exit 1; }

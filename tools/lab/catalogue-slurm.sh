@@ -19,8 +19,12 @@
 # level could not be played still writes its lines (exit 1), and the summary
 # lists that level.
 #
+# A task stopped at its --time loses its whole shard: give the catalogue a
+# --level-timeout well inside it, so a level that runs too long is reported
+# as timed out and the rest of the shard is kept.
+#
 # e.g. CPUS=32 SBATCH_ARGS="--partition=short --time=1:00:00" \
-#        tools/lab/catalogue-slurm.sh report 16 --runs 1000 --solve
+#        tools/lab/catalogue-slurm.sh report 16 --runs 1000 --solve --level-timeout 900
 set -euo pipefail
 if [ $# -lt 2 ]; then
   echo "usage: [CPUS=N] [SBATCH_ARGS=...] $0 OUT SHARDS CATALOGUE-OPTION..." >&2
