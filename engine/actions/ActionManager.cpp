@@ -44,11 +44,16 @@ void ActionManager::removeAt(Element& element, std::size_t index) {
     if (!action) return;
     element.actions[index] = nullptr;
     --element.live;
+    if (!element.holes) {
+        element.holes = true;
+        m_holed.push_back(&element);
+    }
     m_needsSweep = true;
     action->stop();
     m_deferredActions.push_back(action);
     if (element.live == 0 && !element.dead) {
         element.dead = true;
+        m_hasDeadElements = true;
         m_byTarget.erase(element.target);
         m_deferredTargets.push_back(element.target);
     }
@@ -170,14 +175,23 @@ void ActionManager::update(float dt) {
 
 void ActionManager::sweep() {
     m_needsSweep = false;
+    // Only the lists that lost an action are compacted, and the element list
+    // only when an element died: most frames end a short action or two.
+    for (Element* element : m_holed) {
+        if (element->dead) continue;  // deleted below
+        auto& list = element->actions;
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        element->holes = false;
+    }
+    m_holed.clear();
+    if (!m_hasDeadElements) return;
+    m_hasDeadElements = false;
     std::size_t kept = 0;
     for (Element* element : m_elements) {
         if (element->dead) {
             delete element;
             continue;
         }
-        auto& list = element->actions;
-        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
         m_elements[kept++] = element;
     }
     m_elements.resize(kept);

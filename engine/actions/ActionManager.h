@@ -47,6 +47,7 @@ private:
         std::vector<Action*> actions;  // retained; null = removed (swept later)
         bool paused = false;
         bool dead = false;             // no actions left; swept later
+        bool holes = false;            // some entries nulled since the last sweep (in m_holed)
         std::size_t live = 0;          // non-null entries
     };
     Element* find(const Node* target) const;
@@ -60,11 +61,13 @@ private:
 
     std::vector<Element*> m_elements;  // in order of first action: the update order
     std::unordered_map<const Node*, Element*> m_byTarget;
+    std::vector<Element*> m_holed;  // elements with nulled entries, compacted by the sweep
     std::vector<Action*> m_deferredActions;
     std::vector<Node*> m_deferredTargets;
     uint64_t m_serial = 0;
     bool m_updating = false;
     bool m_needsSweep = false;
+    bool m_hasDeadElements = false;
 };
 
 }  // namespace engine

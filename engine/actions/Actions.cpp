@@ -18,11 +18,10 @@ T* autoreleased(T* action) {
 }
 
 uint8_t lerpByte(uint8_t from, uint8_t to, float t) {
-    const float v = float(from) + (float(to) - float(from)) * t;
-    return uint8_t(std::clamp(std::lround(v), 0l, 255l));
+    return roundToByte(float(from) + (float(to) - float(from)) * t);
 }
 
-uint8_t clampByte(float v) { return uint8_t(std::clamp(std::lround(v), 0l, 255l)); }
+uint8_t clampByte(float v) { return roundToByte(v); }
 
 float bezierAt(float a, float b, float c, float d, float t) {
     const float u = 1.f - t;

@@ -96,6 +96,20 @@ constexpr uint8_t mulChannel(uint8_t a, uint8_t b) {
     return uint8_t((unsigned(a) * unsigned(b) + 127u) / 255u);
 }
 
+// std::lround(v) clamped to 0..255: halves round away from zero. Inline for
+// the values a fading colour takes (the library call is a frame's hot spot);
+// NaN and huge values take the library's own answer.
+inline uint8_t roundToByte(float v) {
+    if (v >= 0.f && v < 256.f) {
+        const int whole = int(v);
+        const int rounded = whole + (v - float(whole) >= 0.5f ? 1 : 0);  // the difference is exact
+        return uint8_t(rounded > 255 ? 255 : rounded);
+    }
+    if (v < 0.f && v > -1e9f) return 0;
+    const long r = std::lround(v);
+    return uint8_t(r < 0l ? 0l : (r > 255l ? 255l : r));
+}
+
 struct Color4F {
     float r = 1.f, g = 1.f, b = 1.f, a = 1.f;
     constexpr bool operator==(const Color4F&) const = default;

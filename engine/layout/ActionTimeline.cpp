@@ -33,7 +33,7 @@ Segment segmentAt(const std::vector<Keyframe>& keys, double frame) {
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
-    return static_cast<uint8_t>(std::clamp(std::lround(lerp(a, b, t)), 0L, 255L));
+    return roundToByte(lerp(a, b, t));
 }
 
 }  // namespace
@@ -42,7 +42,10 @@ ActionTimeline* ActionTimeline::create(std::shared_ptr<const LayoutModel> model,
     auto* timeline = new ActionTimeline();
     timeline->m_model = std::move(model);
     timeline->m_path = path;
-    if (timeline->m_model) timeline->m_shownPicture.resize(timeline->m_model->tracks.size());
+    if (timeline->m_model) {
+        timeline->m_shownPicture.resize(timeline->m_model->tracks.size());
+        timeline->m_trackNodes.resize(timeline->m_model->tracks.size());
+    }
     timeline->autorelease();
     return timeline;
 }
@@ -105,6 +108,7 @@ void ActionTimeline::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     // Pictures may have been changed by hand while the timeline was off.
     std::fill(m_shownPicture.begin(), m_shownPicture.end(), std::string());
+    std::fill(m_trackNodes.begin(), m_trackNodes.end(), FoundNode{});
     if (m_started) applyFrame();
 }
 
@@ -137,12 +141,25 @@ Node* ActionTimeline::findNode(const std::vector<std::string>& path) const {
     return node;
 }
 
+Node* ActionTimeline::trackNode(size_t index) {
+    // Every node on the way is held by its parent up to the target, and any
+    // change of children or names below the target moves its version on, so
+    // a kept pointer is alive and is what findNode would return.
+    FoundNode& found = m_trackNodes[index];
+    const uint64_t version = m_target->getTreeVersion();
+    if (found.treeVersion != version) {
+        found.node = findNode(m_model->tracks[index].path);
+        found.treeVersion = version;
+    }
+    return found.node;
+}
+
 void ActionTimeline::applyFrame() {
     if (!m_model || !m_target) return;
     const double frame = m_playback.getPosition();
-    for (size_t i = 0; i < m_model->tracks.size(); ++i) {
+    for (size_t i = 0; i < m_model->tracks.size() && m_target; ++i) {
         // A node the game removed or renamed is skipped.
-        if (Node* node = findNode(m_model->tracks[i].path)) applyTrack(i, *node, frame);
+        if (Node* node = trackNode(i)) applyTrack(i, *node, frame);
     }
 }
 

@@ -84,6 +84,9 @@ private:
     void applyFrame();
     void applyTrack(size_t index, Node& node, double frame);
     Node* findNode(const std::vector<std::string>& path) const;
+    // The track's node, looked up again only when the target's tree changed
+    // since the last lookup (the same node the lookup would find).
+    Node* trackNode(size_t index);
     void startStandIn(const std::string& what);
 
     std::shared_ptr<const LayoutModel> m_model;
@@ -93,6 +96,11 @@ private:
     bool m_started = false;  // a play or goto was asked for since creation
     std::function<void()> m_lastFrameCallback;
     std::vector<std::string> m_shownPicture;  // per track: the picture last set
+    struct FoundNode {
+        Node* node = nullptr;  // not retained: valid while the target's tree version stands
+        uint64_t treeVersion = 0;  // the target's version at the lookup; 0 = none yet
+    };
+    std::vector<FoundNode> m_trackNodes;  // per track
 };
 
 }  // namespace engine

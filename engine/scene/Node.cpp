@@ -95,10 +95,15 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->m_localZOrder = localZOrder;
     child->updateOrderOfArrival();
     m_reorderChildDirty = true;
+    markTreeChanged();
     detail::markFrameDirty();
 }
 
 void Node::updateOrderOfArrival() { m_orderOfArrival = g_nextOrderOfArrival++; }
+
+void Node::markTreeChanged() {
+    for (Node* n = this; n; n = n->m_parent) ++n->m_treeVersion;
+}
 
 void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
     // Keep the child alive through its exit callbacks even if they drop the
@@ -118,6 +123,7 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
     m_children.erase(m_children.begin() + std::ptrdiff_t(index));
     child->m_parent = nullptr;
     child->release();
+    markTreeChanged();
     detail::markFrameDirty();
 }
 
@@ -144,6 +150,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         child->m_parent = nullptr;
         child->release();
     }
+    if (!children.empty()) markTreeChanged();
     detail::markFrameDirty();
 }
 
@@ -194,6 +201,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->m_localZOrder = localZOrder;
     child->updateOrderOfArrival();
     m_reorderChildDirty = true;
+    markTreeChanged();
     detail::markFrameDirty();
 }
 
@@ -370,6 +378,12 @@ void Node::setGlobalZOrder(float z) {
 }
 
 // ---- identity ---------------------------------------------------------------
+
+void Node::setName(const std::string& name) {
+    if (m_name == name) return;
+    m_name = name;
+    markTreeChanged();
+}
 
 void Node::setUserObject(Ref* object) {
     if (object) object->retain();

@@ -161,7 +161,7 @@ public:
     // ---- identity and user data ------------------------------------------
     void setTag(int tag) { m_tag = tag; }
     int getTag() const { return m_tag; }
-    void setName(const std::string& name) { m_name = name; }
+    void setName(const std::string& name);
     const std::string& getName() const { return m_name; }
     // The node retains its user object.
     void setUserObject(Ref* object);
@@ -251,6 +251,10 @@ public:
     // Whether the node paints anything itself (draw() above is not empty).
     virtual bool hasContent() const { return false; }
     uint64_t getOrderOfArrival() const { return m_orderOfArrival; }
+    // Changes whenever a child is added, removed, renamed or moved in the
+    // drawing order anywhere in this node's subtree (never when nothing did),
+    // so a lookup by names below the node can be kept while it stands.
+    uint64_t getTreeVersion() const { return m_treeVersion; }
 
 protected:
     Node();
@@ -275,11 +279,14 @@ private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, std::size_t index, bool cleanup);
     void updateOrderOfArrival();
+    // This node and every ancestor: their subtrees changed shape.
+    void markTreeChanged();
 
     Node* m_parent = nullptr;
     mutable std::vector<Node*> m_children;
     mutable bool m_reorderChildDirty = false;
     uint64_t m_orderOfArrival = 0;
+    uint64_t m_treeVersion = 1;
 
     Vec2 m_position;
     float m_scaleX = 1.f;

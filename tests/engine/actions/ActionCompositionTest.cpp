@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,78 @@ TEST_F(ActionComposition, CallbackMayStopEverythingOnItsTarget) {
     EXPECT_EQ(after, 0);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(node->getReferenceCount(), 1u);  // the manager let go
+}
+
+// Writes its name to a log each frame it is stepped; lasts `frames` frames
+// (0 = for ever) and may run a hook on a given frame of its own.
+class Probe : public ActionInterval {
+public:
+    static Probe* create(std::string name, std::vector<std::string>& log, int frames = 0) {
+        auto* p = new Probe(std::move(name), log, frames);
+        p->autorelease();
+        return p;
+    }
+    void step(float dt) override {
+        m_log.push_back(m_name);
+        ActionInterval::step(dt);
+        if (++m_steps == m_hookAt && m_hook) m_hook();
+    }
+    bool isDone() const override { return m_frames > 0 && m_steps >= m_frames; }
+    void onStep(int step, std::function<void()> hook) {
+        m_hookAt = step;
+        m_hook = std::move(hook);
+    }
+
+private:
+    Probe(std::string name, std::vector<std::string>& log, int frames)
+        : m_name(std::move(name)), m_log(log), m_frames(frames) {
+        initWithDuration(1000.f);
+    }
+    std::string m_name;
+    std::vector<std::string>& m_log;
+    int m_frames = 0;
+    int m_steps = 0;
+    int m_hookAt = -1;
+    std::function<void()> m_hook;
+};
+
+// Actions run in the order their targets first acted, and on a target in the
+// order they were started, however finished and stopped actions, new ones and
+// paused targets come and go between and during frames.
+TEST_F(ActionComposition, StepOrderSurvivesFinishingStoppingAndStarting) {
+    std::vector<std::string> log;
+    Ptr<Node> a = Node::create(), b = Node::create(), c = Node::create();
+    a->runAction(Probe::create("a1", log, 2));
+    a->runAction(Probe::create("a2", log));
+    b->runAction(Probe::create("b1", log, 1));
+    Action* b2 = b->runAction(Probe::create("b2", log));
+    Probe* c1 = Probe::create("c1", log);
+    c->runAction(c1);
+    // On its second step c1 stops b's last action (b leaves the manager) and
+    // starts one on b (b joins again, now last) and one more on a.
+    c1->onStep(2, [&] {
+        b->stopAction(b2);
+        b->runAction(Probe::create("b3", log));
+        a->runAction(Probe::create("a3", log));
+    });
+    const auto frameLog = [&] {
+        log.clear();
+        step();
+        return log;
+    };
+    using Log = std::vector<std::string>;
+    EXPECT_EQ(frameLog(), (Log{"a1", "a2", "b1", "b2", "c1"}));
+    EXPECT_EQ(frameLog(), (Log{"a1", "a2", "b2", "c1"}));
+    EXPECT_EQ(frameLog(), (Log{"a2", "a3", "c1", "b3"}));
+    a->pause();
+    EXPECT_EQ(frameLog(), (Log{"c1", "b3"}));
+    a->runAction(Probe::create("a4", log, 1));  // waits with its paused target
+    c->stopAllActions();
+    EXPECT_EQ(frameLog(), (Log{"b3"}));
+    a->resume();
+    c->runAction(Probe::create("c2", log));
+    EXPECT_EQ(frameLog(), (Log{"a2", "a3", "a4", "b3", "c2"}));
+    EXPECT_EQ(frameLog(), (Log{"a2", "a3", "b3", "c2"}));
 }
 
 TEST_F(ActionComposition, TintAndVisibilityInstants) {

@@ -97,6 +97,53 @@ TEST_F(ActionTimelineTest, StopAllActionsStopsIt) {
     EXPECT_EQ(m_ends, 0);
 }
 
+// Each track writes to the first node its names lead to in drawing order as
+// the tree stands on that frame: renames, new and removed children, z-order
+// moves and moves to another parent all count from the next frame on.
+TEST_F(ActionTimelineTest, TracksFollowTheTreeAsItChanges) {
+    m_timeline->play("walk_left", false);
+    frames(kEngineFramesPerFrame);
+    EXPECT_NEAR(m_body->getPositionX(), 10.f, 1e-3f);
+
+    Node* old = m_body;
+    old->setName("old");
+    Ptr<Node> fresh(Node::create());
+    m_node->addChild(fresh.get(), 0, "body");
+    frames(kEngineFramesPerFrame);
+    EXPECT_NEAR(old->getPositionX(), 10.f, 1e-3f);
+    EXPECT_NEAR(fresh->getPositionX(), 20.f, 1e-3f);
+
+    Ptr<Node> front(Node::create());
+    m_node->addChild(front.get(), -1, "body");  // drawn first: the first match
+    frames(kEngineFramesPerFrame);
+    EXPECT_NEAR(front->getPositionX(), 30.f, 1e-3f);
+    EXPECT_NEAR(fresh->getPositionX(), 20.f, 1e-3f);
+
+    front->setLocalZOrder(5);  // now drawn after `fresh`
+    frames(kEngineFramesPerFrame);
+    EXPECT_NEAR(fresh->getPositionX(), 40.f, 1e-3f);
+    EXPECT_NEAR(front->getPositionX(), 30.f, 1e-3f);
+
+    fresh->removeFromParent();
+    frames(kEngineFramesPerFrame);
+    EXPECT_NEAR(front->getPositionX(), 50.f, 1e-3f);
+    EXPECT_NEAR(fresh->getPositionX(), 40.f, 1e-3f);
+
+    // Out of reach one level down; the renamed body comes back with its wing.
+    Ptr<Node> box(Node::create());
+    m_node->addChild(box.get());
+    front->removeFromParentAndCleanup(false);
+    box->addChild(front.get(), 0, "body");
+    old->setName("body");
+    Node* wing = old->getChildByName("wing");
+    ASSERT_NE(wing, nullptr);
+    const float wingBefore = wing->getRotation();
+    frames(kEngineFramesPerFrame);
+    EXPECT_NEAR(old->getPositionX(), 60.f, 1e-3f);
+    EXPECT_NEAR(front->getPositionX(), 50.f, 1e-3f);
+    EXPECT_GT(wing->getRotation(), wingBefore);
+}
+
 TEST_F(ActionTimelineTest, GotoFrameAndPlayAndPause) {
     m_timeline->gotoFrameAndPause(25);
     EXPECT_FALSE(m_timeline->isPlaying());
