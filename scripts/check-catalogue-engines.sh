@@ -45,12 +45,7 @@ LAB=$(realpath "$LAB")
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/sugarlane-engines.XXXXXX") || exit 1
 chmod 755 "$WORK"
-cleanup() {
-  stop_slurm
-  stop_sshd
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+trap 'rm -rf "$WORK"' EXIT
 trap 'exit 1' INT TERM
 
 # Ports nothing listens on now (asked of the kernel, then released).
@@ -72,11 +67,15 @@ wait_for() {
   return 1
 }
 
+# A daemon has ended once its process is gone or a zombie (an init that
+# reaps late leaves those a while).
+ended() { [ ! -e "/proc/$1" ] || grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null; }
+
 stop_pid_file() {
   local pid
   [ -f "$1" ] && pid=$(cat "$1") && [ -n "$pid" ] || return 0
   kill "$pid" 2>/dev/null || return 0
-  wait_for 10 bash -c "! kill -0 $pid" || kill -9 "$pid" 2>/dev/null
+  wait_for 10 ended "$pid" || kill -9 "$pid" 2>/dev/null
   rm -f "$1"
 }
 
@@ -166,7 +165,7 @@ NodeName=$node NodeAddr=127.0.0.1 CPUs=$cpus State=UNKNOWN
 PartitionName=check Nodes=$node Default=YES MaxTime=INFINITE State=UP
 EOF
   export SLURM_CONF="$SLURM/slurm.conf"
-  slurmctld -f "$SLURM_CONF" && slurmd -f "$SLURM_CONF" || return 1
+  slurmctld -f "$SLURM_CONF" && slurmd -f "$SLURM_CONF" -N "$node" || return 1
   wait_for 30 bash -c '[ "$(sinfo -h -N -o %T)" = idle ]'
 }
 
@@ -269,6 +268,13 @@ check_parallel() {
   fi
 }
 
+# Whatever ends the script, the daemons it started end with it.
+cleanup() {
+  stop_slurm
+  stop_sshd
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
 check_slurm
 stop_slurm
 check_parallel
