@@ -11,6 +11,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/FramesWatched.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 
@@ -189,10 +190,25 @@ void ParticleSystemQuad::emitParticles(float dt) {
     if (!forever && m_elapsed + 1e-6f >= m_config.duration) stopSystem();
 }
 
+// The draws addParticle() makes after the life: position 2, start and end
+// colours 8, start size 1 and end size 1 unless the size stays, spins 2,
+// angle 1, and 3 for either mode (speed and accelerations, or radii and turn).
+int ParticleSystemQuad::looksDrawCount() const {
+    return 2 + 8 + 1 + (m_config.endSize < 0.f ? 0 : 1) + 2 + 1 + 3;
+}
+
 void ParticleSystemQuad::addParticle() {
     const ParticleEmitterConfig& c = m_config;
     Particle p;
     p.timeToLive = std::max(0.f, c.life + c.lifeVar * randomMinus1To1());
+    if (!framesWatched()) {
+        // Only the life matters unseen; the generator moves on as if the
+        // looks were drawn, so the next particle's life is the same.
+        for (int i = looksDrawCount(); i > 0; --i) randomMinus1To1();
+        m_particles.push_back(p);
+        ++m_emitted;
+        return;
+    }
     p.pos = {c.sourcePositionVar.x * randomMinus1To1(), c.sourcePositionVar.y * randomMinus1To1()};
     auto vary = [this](const Color4F& base, const Color4F& var) {
         return Color4F{
@@ -238,6 +254,10 @@ void ParticleSystemQuad::addParticle() {
 }
 
 void ParticleSystemQuad::advanceParticles(float dt) {
+    if (!framesWatched()) {
+        std::erase_if(m_particles, [dt](Particle& p) { return (p.timeToLive -= dt) <= 0.f; });
+        return;
+    }
     const bool gravityMode = m_config.mode == ParticleEmitterConfig::Mode::Gravity;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m_particles.size(); ++i) {

@@ -82,6 +82,7 @@ private:
     float randomMinus1To1();
     void emitParticles(float dt);
     void addParticle();
+    int looksDrawCount() const;
     void advanceParticles(float dt);
 
     ParticleEmitterConfig m_config;

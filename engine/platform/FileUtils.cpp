@@ -53,12 +53,14 @@ FileUtils& FileUtils::getInstance() {
 
 void FileUtils::setSearchPaths(std::vector<std::string> directories) {
     m_searchPaths.clear();
+    m_lookedUp.clear();
     for (auto& d : directories) addSearchPath(d);
 }
 
 void FileUtils::setDefaultSearchPaths(const std::string& generatedAssets, const std::string& contentDir,
                                       const std::string& installedData) {
     m_searchPaths.clear();
+    m_lookedUp.clear();
     const std::string exe = getExecutableDirectory();
     if (!exe.empty() && !installedData.empty()) {
         std::error_code ec;
@@ -84,11 +86,23 @@ void FileUtils::addSearchPath(const std::string& directory) {
         if (existing == d) return;
     }
     m_searchPaths.push_back(d);
+    m_lookedUp.clear();
+}
+
+void FileUtils::setAssetsUnchanging(bool unchanging) {
+    m_assetsUnchanging = unchanging;
+    m_lookedUp.clear();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& relativePath) const {
     if (relativePath.empty()) return {};
     if (relativePath.front() == '/') return isRegularFile(relativePath) ? relativePath : std::string{};
+    if (!m_assetsUnchanging) return searchFor(relativePath);
+    if (auto it = m_lookedUp.find(relativePath); it != m_lookedUp.end()) return it->second;
+    return m_lookedUp.emplace(relativePath, searchFor(relativePath)).first->second;
+}
+
+std::string FileUtils::searchFor(const std::string& relativePath) const {
     for (const auto& directory : m_searchPaths) {
         std::string candidate = directory + relativePath;
         if (isRegularFile(candidate)) return candidate;

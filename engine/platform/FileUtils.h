@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -29,6 +30,11 @@ public:
     // The first existing file for `relativePath`, or "" when there is none.
     // Absolute paths are returned unchanged when they exist.
     std::string fullPathForFilename(const std::string& relativePath) const;
+    // A program that knows no file on the search path is made, removed or
+    // replaced while it runs (the lab's bots) says so: each relative path is
+    // then looked up once, found or not, instead of asking the file system
+    // again for every picture made. Changing the search path forgets them.
+    void setAssetsUnchanging(bool unchanging);
     bool isFileExist(const std::string& relativePath) const;
 
     // Whole file; nullopt when missing or unreadable.
@@ -53,8 +59,12 @@ public:
     static std::string defaultWritablePath();
 
 private:
+    std::string searchFor(const std::string& relativePath) const;
+
     std::vector<std::string> m_searchPaths;
     std::string m_writablePath;
+    bool m_assetsUnchanging = false;
+    mutable std::unordered_map<std::string, std::string> m_lookedUp;  // relative path -> full path or ""
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/FramesWatched.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine::spine {
@@ -177,10 +178,17 @@ std::string SkeletonAnimation::getCurrentAnimationName(int track) const {
 }
 
 Bone* SkeletonAnimation::findBone(const std::string& name) {
+    settlePose();
     return m_pose.findBone(name);
 }
 
+SkeletonPose& SkeletonAnimation::getPose() {
+    settlePose();
+    return m_pose;
+}
+
 bool SkeletonAnimation::setSkin(const std::string& name) {
+    settlePose();  // the pose owed is the one of the skin worn then
     if (m_pose.setSkin(name)) {
         m_restingPoseApplied = false;
         m_poseCurrent = false;
@@ -239,15 +247,26 @@ bool SkeletonAnimation::hasPendingChange() const {
 void SkeletonAnimation::applyTracks() {
     m_restingPoseApplied = false;
     m_poseCurrent = true;
-    m_pose.setToSetupPose();
+    m_owedPose.clear();
     for (const auto& [index, track] : m_tracks) {
         if (!track.current) continue;
         const Entry& e = *track.current;
-        m_pose.apply(m_data->animations[std::size_t(e.animation)], float(std::max(0.0, e.time)), e.loop);
+        m_owedPose.push_back({e.animation, float(std::max(0.0, e.time)), e.loop});
     }
-    m_pose.updateWorldTransform();
+    m_poseOwed = true;
+    // Unseen, the bones are posed only when someone reads them.
+    if (framesWatched()) settlePose();
     // A hidden figure keeps its pose current (bones are read) but changes no frame.
     markFrameDirtyIfShown();
+}
+
+void SkeletonAnimation::settlePose() {
+    if (!m_poseOwed) return;
+    m_poseOwed = false;
+    m_pose.setToSetupPose();
+    for (const OwedTrack& t : m_owedPose)
+        m_pose.apply(m_data->animations[std::size_t(t.animation)], t.time, t.loop);
+    m_pose.updateWorldTransform();
 }
 
 void SkeletonAnimation::update(float dt) {
@@ -274,6 +293,7 @@ void SkeletonAnimation::update(float dt) {
 }
 
 void SkeletonAnimation::draw(DrawList& list, const DrawContext& context) {
+    settlePose();
     const std::vector<Slot>& slots = m_pose.slots();
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const RegionAttachment* att = m_pose.attachmentOf(int(i));

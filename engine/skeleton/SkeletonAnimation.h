@@ -66,12 +66,13 @@ public:
 
     // ---- bones and skins ----------------------------------------------------------
     // Null when there is no bone of that name. The pointer stays valid while
-    // the node lives; its world values follow the last update.
+    // the node lives; its world values follow the last update (when frames
+    // are not watched, as of the last findBone, getPose or draw).
     Bone* findBone(const std::string& name);
     // False (skin unchanged, one log line) when there is no skin of that name.
     bool setSkin(const std::string& name);
     const SkeletonData& getSkeletonData() const { return *m_data; }
-    SkeletonPose& getPose() { return m_pose; }
+    SkeletonPose& getPose();
 
     // ---- engine internal ------------------------------------------------------------
     void update(float dt) override;
@@ -99,7 +100,10 @@ private:
     };
 
     void advanceTrack(int index, Track& track, float dt, std::vector<std::pair<int, std::string>>& done);
+    // Owes the pose of the tracks at their present times; poses at once when
+    // frames are watched, else when the bones are read or drawn.
     void applyTracks();
+    void settlePose();
     bool allTracksAtRest() const;
     // A queued animation or an unknown name still to report.
     bool hasPendingChange() const;
@@ -119,6 +123,14 @@ private:
     bool m_restingPoseApplied = false;
     // The pose shown is the tracks applied at their present times.
     bool m_poseCurrent = false;
+    // What applyTracks() saw, until settlePose() poses the bones with it.
+    struct OwedTrack {
+        int animation;
+        float time;  // seconds, at least 0
+        bool loop;
+    };
+    std::vector<OwedTrack> m_owedPose;
+    bool m_poseOwed = false;
 };
 
 }  // namespace engine::spine

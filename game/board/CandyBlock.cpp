@@ -6,6 +6,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
+#include "engine/render/FramesWatched.h"
 #include "engine/render/TextureCache.h"
 #include "game/board/BoardMedia.h"
 #include "game/board/GameBoard.h"
@@ -308,6 +309,7 @@ void CandyBlock::hitFloorUnder() {
 }
 
 void CandyBlock::showScoreNumber(int score) {
+    if (!engine::framesWatched()) return;  // its digits rise and fade; nothing reads them
     const char* strip = "orangeNum.png";
     switch (m_type) {
         case pt::N1: strip = "redNum.png"; break;

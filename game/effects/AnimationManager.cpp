@@ -10,6 +10,7 @@
 #include "engine/layout/ActionTimeline.h"
 #include "engine/layout/CSLoader.h"
 #include "engine/director/Director.h"
+#include "engine/render/FramesWatched.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/GameSound.h"
 #include "game/board/GameBoard.h"
@@ -49,8 +50,10 @@ const std::string& childName(const char* stem, int i) {
 
 ActionTimeline* timelineOf(Node* node) { return dynamic_cast<ActionTimeline*>(node->getUserObject()); }
 
-// The node's timeline, running on it, at `speed`; null for a node without one.
+// The node's timeline, running on it, at `speed`; null for a node without one
+// and when no frame is watched (the pool's own clock still ends the burst).
 ActionTimeline* runningTimeline(Node* node, float speed) {
+    if (!framesWatched()) return nullptr;
     ActionTimeline* timeline = timelineOf(node);
     if (!timeline) return nullptr;
     if (!node->getActionByTag(kTimelineTag)) node->runAction(timeline);
@@ -122,6 +125,7 @@ public:
 
     // Piece `index` starts from the centre on its curve now.
     void launch(int index, Sprite* piece, const ccBezierConfig& curve, float spin) {
+        if (!framesWatched()) return;  // the flight only moves pictures
         m_flights[std::size_t(index)] = {piece, curve, piece->getRotation(), spin};
         m_elapsed = 0.f;
         if (!m_flying) scheduleUpdate();
@@ -258,7 +262,9 @@ void AnimationManager::loadColourPictures() {
 Node* AnimationManager::createAnimNode(ANIMATION_TYPE kind) {
     const AnimInfo& info = m_animInfos[kind];
     Node* node = nullptr;
-    if (info.file[0] != '\0') {
+    if (info.file[0] != '\0' && !framesWatched()) {
+        node = Node::create();  // unseen, a burst is its place in the pool and its end time
+    } else if (info.file[0] != '\0') {
         node = CSLoader::createNode(info.file);
         ActionTimeline* timeline = CSLoader::createTimeline(info.file);
         timeline->setTag(kTimelineTag);

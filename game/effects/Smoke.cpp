@@ -7,6 +7,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
+#include "engine/render/FramesWatched.h"
 #include "engine/render/TextureCache.h"
 #include "game/board/GameBoard.h"
 #include "game/board/RefUtil.h"
@@ -97,6 +98,7 @@ void Smoke::smokeStart() {
 void Smoke::smokeFunc(float) {
     Node* parent = getParent();
     if (!parent) return;
+    if (!framesWatched()) return drawAsDropping();
     const Vec2 at = getPosition();
     if (m_smokeType <= 5) dropLineAndGlow(parent, at);
     else if (m_smokeType == 6) dropChocolate(parent, at);
@@ -142,6 +144,14 @@ void Smoke::dropBubble(Node* parent, Vec2 at) {
     bubble->setRotation(float(std::rand() % 360));
     parent->addChild(bubble, kBubbleZ);
     bubble->runAction(Sequence::create(DelayTime::create(0.1f), ScaleTo::create(0.5f, 0.f), removePiece()));
+}
+
+// Unseen, dropped pieces are only their draws from the game's generator:
+// a line and its glow take 5 (two jitters each and the line's turn), each
+// chocolate drop 4 (two jitters, its scale and turn), a bubble 3.
+void Smoke::drawAsDropping() {
+    const int draws = m_smokeType <= 5 ? 5 : (m_smokeType == 6 ? 4 * kChocolateDropsPerTick : 3);
+    for (int i = 0; i < draws; ++i) static_cast<void>(std::rand());
 }
 
 void Smoke::smokeEnd() {

@@ -50,6 +50,7 @@ private:
     void dropLineAndGlow(engine::Node* parent, engine::Vec2 at);
     void dropChocolate(engine::Node* parent, engine::Vec2 at);
     void dropBubble(engine::Node* parent, engine::Vec2 at);
+    void drawAsDropping();
 
     SMOKE_TYPE m_smokeType = 0;
 };

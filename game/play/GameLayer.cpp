@@ -16,6 +16,7 @@
 #include "engine/layout/CSLoader.h"
 #include "engine/particles/ParticleSystemQuad.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/FramesWatched.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scheduler/Scheduler.h"
 #include "engine/scene/Scene.h"
@@ -623,14 +624,16 @@ void GameLayer::startUpdate() { setText(scoreLabel.get(), getCommaStr(g_nScore).
 void GameLayer::initInterface() {
     clearArrivalTimes();
     setText(childOf(childOf(m_hud.get(), "imgGameInfo"), "txtLevelNum"), format("Lv.%d", g_nLevelIndex).c_str());
-    // Hint highlights: hidden and blinking; nothing shows them yet, a touch hides them.
+    // Hint highlights: hidden and blinking; nothing shows them yet, a touch hides
+    // them. Where no frame is watched their blink is left out.
     for (const Ptr<Sprite>& light : m_hintLights) light->removeFromParent();
     m_hintLights.clear();
     for (int i = 0; i < kHintLightCount; ++i) {
         Sprite* light = Sprite::create(getResPath("pic/jewels_common/blocks_rect_light_2.png"));
         if (!light) break;
         light->setVisible(false);
-        light->runAction(RepeatForever::create(Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f))));
+        if (framesWatched())
+            light->runAction(RepeatForever::create(Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f))));
         addChild(light, zorder::PLAY_MESSAGES);
         m_hintLights.push_back(light);
     }

@@ -31,6 +31,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/FramesWatched.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameApp.h"
 #include "game/board/BoardDriver.h"
@@ -103,8 +104,11 @@ std::optional<BotOptions> parseBotArguments(int argc, char** argv, std::string& 
 // the process: the pictures and layouts it has read stay read from one run
 // to the next (as in a game that plays level after level), while each run
 // leaves the director's scenes, timers and actions behind.
+// Nobody ever looks at a bot's frames, and no asset changes while it plays.
 engine::HeadlessHost& botHost() {
     static engine::HeadlessHost host([] {
+        engine::setFramesWatched(false);
+        engine::FileUtils::getInstance().setAssetsUnchanging(true);
         engine::HeadlessHost::Options options;
         options.mode = engine::HeadlessHost::Mode::Simulation;
         return options;

@@ -38,6 +38,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/FramesWatched.h"
 #include "engine/scene/Scene.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SimpleAudioEngine.h"
@@ -556,7 +557,10 @@ int run(const Options& options) {
     app.soundInit();
 
     // Simulation-only host: the director's frame clock without a window,
-    // rasteriser or audio; pictures still load for their sizes.
+    // rasteriser or audio; pictures still load for their sizes. Nobody looks
+    // at its frames, and no asset changes while it plays.
+    engine::setFramesWatched(false);
+    engine::FileUtils::getInstance().setAssetsUnchanging(true);
     engine::HeadlessHost::Options hostOptions;
     hostOptions.mode = engine::HeadlessHost::Mode::Simulation;
     engine::HeadlessHost host(hostOptions);

@@ -4,6 +4,7 @@
 
 #include "engine/particles/ParticleSystemQuad.h"
 #include "tests/engine/support/MediaTestSupport.h"
+#include "tests/engine/support/Unwatched.h"
 
 namespace engine {
 namespace {
@@ -147,6 +148,52 @@ TEST_F(ParticleSystemQuadTest, SameSeedSameParticles) {
     ASSERT_EQ(lists[0].vertices().size(), lists[1].vertices().size());
     for (std::size_t i = 0; i < lists[0].vertices().size(); ++i) {
         EXPECT_EQ(lists[0].vertices()[i].position, lists[1].vertices()[i].position);
+    }
+}
+
+// Unseen, a system skips its particles' motion and looks, but every particle
+// lives as long as when seen: the generator moves on by the same draws.
+TEST_F(ParticleSystemQuadTest, UnseenParticlesLiveAndDieAsSeenOnes) {
+    struct Case {
+        const char* name;
+        ParticleEmitterConfig::Mode mode;
+        float endSize;  // -1: the size stays, one draw fewer
+    };
+    const Case cases[] = {
+        {"gravity, size stays", ParticleEmitterConfig::Mode::Gravity, -1.f},
+        {"gravity, size changes", ParticleEmitterConfig::Mode::Gravity, 8.f},
+        {"radius", ParticleEmitterConfig::Mode::Radius, 8.f},
+    };
+    struct Frame {
+        int alive, emitted;
+        bool attached;
+        bool operator==(const Frame&) const = default;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleEmitterConfig config = still(40, 60.f, 0.5f);
+        config.lifeVar = 0.4f;
+        config.duration = 0.5f;
+        config.mode = c.mode;
+        config.endSize = c.endSize;
+        auto run = [&] {
+            Ptr<ParticleSystemQuad> system = ParticleSystemQuad::createWithConfig(config, nullptr);
+            system->setRandomSeed(77);
+            system->setAutoRemoveOnFinish(true);
+            m_scene->addChild(system.get());
+            std::vector<Frame> out;
+            for (int f = 0; f < 100; ++f) {
+                frames(1);
+                out.push_back({system->getParticleCount(), system->getEmittedCount(), system->getParent() != nullptr});
+            }
+            return out;
+        };
+        const std::vector<Frame> seen = run();
+        const testing::Unwatched unwatched;
+        const std::vector<Frame> unseen = run();
+        ASSERT_EQ(seen.size(), unseen.size());
+        for (std::size_t f = 0; f < seen.size(); ++f) EXPECT_TRUE(seen[f] == unseen[f]) << "frame " << f + 1;
+        EXPECT_FALSE(seen.back().attached) << "the run covers the system's removal";
     }
 }
 

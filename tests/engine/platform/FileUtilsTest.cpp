@@ -50,6 +50,7 @@ protected:
         files().setSearchPaths({generated, content + "/"});
     }
     void TearDown() override {
+        files().setAssetsUnchanging(false);
         files().setSearchPaths(saved);
         files().setWritablePath("");
     }
@@ -90,6 +91,20 @@ TEST_F(FileUtilsTest, SearchPathsAreNormalisedAndNotRepeated) {
     EXPECT_EQ(files().getSearchPaths()[0], generated + "/");
     files().addSearchPath(content);
     EXPECT_EQ(files().getSearchPaths().size(), 2u);
+}
+
+TEST_F(FileUtilsTest, UnchangingAssetsAreLookedUpOncePerSearchPath) {
+    files().setAssetsUnchanging(true);
+    EXPECT_EQ(files().fullPathForFilename("pic/late.png"), "");
+    writeFile(content + "/pic/late.png", "late");
+    EXPECT_FALSE(files().isFileExist("pic/late.png")) << "a miss is remembered";
+    EXPECT_EQ(files().fullPathForFilename("pic/both.png"), generated + "/pic/both.png");
+    files().setSearchPaths({content});
+    EXPECT_EQ(files().fullPathForFilename("pic/late.png"), content + "/pic/late.png") << "a new search path asks again";
+    EXPECT_EQ(files().fullPathForFilename("pic/both.png"), content + "/pic/both.png");
+    files().setAssetsUnchanging(false);
+    fs::remove(content + "/pic/late.png");
+    EXPECT_FALSE(files().isFileExist("pic/late.png")) << "changing assets are asked for every time";
 }
 
 TEST_F(FileUtilsTest, AbsolutePathsAndBinaryContent) {

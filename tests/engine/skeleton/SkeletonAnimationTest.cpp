@@ -7,6 +7,7 @@
 #include "engine/director/Director.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "tests/engine/support/MediaTestSupport.h"
+#include "tests/engine/support/Unwatched.h"
 
 namespace engine::spine {
 namespace {
@@ -175,6 +176,46 @@ TEST_F(SkeletonAnimationTest, BonesFollowTheAnimation) {
     EXPECT_NEAR(hand->getWorldX(), 10.f, 1e-3f);
     EXPECT_NEAR(hand->getWorldY(), 26.f + 12.f, 1e-3f);
     EXPECT_EQ(m_anim->findBone("tail"), nullptr);
+}
+
+// Unseen, the bones are posed only when read or drawn, with the tracks as
+// they stood at the last update: what a reader gets is what it got before.
+TEST_F(SkeletonAnimationTest, UnseenBonesReadAsSeenOnes) {
+    struct Sample {
+        float x, y;
+        std::size_t completions;
+        bool operator==(const Sample&) const = default;
+    };
+    auto run = [this] {
+        Ptr<SkeletonAnimation> figure = SkeletonAnimation::createWithJsonFile("skeleton/hero_38.json", "skeleton/hero.atlas");
+        std::vector<Completion> completed;
+        figure->setCompleteListener([&completed](int track, const std::string& name) { completed.emplace_back(track, name); });
+        m_scene->addChild(figure.get());
+        figure->setAnimation(0, "fire", false);
+        figure->addAnimation(0, "idle", true);
+        std::vector<Sample> out;
+        for (int f = 0; f < 90; ++f) {
+            frames(1);
+            if (f == 30) figure->setSkin("red");
+            if (f % 4 == 0) continue;  // frames nobody reads
+            const Bone* hand = figure->findBone("handfire");
+            out.push_back({hand->getWorldX(), hand->getWorldY(), completed.size()});
+        }
+        const DrawList drawn = drawnBy(*figure);
+        figure->removeFromParent();
+        return std::make_pair(out, drawn);
+    };
+    const auto [seen, seenDrawn] = run();
+    const testing::Unwatched unwatched;
+    const auto [unseen, unseenDrawn] = run();
+    ASSERT_EQ(seen.size(), unseen.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(seen[i] == unseen[i]) << "sample " << i;
+    EXPECT_EQ(seen.back().completions, 2u) << "fire once, then one loop of idle";
+    ASSERT_EQ(seenDrawn.vertices().size(), unseenDrawn.vertices().size());
+    for (std::size_t i = 0; i < seenDrawn.vertices().size(); ++i) {
+        EXPECT_EQ(seenDrawn.vertices()[i].position, unseenDrawn.vertices()[i].position);
+        EXPECT_EQ(seenDrawn.vertices()[i].texCoord.y, unseenDrawn.vertices()[i].texCoord.y);
+    }
 }
 
 TEST_F(SkeletonAnimationTest, DrawsEachRegionAsAQuadFromTheAtlas) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "EffectsTestSupport.h"
+#include "tests/engine/support/Unwatched.h"
 
 using engine::Node;
 using engine::Ptr;
@@ -134,6 +135,29 @@ TEST_F(SmokeTest, AfterTheEndOrWithoutAParentNoPieceIsDropped) {
     frames(5);
     EXPECT_EQ(loose->getChildrenCount(), 0u);
     loose->smokeEnd();
+}
+
+// Unseen, a trail drops no pieces but takes from the game's generator what
+// dropping them takes, so every later draw of the game is the same.
+TEST_F(SmokeTest, UnseenTrailsDrawFromTheGameGeneratorAsSeenOnes) {
+    for (int type : {0, 5, 6, 7, 12}) {
+        SCOPED_TRACE(type);
+        auto nextDrawAfterTicks = [this, type] {
+            std::srand(23);
+            Smoke* trail = startTrail(type);
+            frames(7);
+            const std::size_t dropped = pieces(trail).size();
+            trail->smokeEnd();
+            m_parent->removeFromParent();
+            return std::make_pair(std::rand(), dropped);
+        };
+        const auto [seenDraw, seenPieces] = nextDrawAfterTicks();
+        const engine::testing::Unwatched unwatched;
+        const auto [unseenDraw, unseenPieces] = nextDrawAfterTicks();
+        EXPECT_EQ(unseenDraw, seenDraw);
+        EXPECT_GT(seenPieces, 0u);
+        EXPECT_EQ(unseenPieces, 0u);
+    }
 }
 
 TEST_F(SmokeTest, StartedTrailsCountByFamily) {
