@@ -8,6 +8,7 @@
 #include "engine/layout/CSLoader.h"
 #define BOARD_HAS_LAYOUTS 1
 #endif
+#include "engine/render/FramesWatched.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/level/LevelsData.h"
@@ -29,6 +30,26 @@ engine::Node* loadLayout(const std::string& path) {
     return engine::Node::create();
 }
 
+#ifdef BOARD_HAS_LAYOUTS
+namespace {
+
+// Starts the animation (the whole timeline when empty). Unseen, a loop that
+// nobody waits on stands on its first frame: it starts in the pose it would
+// start in, and all it would do after is move pictures.
+void startTimeline(engine::ActionTimeline* timeline, const std::string& animation, bool loop, bool awaited) {
+    const bool known = !timeline->isEmpty() && (animation.empty() || timeline->IsAnimationInfoExists(animation));
+    if (loop && !awaited && known && !engine::framesWatched()) {
+        timeline->gotoFrameAndPause(animation.empty() ? 0 : timeline->getAnimationInfo(animation).startIndex);
+    } else if (animation.empty()) {
+        timeline->gotoFrameAndPlay(0, loop);
+    } else {
+        timeline->play(animation, loop);
+    }
+}
+
+}  // namespace
+#endif
+
 void playLayout(engine::Node* node, const std::string& path, const std::string& animation, bool loop, float speed,
                 std::function<void()> onLastFrame) {
     if (!node) return;
@@ -36,9 +57,9 @@ void playLayout(engine::Node* node, const std::string& path, const std::string& 
     engine::ActionTimeline* timeline = engine::CSLoader::createTimeline(path);
     node->runAction(timeline);
     timeline->setTimeSpeed(speed);
+    const bool awaited = bool(onLastFrame);
     if (onLastFrame) timeline->setLastFrameCallFunc(std::move(onLastFrame));
-    if (animation.empty()) timeline->gotoFrameAndPlay(0, loop);
-    else timeline->play(animation, loop);
+    startTimeline(timeline, animation, loop, awaited);
 #else
     // Without the layout loader the timeline is empty: its end is the next frame.
     (void)path, (void)animation, (void)loop, (void)speed;
@@ -81,9 +102,9 @@ void playKeptLayout(engine::Node* node, const std::string& path, const std::stri
 #ifdef BOARD_HAS_LAYOUTS
     engine::ActionTimeline* timeline = keptTimeline(node, path);
     timeline->setTimeSpeed(speed);
+    const bool awaited = bool(onLastFrame);
     timeline->setLastFrameCallFunc(std::move(onLastFrame));
-    if (animation.empty()) timeline->gotoFrameAndPlay(0, loop);
-    else timeline->play(animation, loop);
+    startTimeline(timeline, animation, loop, awaited);
 #else
     playLayout(node, path, animation, loop, speed, std::move(onLastFrame));
 #endif

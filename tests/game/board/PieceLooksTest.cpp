@@ -2,7 +2,10 @@
 // piece, and what it does to the picture and the piece's special form.
 
 #include "BoardTestSupport.h"
+#include "engine/layout/ActionTimeline.h"
+#include "game/board/BoardMedia.h"
 #include "game/catalogue/ZLayers.h"
+#include "tests/engine/support/Unwatched.h"
 
 class PieceLooksTest : public BoardTest {};
 
@@ -44,4 +47,45 @@ TEST_F(PieceLooksTest, EachFamilyAddsItsLayoutAtItsLayerAndScale) {
         EXPECT_EQ(piece->m_action, c.action);
         freshBoard();
     }
+}
+
+// Unseen, a look that loops with nobody waiting on it stands on its first
+// frame in the pose it starts in; a loop whose passes are awaited still plays.
+TEST_F(PieceLooksTest, UnseenIdleLoopsStandOnTheirFirstFrame) {
+    struct Pose {
+        std::vector<std::pair<engine::Vec2, bool>> parts;  // position, shown
+        bool operator==(const Pose&) const = default;
+    };
+    auto crowLook = [this](bool& playing) {
+        std::vector<std::string> rows = quietGrid();
+        setCell(rows, 4, 4, "O4");
+        start({rows});
+        CandyBlock* crow = board().getObject(KIND_BLOCKER, 4, 4);
+        engine::Node* anim = crow ? crow->getChildByName("anim") : nullptr;
+        auto* timeline = anim ? dynamic_cast<engine::ActionTimeline*>(anim->getUserObject()) : nullptr;
+        Pose pose;
+        if (!timeline) return pose;
+        playing = timeline->isPlaying();
+        EXPECT_EQ(timeline->getCurrentFrame(), timeline->getAnimationInfo("crow_idle").startIndex);
+        for (engine::Node* part : anim->getChildren()) pose.parts.emplace_back(part->getPosition(), part->isVisible());
+        freshBoard();
+        return pose;
+    };
+    bool seenPlays = false, unseenPlays = true;
+    const Pose seen = crowLook(seenPlays);
+    const engine::testing::Unwatched unwatched;
+    const Pose unseen = crowLook(unseenPlays);
+    ASSERT_FALSE(seen.parts.empty());
+    EXPECT_TRUE(seen == unseen) << "the pose it stands in is the one it starts in";
+    EXPECT_TRUE(seenPlays);
+    EXPECT_FALSE(unseenPlays);
+
+    start({quietGrid()});
+    engine::Ptr<engine::Node> node(BoardMedia::loadLayout("animations/crow.csb"));
+    board().addChild(node.get());
+    int passes = 0;
+    BoardMedia::playLayout(node.get(), "animations/crow.csb", "crow_idle", true, 4.f, [&passes] { ++passes; });
+    frames(120);
+    EXPECT_GT(passes, 0) << "an awaited loop plays unseen";
+    node->removeFromParent();
 }
