@@ -205,6 +205,8 @@ public:
     // The tool shop for `tool` (TOOL_BOMB..TOOL_SHUFFLE), unless one is open.
     void openToolShop(int tool);
     void ShowLevelComplete();
+    // Decodes the pictures the level end shows first, one a frame, before it shows them.
+    void decodeLevelEndPictures();
     void processGetBonus();
     void shootStar();
     void explodeRowColsWhenGettingBonus();

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/app/ZuBridge.h"
@@ -43,7 +46,34 @@ Vec2 screenCentre(Node* screen) {
     return getPostionWithAdmobWidth(screen, Vec2(SCREEN_WIDTH / 2.f, SCREEN_HEIGHT / 2.f));
 }
 
+// What the level end shows first: the banner and its two light rays, the
+// striped candies the bonus makes of every colour, and the colours' score digits.
+std::vector<std::string> levelEndPictures() {
+    std::vector<std::string> pictures = {"img_res/effect/shine1.png", "img_res/effect/shine2.png",
+                                         "img_res/ui/texts/sweet_party.png"};
+    for (CANDY_TYPE t = pt::N1; t <= pt::N6; ++t)
+        pictures.push_back(std::string("pic/jewels_common/") + g_CandyInfos[3 * t + (t % 2) + 4].name + ".png");
+    for (const char* digits : {"img_res/ui/gameui/greenNum.png", "img_res/ui/gameui/redNum.png",
+                               "img_res/ui/gameui/yellowNum.png", "img_res/ui/gameui/blueNum.png",
+                               "img_res/ui/gameui/orangeNum.png", "img_res/ui/gameui/magentaNum.png"})
+        pictures.push_back(digits);
+    return pictures;
+}
+
 }  // namespace
+
+// The level end's first pictures wait as their files' bytes; they are decoded
+// one a frame in the half second between the win and the banner, so that the
+// banner's frame and the bonus's first stripes do not decode a dozen at once.
+void GameLayer::decodeLevelEndPictures() {
+    float at = 0.f;
+    for (const std::string& picture : levelEndPictures()) {
+        at += float(Director::getInstance()->getAnimationInterval());
+        runAction(Sequence::create(DelayTime::create(at), CallFunc::create([path = getResPath(picture)] {
+                                       Director::getInstance()->getTextureCache()->addImage(path);
+                                   })));
+    }
+}
 
 // ================================================================ the tests
 
@@ -64,6 +94,7 @@ bool GameLayer::detect_Win() {
         playState = STATE_LEVEL_CLEARED;
         m_winPending = true;
         board->m_turnState = TURN_LEVEL_END;
+        decodeLevelEndPictures();
         return true;
     }
     // A board with a road is done once its milk stands on the road's end.

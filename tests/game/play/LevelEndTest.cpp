@@ -5,12 +5,15 @@
 #include <algorithm>
 
 #include "PlayTestSupport.h"
+#include "engine/director/Director.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Text.h"
 #include "game/board/BoardDriver.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/catalogue/GameGlobals.h"
+#include "game/effects/UIUtils.h"
 #include "game/screens/ContinueLayer.h"
 
 using namespace play_testing;
@@ -257,6 +260,41 @@ TEST_F(LevelEndTest, TheBonusSkipsChainedPieces) {
     EXPECT_TRUE(m_screen->endDialogOpen) << "the bonus ends although a chained stripe and wipe stay";
     ASSERT_NE(board().getObject(KIND_CANDY, 8, 8), nullptr);
     EXPECT_EQ(board().getObject(KIND_CANDY, 8, 8)->m_type, pt::N1H);
+}
+
+// The banner, its rays and the bonus's stripes wait as files' bytes during
+// play; once the level is won they are decoded one a frame before the banner
+// shows, so no frame of the level end decodes several of them at once.
+TEST_F(LevelEndTest, TheLevelEndsPicturesAreDecodedOneAFrameBeforeTheBannerShows) {
+    PlayLevel level;
+    level.boards = {winnableBoard()};
+    ASSERT_NE(openSettled(level), nullptr);
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    const char* pictures[] = {"img_res/effect/shine1.png", "img_res/effect/shine2.png",
+                              "img_res/ui/texts/sweet_party.png", "pic/jewels_common/N1V.png",
+                              "img_res/ui/gameui/greenNum.png"};
+    auto decoded = [&] {
+        int n = 0;
+        for (const char* path : pictures) n += cache->getTextureForKey(getResPath(path)) != nullptr;
+        return n;
+    };
+    EXPECT_EQ(decoded(), 0);
+    EXPECT_GT(swapToWin(), 0);
+    ASSERT_GE(runUntil([&] { return m_screen->isWinPending(); }, 600), 0);
+    const engine::Node* banner = m_screen->messageNode(MSG_SWEET_PARTY);
+    ASSERT_NE(banner, nullptr);
+    int mostInAFrame = 0;
+    for (int frame = 0; frame < 600 && !banner->isVisible(); ++frame) {
+        const int before = decoded();
+        frames(1);
+        mostInAFrame = std::max(mostInAFrame, decoded() - before);
+    }
+    ASSERT_TRUE(banner->isVisible()) << "the banner never showed";
+    EXPECT_EQ(decoded(), int(std::size(pictures))) << "not all were decoded before the banner";
+    EXPECT_EQ(mostInAFrame, 1);
+    const std::size_t beforeBanner = cache->getPreloadedFileBytes();
+    frames(1);
+    EXPECT_EQ(cache->getPreloadedFileBytes(), beforeBanner) << "the banner's frames still decode";
 }
 
 }  // namespace
