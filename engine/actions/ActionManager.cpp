@@ -14,8 +14,7 @@ ActionManager::~ActionManager() {
 }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
-    auto it = m_byTarget.find(target);
-    return it == m_byTarget.end() ? nullptr : it->second;
+    return target ? static_cast<Element*>(target->m_actionEntry) : nullptr;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -29,7 +28,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         element->paused = paused;
         target->retain();
         m_elements.push_back(element);
-        m_byTarget.emplace(target, element);
+        target->m_actionEntry = element;
     }
     action->retain();
     // Started during an update: first stepped in the next frame.
@@ -54,7 +53,7 @@ void ActionManager::removeAt(Element& element, std::size_t index) {
     if (element.live == 0 && !element.dead) {
         element.dead = true;
         m_hasDeadElements = true;
-        m_byTarget.erase(element.target);
+        element.target->m_actionEntry = nullptr;
         m_deferredTargets.push_back(element.target);
     }
 }

@@ -1,13 +1,13 @@
 #pragma once
 // Steps every running action once per frame. Per target: a list of actions and
-// a paused flag. The manager retains each target with running actions and
+// a paused flag, kept in the node itself while it has actions (so there is one
+// manager, the director's). The manager retains each target with running actions and
 // each action, so a target removed from the scene while acting stays alive
 // until its actions end. Removal during an update is deferred, so callbacks
 // may stop any action (their own included) or start new ones; an action
 // started during an update first runs in the next frame.
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -60,7 +60,6 @@ private:
     void releaseDeferred();
 
     std::vector<Element*> m_elements;  // in order of first action: the update order
-    std::unordered_map<const Node*, Element*> m_byTarget;
     std::vector<Element*> m_holed;  // elements with nulled entries, compacted by the sweep
     std::vector<Action*> m_deferredActions;
     std::vector<Node*> m_deferredTargets;

@@ -28,23 +28,6 @@ float bezierAt(float a, float b, float c, float d, float t) {
     return u * u * u * a + 3.f * t * u * u * b + 3.f * t * t * u * c + t * t * t * d;
 }
 
-// Children of composites: retained, nulls dropped.
-std::vector<FiniteTimeAction*> retainAll(const std::vector<FiniteTimeAction*>& actions) {
-    std::vector<FiniteTimeAction*> kept;
-    kept.reserve(actions.size());
-    for (FiniteTimeAction* a : actions) {
-        if (!a) continue;
-        a->retain();
-        kept.push_back(a);
-    }
-    return kept;
-}
-
-void releaseAll(std::vector<FiniteTimeAction*>& actions) {
-    for (FiniteTimeAction* a : actions) a->release();
-    actions.clear();
-}
-
 constexpr double kEps = ActionInterval::TIME_EPSILON;
 
 }  // namespace
@@ -377,25 +360,28 @@ void CallFuncN::execute() {
 
 // ---- sequence ---------------------------------------------------------------------------
 
-Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
-}
-
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    std::vector<FiniteTimeAction*> kept = retainAll(actions);
-    if (kept.empty()) return nullptr;
+Sequence* Sequence::createFrom(FiniteTimeAction* const* actions, std::size_t count) {
+    // Null entries (a trailing nullptr) are dropped.
+    const auto given = std::count_if(actions, actions + count, [](const FiniteTimeAction* a) { return a != nullptr; });
+    if (given == 0) return nullptr;
     auto* s = new Sequence;
-    s->m_actions = std::move(kept);
+    s->m_steps.reserve(std::size_t(given));
     double total = 0.0;
-    for (FiniteTimeAction* a : s->m_actions) {
+    for (std::size_t i = 0; i < count; ++i) {
+        FiniteTimeAction* a = actions[i];
+        if (!a) continue;
+        a->retain();
+        const double start = total;
         total += double(a->getDuration());
-        s->m_ends.push_back(total);
+        s->m_steps.push_back(Step{a, start, total});
     }
     s->initWithDuration(float(total));
     return autoreleased(s);
 }
 
-Sequence::~Sequence() { releaseAll(m_actions); }
+Sequence::~Sequence() {
+    for (const Step& step : m_steps) step.action->release();
+}
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -404,23 +390,22 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-    if (m_currentStarted && m_current < m_actions.size()) m_actions[m_current]->stop();
+    if (m_currentStarted && m_current < m_steps.size()) m_steps[m_current].action->stop();
     m_currentStarted = false;
     ActionInterval::stop();
 }
 
 void Sequence::update(float t) {
-    const double total = m_ends.back();
+    const double total = m_steps.back().end;
     const double now = t >= 1.f ? total : double(t) * double(m_duration);
-    while (m_current < m_actions.size() && m_target) {
-        FiniteTimeAction* action = m_actions[m_current];
-        const double start = m_current == 0 ? 0.0 : m_ends[m_current - 1];
-        const double end = m_ends[m_current];
+    while (m_current < m_steps.size() && m_target) {
+        const Step& step = m_steps[m_current];
+        FiniteTimeAction* action = step.action;
         if (!m_currentStarted) {
             action->startWithTarget(m_target);
             m_currentStarted = true;
         }
-        if (now + kEps >= end) {
+        if (now + kEps >= step.end) {
             // This step is over: finish it exactly and hand the rest of the
             // time to the next one.
             action->update(1.f);
@@ -430,51 +415,54 @@ void Sequence::update(float t) {
             m_currentStarted = false;
             continue;
         }
-        action->update(float((now - start) / (end - start)));
+        action->update(float((now - step.start) / (step.end - step.start)));
         return;
     }
 }
 
 // ---- spawn ------------------------------------------------------------------------------
 
-Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
-}
-
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    std::vector<FiniteTimeAction*> kept = retainAll(actions);
-    if (kept.empty()) return nullptr;
+Spawn* Spawn::createFrom(FiniteTimeAction* const* actions, std::size_t count) {
+    const auto given = std::count_if(actions, actions + count, [](const FiniteTimeAction* a) { return a != nullptr; });
+    if (given == 0) return nullptr;
     auto* s = new Spawn;
+    s->m_parts.reserve(std::size_t(given));
     float longest = 0.f;
-    for (FiniteTimeAction* a : kept) longest = std::max(longest, a->getDuration());
-    s->m_actions = std::move(kept);
-    s->m_finished.assign(s->m_actions.size(), false);
+    for (std::size_t i = 0; i < count; ++i) {
+        FiniteTimeAction* a = actions[i];
+        if (!a) continue;
+        a->retain();
+        longest = std::max(longest, a->getDuration());
+        s->m_parts.push_back(Part{a, false});
+    }
     s->initWithDuration(longest);
     return autoreleased(s);
 }
 
-Spawn::~Spawn() { releaseAll(m_actions); }
+Spawn::~Spawn() {
+    for (const Part& part : m_parts) part.action->release();
+}
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    std::fill(m_finished.begin(), m_finished.end(), false);
-    for (FiniteTimeAction* a : m_actions) a->startWithTarget(target);
+    for (Part& part : m_parts) part.finished = false;
+    for (Part& part : m_parts) part.action->startWithTarget(target);
 }
 
 void Spawn::stop() {
-    for (std::size_t i = 0; i < m_actions.size(); ++i)
-        if (!m_finished[i]) m_actions[i]->stop();
+    for (Part& part : m_parts)
+        if (!part.finished) part.action->stop();
     ActionInterval::stop();
 }
 
 void Spawn::update(float t) {
     const double now = t >= 1.f ? double(m_duration) : double(t) * double(m_duration);
-    for (std::size_t i = 0; i < m_actions.size() && m_target; ++i) {
-        if (m_finished[i]) continue;
-        FiniteTimeAction* a = m_actions[i];
+    for (std::size_t i = 0; i < m_parts.size() && m_target; ++i) {
+        if (m_parts[i].finished) continue;
+        FiniteTimeAction* a = m_parts[i].action;
         const double d = a->getDuration();
         if (d <= 0.0 || now + kEps >= d || t >= 1.f) {
-            m_finished[i] = true;
+            m_parts[i].finished = true;
             a->update(1.f);
             if (!m_target) return;
             a->stop();

@@ -285,12 +285,17 @@ private:
 // Null when no action is given.
 class Sequence : public ActionInterval {
 public:
-    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
-    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions) {
+        return createFrom(actions.begin(), actions.size());
+    }
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions) {
+        return createFrom(actions.data(), actions.size());
+    }
     template <class... A>
         requires(sizeof...(A) > 0 && (std::is_convertible_v<A, FiniteTimeAction*> && ...))
     static Sequence* create(A... actions) {
-        return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
+        FiniteTimeAction* const list[] = {static_cast<FiniteTimeAction*>(actions)...};
+        return createFrom(list, sizeof...(A));
     }
     ~Sequence() override;
     void startWithTarget(Node* target) override;
@@ -298,8 +303,15 @@ public:
     void update(float t) override;
 
 private:
-    std::vector<FiniteTimeAction*> m_actions;  // retained
-    std::vector<double> m_ends;                // cumulative end time of each step
+    static Sequence* createFrom(FiniteTimeAction* const* actions, std::size_t count);
+    // One step: its action (retained) and when it starts and ends, in seconds
+    // from the sequence's start (a step starts where the one before ended).
+    struct Step {
+        FiniteTimeAction* action;
+        double start;
+        double end;
+    };
+    std::vector<Step> m_steps;
     std::size_t m_current = 0;
     bool m_currentStarted = false;
 };
@@ -307,12 +319,17 @@ private:
 // Runs its actions together; lasts as long as the longest.
 class Spawn : public ActionInterval {
 public:
-    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
-    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions) {
+        return createFrom(actions.begin(), actions.size());
+    }
+    static Spawn* create(const std::vector<FiniteTimeAction*>& actions) {
+        return createFrom(actions.data(), actions.size());
+    }
     template <class... A>
         requires(sizeof...(A) > 0 && (std::is_convertible_v<A, FiniteTimeAction*> && ...))
     static Spawn* create(A... actions) {
-        return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
+        FiniteTimeAction* const list[] = {static_cast<FiniteTimeAction*>(actions)...};
+        return createFrom(list, sizeof...(A));
     }
     ~Spawn() override;
     void startWithTarget(Node* target) override;
@@ -320,8 +337,12 @@ public:
     void update(float t) override;
 
 private:
-    std::vector<FiniteTimeAction*> m_actions;  // retained
-    std::vector<bool> m_finished;
+    static Spawn* createFrom(FiniteTimeAction* const* actions, std::size_t count);
+    struct Part {
+        FiniteTimeAction* action;  // retained
+        bool finished;
+    };
+    std::vector<Part> m_parts;
 };
 
 // Runs an action `times` times back to back.

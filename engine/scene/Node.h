@@ -28,6 +28,7 @@
 namespace engine {
 
 class Action;
+class ActionManager;
 class DrawList;
 
 namespace detail {
@@ -275,6 +276,7 @@ protected:
 
 private:
     friend class EventDispatcher;  // marks the nodes it keeps listeners for
+    friend class ActionManager;    // keeps its entry for the node here
 
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, std::size_t index, bool cleanup);
@@ -321,6 +323,9 @@ private:
     // A listener was ever attached to this node: only then does its end
     // search the dispatcher's listeners (most nodes never have one).
     bool m_hadListener = false;
+    // The action manager's entry for this node while it has actions (null
+    // otherwise): found without a search on every run, stop and clean-up.
+    void* m_actionEntry = nullptr;
     bool m_transitionFinished = false;
     bool m_clipToBounds = false;
     Ptr<ClipRegion> m_clipRegion;
