@@ -399,7 +399,8 @@ int countOnBoard(const Grid& grid, const std::string& code) {
     int n = 0;
     for (const Cell& cell : grid) {
         if (!cell.exists) continue;
-        if (code == "B1" || code == "B2") n += cell.floor == "B1" || cell.floor == "B2";
+        // A chocolate maker never leaves its cell: the tile under it stays.
+        if (code == "B1" || code == "B2") n += (cell.floor == "B1" || cell.floor == "B2") && cell.main != "O6";
         else if (code == "J") n += cell.floor == "J";
         else if (code == "O1") n += cell.cover == "O1";
         else if (code.rfind("O2", 0) == 0) n += cell.main.rfind("O2", 0) == 0;

@@ -5,7 +5,7 @@
 // Budgets come from a probe pass in which every level has a large budget:
 // the bot's play does not depend on the moves left, so a run that won in k
 // swaps wins under any budget of k or more. The budget of a level is the
-// smallest one under which the share of winning runs reaches its band's aim.
+// budget under which the level's true rate most likely lies in its band.
 // Stars come from a check pass at the chosen budgets: one star below every
 // win, two at the median winning score, three at the fifth-best in six.
 
@@ -79,28 +79,62 @@ std::map<int, int> boardCounts(const std::string& dir) {
 double aimOf(const std::string& band) {
     if (band == "medium") return 0.50;
     if (band == "hard") return 0.27;
-    if (band == "very_hard") return 0.09;
+    if (band == "very_hard") return 0.10;
     return 0.80;
 }
 
-bool inBand(const std::string& band, double rate) {
-    if (band == "medium") return rate >= 0.40 && rate < 0.60;
-    if (band == "hard") return rate >= 0.15 && rate < 0.40;
-    if (band == "very_hard") return rate >= 0.05 && rate < 0.15;
-    return rate >= 0.60;
+struct Window {
+    double low, high;
+};
+
+// The band's limits. A comfortable level has no upper limit, but a budget
+// that every run wins is no puzzle: the tuning keeps it below 95 %.
+Window windowOf(const std::string& band) {
+    if (band == "medium") return {0.40, 0.60};
+    if (band == "hard") return {0.15, 0.40};
+    if (band == "very_hard") return {0.05, 0.15};
+    return {0.60, 0.95};
 }
 
-// The fewest moves whose share of winning runs lies in the band and nearest
-// its aim; 0 when no budget up to `most` reaches the band.
+bool inBand(const std::string& band, double rate) {
+    const Window w = windowOf(band);
+    return rate >= w.low && (band == "comfortable" || band.empty() || rate < w.high);
+}
+
+// The chance that a level winning `wins` of `runs` truly wins less than a
+// share x of its runs: with every rate equally likely beforehand the rate is
+// Beta(wins + 1, runs - wins + 1), whose distribution function is the tail of
+// a binomial of runs + 1 draws.
+double chanceBelow(int wins, int runs, double x) {
+    if (x <= 0.0) return 0.0;
+    if (x >= 1.0) return 1.0;
+    const int n = runs + 1;
+    double sum = 0.0;
+    for (int j = wins + 1; j <= n; ++j)
+        sum += std::exp(std::lgamma(n + 1.0) - std::lgamma(j + 1.0) - std::lgamma(n - j + 1.0) + j * std::log(x) +
+                        (n - j) * std::log1p(-x));
+    return std::min(1.0, sum);
+}
+
+// How likely the level's true rate lies in its band, from the runs seen: the
+// catalogue measures every level with far more runs than the tuning, so a
+// budget is worth as much as this chance.
+double chanceInBand(int wins, int runs, const std::string& band) {
+    const Window w = windowOf(band);
+    return chanceBelow(wins, runs, w.high) - chanceBelow(wins, runs, w.low);
+}
+
+// The fewest moves whose share of winning runs lies in the band and is the
+// likeliest to stay there when measured again; 0 when no budget up to `most`
+// reaches the band.
 int budgetFor(const std::vector<int>& winSwaps, int runs, const std::string& band, int most) {
     int best = 0;
-    double bestDistance = 2.0;
+    double bestChance = -1.0;
     for (int m = 1; m <= most; ++m) {
-        const auto wins = std::count_if(winSwaps.begin(), winSwaps.end(), [&](int s) { return s <= m; });
-        const double rate = double(wins) / double(runs);
-        if (!inBand(band, rate)) continue;
-        const double distance = std::abs(rate - aimOf(band));
-        if (distance < bestDistance - 1e-9) best = m, bestDistance = distance;
+        const auto wins = static_cast<int>(std::count_if(winSwaps.begin(), winSwaps.end(), [&](int s) { return s <= m; }));
+        if (!inBand(band, double(wins) / double(runs))) continue;
+        const double chance = chanceInBand(wins, runs, band);
+        if (chance > bestChance + 1e-9) best = m, bestChance = chance;
     }
     return best;
 }
@@ -190,11 +224,16 @@ int tuneTable(const TuneRequest& request, std::string& out, std::string& error) 
             std::sort(scores.begin(), scores.end());
             e.runs = static_cast<int>(list.size());
             e.wins = static_cast<int>(scores.size());
-            // Fewer wins than the probe promised (a board of several took
-            // more than its share): more moves, checked again.
+            // The check's own seeds say the level likely lies outside its
+            // band (a board of several took more or less than its share, or
+            // the probe's runs were lucky): a step of moves towards the band,
+            // checked again. A comfortable level that wins nearly always
+            // stays as it is.
             const double rate = double(e.wins) / double(std::max(1, e.runs));
-            if (!request.recheck.empty() && rate < aimOf(e.band) * 0.75 && !e.short_) {
-                e.moves += std::max(2, e.moves / 4);
+            const bool below = rate < aimOf(e.band);
+            if (!request.recheck.empty() && !e.short_ && chanceInBand(e.wins, e.runs, e.band) < 0.3 &&
+                (below || e.band != "comfortable")) {
+                e.moves = below ? e.moves + std::max(1, e.moves / 6) : std::max(3, e.moves - std::max(1, e.moves / 8));
                 recheck += std::to_string(level) + "\n";
                 continue;
             }

@@ -6,22 +6,24 @@
 # and commit the table with the files it gives.
 #
 #   tools/levelgen/tune.sh [FIRST [LAST]]
-#   environment: BUILD (default ./build), RUNS (runs per level, 12),
-#                JOBS (parallel bots, 6), PROBE (the probe budget, 60),
+#   environment: BUILD (default ./build), RUNS (runs per level, 80),
+#                JOBS (parallel bots, 8), PROBE (the probe budget, 60),
 #                LEVELS (a list of levels to tune instead of FIRST..LAST)
 #
-# Two passes, each RUNS seeded runs of every level (seeds 1..RUNS):
-#  1. probe: every level gets PROBE moves; the swaps each winning run needed
-#     give the budget under which the level's band is reached (levelgen tune
-#     --probe);
-#  2. check: the levels at those budgets; the winning scores give the stars
-#     and the table records the wins seen (levelgen tune --check).
+# Two passes, each RUNS seeded runs of every level:
+#  1. probe (seeds 1..RUNS): every level gets PROBE moves; the swaps each
+#     winning run needed give the budget under which the level's true rate
+#     most likely lies in its band (levelgen tune --probe);
+#  2. check (seeds 1001..1000+RUNS, runs the probe never saw): the levels at
+#     those budgets; a level the check finds likely outside its band gets a
+#     step of moves towards it, the winning scores give the stars and the
+#     table records the wins seen (levelgen tune --check).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 BUILD=${BUILD:-$root/build}
-RUNS=${RUNS:-12}
-JOBS=${JOBS:-6}
+RUNS=${RUNS:-80}
+JOBS=${JOBS:-8}
 PROBE=${PROBE:-60}
 first=${1:-1}
 last=${2:-2100}
@@ -33,14 +35,14 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/sugarlane-tune.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# rate_all DIR LIST OUT: one line per run of each level in LIST into OUT,
-# twenty levels per bot process, each process writing a file of its own so
-# that lines never interleave.
+# rate_all DIR LIST OUT FIRST_SEED: one line per run of each level in LIST
+# into OUT, seeds FIRST_SEED.., a hundred levels per bot process, each
+# process writing a file of its own so that lines never interleave.
 rate_all() {
-  local dir=$1 list=$2 out=$3
+  local dir=$1 list=$2 out=$3 base=$4
   rm -rf "$dir.runs" && mkdir -p "$dir.runs"
-  for ((s = 1; s <= RUNS; s++)); do
-    xargs -n 20 echo "$s" <"$list"
+  for ((s = base; s < base + RUNS; s++)); do
+    xargs -n 100 echo "$s" <"$list"
   done | LAB=$lab DIR=$dir xargs -P "$JOBS" -L 1 sh -c \
     'seed=$1; shift; "$LAB" rate "$@" --runs 1 --seed "$seed" --levels "$DIR" > "$DIR.runs/$seed-$1.jsonl"' sh
   cat "$dir.runs"/*.jsonl > "$out"
@@ -59,7 +61,7 @@ for round in 1 2 3; do
   echo "tune: probe round $round, $(wc -l <"$todo") levels, $RUNS runs each at $PROBE moves" >&2
   rm -rf "$work/probe"
   "$gen" "$here/curriculum.json" "$work/probe" --tuning "$work/table.json" --probe-moves "$PROBE"
-  rate_all "$work/probe" "$todo" "$work/probe.jsonl"
+  rate_all "$work/probe" "$todo" "$work/probe.jsonl" 1
   redesign=()
   [ "$round" -lt 3 ] && redesign=(--redesigned "$work/redesigned.$round")  # the last round only measures
   "$gen" tune --plan "$work/probe/plan.jsonl" --table "$work/table.json" --levels "$work/probe" \
@@ -69,15 +71,15 @@ for round in 1 2 3; do
   [ -s "$todo" ] || break
 done
 
-# The check: every level at its budget; a level that wins less than the
-# probe promised (a board of several taking more than its share) gets more
-# moves and is checked again, twice at most.
+# The check: every level at its budget on seeds of its own; a level likely
+# outside its band gets a step of moves towards it and is checked again,
+# twice at most.
 todo=$work/levels
 for round in 1 2 3; do
   echo "tune: check round $round, $(wc -l <"$todo") levels" >&2
   rm -rf "$work/check"
   "$gen" "$here/curriculum.json" "$work/check" --tuning "$work/table.json"
-  rate_all "$work/check" "$todo" "$work/check.jsonl"
+  rate_all "$work/check" "$todo" "$work/check.jsonl" 1001
   # The last round: a level no run won is designed easier and tuned again.
   recheck=(--redesigned "$work/unwon")
   [ "$round" -lt 3 ] && recheck+=(--recheck "$work/recheck.$round")

@@ -62,7 +62,7 @@ TEST(Levelgen, BuildsHolesGeneratorsPlacementsAndCountedTargets) {
     const std::string level =
         "{\"gid\": 3, \"moves\": 12, \"mode\": 1, \"colours\": 4, \"shape\": \"cut\", \"exits\": true,"
         " \"place\": [{\"piece\": \"O2.2\", \"at\": \"cells 4,4 5,4\"}, {\"piece\": \"B2\", \"at\": \"rows 0-0\"},"
-        " {\"piece\": \"N0D.1\", \"at\": \"cells 2,7\"}], \"targets\": [\"O2.1:all\", \"B1:all\", \"N0D.1:all\", \"N3:7\"]}";
+        " {\"piece\": \"B1\", \"at\": \"cells 3,3\"}, {\"piece\": \"O6\", \"at\": \"cells 3,3\"}, {\"piece\": \"N0D.1\", \"at\": \"cells 2,7\"}], \"targets\": [\"O2.1:all\", \"B1:all\", \"N0D.1:all\", \"N3:7\"]}";
     const std::string out = tempPath("good");
     const GenRun run = generate(curriculumWith(level, shape), out);
     ASSERT_EQ(run.status, 0) << run.output;
@@ -75,6 +75,7 @@ TEST(Levelgen, BuildsHolesGeneratorsPlacementsAndCountedTargets) {
     EXPECT_EQ(ld[0]["move_count"].GetInt(), 12);
     EXPECT_EQ(ld[0]["game_mode"].GetInt(), 1);
     EXPECT_EQ(ld[0]["map_count"].GetInt(), 1);
+    // The tile under the chocolate maker never breaks: the nine of row 0 count.
     EXPECT_STREQ(ld[0]["collect_data"].GetString(), "O2.1:2,B1:9,N0D.1:1,N3:7");
     EXPECT_LT(ld[0]["star_point_1"].GetInt(), ld[0]["star_point_2"].GetInt());
     EXPECT_STREQ(md[0]["drop_block_prob"].GetString(), "10,10,10,10,0,0");
@@ -89,7 +90,7 @@ TEST(Levelgen, BuildsHolesGeneratorsPlacementsAndCountedTargets) {
     };
     const Case cases[] = {
         {0, 0, "B2:R:BDE"}, {4, 0, "B2:R:BDE"}, {0, 4, "R:G"}, {0, 5, "0"}, {0, 8, "0"},
-        {1, 8, "R:G"},      {4, 4, "O2.2"},     {5, 4, "O2.2"}, {2, 7, "N0D.1"}, {3, 3, "R"},
+        {1, 8, "R:G"},      {4, 4, "O2.2"},     {5, 4, "O2.2"}, {2, 7, "N0D.1"}, {3, 3, "B1:O6"}, {3, 2, "R"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
@@ -162,8 +163,9 @@ TEST(Levelgen, TuningSetsBudgetsFromTheWinningRunsAndStarsBelowEveryWin) {
     };
     {
         std::ofstream probe(dir + "/probe.jsonl");
-        // Level 1: ten runs winning in 11..20 swaps: 80 % win within 18.
-        for (int k = 0; k < 10; ++k) probe << runLine(1, true, 11 + k, 1000);
+        // Level 1: forty runs winning in 11..50 swaps. Within 43, 33 of them
+        // win: the share likeliest to lie between 60 and 95 % after so few runs.
+        for (int k = 0; k < 40; ++k) probe << runLine(1, true, 11 + k, 1000);
         // Level 2, hard: one win (in 30 swaps) of ten runs never reaches 15 %.
         for (int k = 0; k < 10; ++k) probe << runLine(2, k < 1, 30 + 10 * k, 1000);
         // Level 3: four runs, wins in 9, 7 and 12: half of them win within 9.
@@ -190,7 +192,7 @@ TEST(Levelgen, TuningSetsBudgetsFromTheWinningRunsAndStarsBelowEveryWin) {
     };
     auto probed = table("--probe " + dir + "/probe.jsonl --probe-moves 60 --redesigned " + dir + "/redesigned");
     ASSERT_EQ(probed.size(), 3u);
-    EXPECT_EQ((*probed[1])["moves"].GetInt(), 18);
+    EXPECT_EQ((*probed[1])["moves"].GetInt(), 43);
     EXPECT_EQ((*probed[2])["moves"].GetInt(), 60);
     EXPECT_TRUE((*probed[2])["short"].GetBool());
     EXPECT_EQ((*probed[3])["moves"].GetInt(), 9);
@@ -206,7 +208,12 @@ TEST(Levelgen, TuningSetsBudgetsFromTheWinningRunsAndStarsBelowEveryWin) {
     EXPECT_LE(stars[0].GetInt(), 5000);
     EXPECT_EQ(stars[1].GetInt(), 9000);  // the median of 5000, 7000, 9000, 20000
     EXPECT_LT(stars[1].GetInt(), stars[2].GetInt());
-    EXPECT_EQ((*checked[1])["moves"].GetInt(), 18);  // rows the check did not run are kept
+    EXPECT_EQ((*checked[1])["moves"].GetInt(), 43);  // rows the check did not run are kept
+    // Checked on seeds of its own, level 3 wins four of five: likely easier
+    // than medium, so a move less, checked again.
+    checked = table("--table " + dir + "/budgets.json --check " + dir + "/check.jsonl --recheck " + dir + "/recheck");
+    EXPECT_EQ((*checked[3])["moves"].GetInt(), 8);
+    EXPECT_EQ(readAll(dir + "/recheck"), "3\n");
 }
 
 TEST(Levelgen, RefusesBadCurriculaWithOneLine) {

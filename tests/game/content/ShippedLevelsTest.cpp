@@ -142,6 +142,19 @@ bool boardYields(const GameData& board, CANDY_TYPE target) {
     return false;  // a target kind these levels do not use yet
 }
 
+// Tiles a board can break: a chocolate maker never leaves its cell, so the
+// tile under it stays.
+int breakableTiles(const GameData& board) {
+    int n = 0;
+    for (const auto& [pos, piece] : board.floorPieces) {
+        const std::string code = candyInfo(piece.type).name;
+        const auto above = board.mainPieces.find(pos);
+        const bool maker = above != board.mainPieces.end() && std::string(candyInfo(above->second.type).name) == "O6";
+        n += (code == "B1" || code == "B2") && !maker;
+    }
+    return n;
+}
+
 TEST_F(ShippedLevelsTest, EveryLevelLoadsWithoutUnknownCodesAndNamesCollectableTargets) {
     engine::MessageBox::clearRecords();
     // The loader logs what it drops (a belt leading nowhere, a road off the board).
@@ -164,6 +177,9 @@ TEST_F(ShippedLevelsTest, EveryLevelLoadsWithoutUnknownCodesAndNamesCollectableT
             for (std::size_t t = 0; t < targets.size(); ++t) {
                 EXPECT_GT(data->targetCounts[t], 0);
                 if (boardYields(*data, targets[t])) yielded.insert(targets[t]);
+                if (boards == 1 && std::string(candyInfo(targets[t]).name) == "B1") {
+                    EXPECT_LE(data->targetCounts[t], breakableTiles(*data)) << "more tiles asked than the board can break";
+                }
             }
         }
         for (CANDY_TYPE t : targets) EXPECT_TRUE(yielded.count(t)) << "target " << candyInfo(t).name << " cannot be collected";
