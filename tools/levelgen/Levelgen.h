@@ -112,6 +112,7 @@ struct TuneRequest {
     std::string levels;      // the catalogue rated (its ld.json gives each level's boards)
     std::string redesigned;  // where to list the levels whose relief changed (none: relief stays)
     std::string recheck;     // where to list the levels the check gave more moves (none: no change)
+    std::string seen;        // the probe's runs, counted with the check's on levels of one board
     int probeMoves = 0;
 };
 int tuneTable(const TuneRequest& request, std::string& out, std::string& error);

@@ -212,8 +212,10 @@ int tuneTable(const TuneRequest& request, std::string& out, std::string& error) 
     }
     std::string recheck;
     if (!request.check.empty()) {
-        std::map<int, std::vector<Run>> runs;
+        std::map<int, std::vector<Run>> runs, seen;
         if (!readRuns(request.check, runs, error)) return 2;
+        if (!request.seen.empty() && !readRuns(request.seen, seen, error)) return 2;
+        const std::map<int, int> boards = boardCounts(request.levels);
         for (const auto& [level, list] : runs) {
             if (!table.count(level)) return error = "level " + std::to_string(level) + " has no budget to check", 2;
             Entry& e = table[level];
@@ -224,11 +226,16 @@ int tuneTable(const TuneRequest& request, std::string& out, std::string& error) 
             std::sort(scores.begin(), scores.end());
             e.runs = static_cast<int>(list.size());
             e.wins = static_cast<int>(scores.size());
-            // The check's own seeds say the level likely lies outside its
-            // band (a board of several took more or less than its share, or
-            // the probe's runs were lucky): a step of moves towards the band,
-            // checked again. A comfortable level that wins nearly always
-            // stays as it is.
+            // On one board a probe run that won within the budget wins under
+            // it too: the probe's runs count with the check's.
+            if (seen.count(level) && boards.count(level) && boards.at(level) == 1) {
+                for (const Run& r : seen.at(level)) e.wins += r.won && r.swaps <= e.moves;
+                e.runs += static_cast<int>(seen.at(level).size());
+            }
+            // The runs say the level likely lies outside its band (a board of
+            // several took more or less than its share, or the probe's runs
+            // were lucky): a step of moves towards the band, checked again.
+            // A comfortable level that wins nearly always stays as it is.
             const double rate = double(e.wins) / double(std::max(1, e.runs));
             const bool below = rate < aimOf(e.band);
             if (!request.recheck.empty() && !e.short_ && chanceInBand(e.wins, e.runs, e.band) < 0.3 &&

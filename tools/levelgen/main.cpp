@@ -37,9 +37,10 @@ bool writeFile(const std::filesystem::path& path, const std::string& text) {
 }  // namespace
 
 // sugarlane-levelgen tune --plan PLAN [--table TUNING] [--levels DIR] [--probe RUNS --probe-moves N
-//                         [--redesigned FILE]] [--check RUNS [--recheck FILE]]
+//                         [--redesigned FILE]] [--check RUNS [--recheck FILE] [--seen PROBE_RUNS]]
 // prints the new tuning table; --redesigned lists the levels whose relief
-// changed, --recheck those the check gave more moves.
+// changed, --recheck those the check gave more moves; --seen adds the probe's
+// runs to the check's on levels of one board (DIR tells which).
 int tune(int argc, char** argv) {
     levelgen::TuneRequest request;
     for (int i = 2; i + 1 < argc; i += 2) {
@@ -52,11 +53,12 @@ int tune(int argc, char** argv) {
         else if (arg == "--levels") request.levels = value;
         else if (arg == "--redesigned") request.redesigned = value;
         else if (arg == "--recheck") request.recheck = value;
+        else if (arg == "--seen") request.seen = value;
         else if (arg == "--probe-moves") request.probeMoves = std::atoi(value.c_str());
         else return fail(2, "tune: unknown option '" + std::string(arg) + "'");
     }
     if (argc % 2 != 0 || request.plan.empty() || (!request.probe.empty() && request.probeMoves < 1))
-        return fail(2, "usage: sugarlane-levelgen tune --plan PLAN [--table TUNING] [--levels DIR] [--probe RUNS --probe-moves N [--redesigned FILE]] [--check RUNS [--recheck FILE]]");
+        return fail(2, "usage: sugarlane-levelgen tune --plan PLAN [--table TUNING] [--levels DIR] [--probe RUNS --probe-moves N [--redesigned FILE]] [--check RUNS [--recheck FILE] [--seen PROBE_RUNS]]");
     std::string out, error;
     if (levelgen::tuneTable(request, out, error) != 0) return fail(2, error);
     std::fwrite(out.data(), 1, out.size(), stdout);

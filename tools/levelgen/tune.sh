@@ -15,9 +15,11 @@
 #     winning run needed give the budget under which the level's true rate
 #     most likely lies in its band (levelgen tune --probe);
 #  2. check (seeds 1001..1000+RUNS, runs the probe never saw): the levels at
-#     those budgets; a level the check finds likely outside its band gets a
-#     step of moves towards it, the winning scores give the stars and the
-#     table records the wins seen (levelgen tune --check).
+#     those budgets; on a level of one board the probe's runs that won within
+#     the budget count too (levelgen tune --check --seen). A level the runs
+#     find likely outside its band gets a step of moves towards it; the
+#     check's winning scores give the stars and the table records the runs
+#     and wins counted.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -57,6 +59,7 @@ cp "$here/tuning.json" "$work/table.json"
 # A level the probe finds too hard (or too quick) is designed again with
 # more (less) relief and probed again, twice at most.
 todo=$work/levels
+: >"$work/seen.jsonl"
 for round in 1 2 3; do
   echo "tune: probe round $round, $(wc -l <"$todo") levels, $RUNS runs each at $PROBE moves" >&2
   rm -rf "$work/probe"
@@ -67,6 +70,12 @@ for round in 1 2 3; do
   "$gen" tune --plan "$work/probe/plan.jsonl" --table "$work/table.json" --levels "$work/probe" \
     --probe "$work/probe.jsonl" --probe-moves "$PROBE" "${redesign[@]}" > "$work/next.json"
   mv "$work/next.json" "$work/table.json"
+  # The probe runs of each level's latest design, for the check to count.
+  awk 'NR == FNR { redo[$0]; next }
+       { match($0, /"level":[0-9]+/); if (!(substr($0, RSTART + 8, RLENGTH - 8) in redo)) print }' \
+    "$todo" "$work/seen.jsonl" >"$work/seen.next"
+  cat "$work/probe.jsonl" >>"$work/seen.next"
+  mv "$work/seen.next" "$work/seen.jsonl"
   todo=$work/redesigned.$round
   [ -s "$todo" ] || break
 done
@@ -83,7 +92,8 @@ for round in 1 2 3; do
   # The last round: a level no run won is designed easier and tuned again.
   recheck=(--redesigned "$work/unwon")
   [ "$round" -lt 3 ] && recheck+=(--recheck "$work/recheck.$round")
-  "$gen" tune --plan "$work/check/plan.jsonl" --table "$work/table.json" --check "$work/check.jsonl" "${recheck[@]}" > "$work/next.json"
+  "$gen" tune --plan "$work/check/plan.jsonl" --table "$work/table.json" --levels "$work/check" --check "$work/check.jsonl" \
+    --seen "$work/seen.jsonl" "${recheck[@]}" > "$work/next.json"
   mv "$work/next.json" "$work/table.json"
   todo=$work/recheck.$round
   [ -s "$todo" ] || break

@@ -214,6 +214,15 @@ TEST(Levelgen, TuningSetsBudgetsFromTheWinningRunsAndStarsBelowEveryWin) {
     checked = table("--table " + dir + "/budgets.json --check " + dir + "/check.jsonl --recheck " + dir + "/recheck");
     EXPECT_EQ((*checked[3])["moves"].GetInt(), 8);
     EXPECT_EQ(readAll(dir + "/recheck"), "3\n");
+    // Level 3 has one board, so the probe's two wins within 9 of its four
+    // runs count too: six of nine is not far enough from medium for a step.
+    std::ofstream(dir + "/ld.json") << "[{\"gid\": 3, \"map_count\": 1}]";
+    checked = table("--table " + dir + "/budgets.json --levels " + dir + " --check " + dir + "/check.jsonl --seen " + dir +
+                    "/probe.jsonl --recheck " + dir + "/recheck");
+    EXPECT_EQ((*checked[3])["moves"].GetInt(), 9);
+    EXPECT_EQ((*checked[3])["runs"].GetInt(), 9);
+    EXPECT_EQ((*checked[3])["wins"].GetInt(), 6);
+    EXPECT_EQ(readAll(dir + "/recheck"), "");
 }
 
 TEST(Levelgen, RefusesBadCurriculaWithOneLine) {
