@@ -236,11 +236,13 @@ int tuneTable(const TuneRequest& request, std::string& out, std::string& error) 
             // several took more or less than its share, or the probe's runs
             // were lucky): a step of moves towards the band, checked again.
             // A comfortable level that wins nearly always stays as it is.
+            // A level nowhere near its band takes a longer step.
             const double rate = double(e.wins) / double(std::max(1, e.runs));
             const bool below = rate < aimOf(e.band);
-            if (!request.recheck.empty() && !e.short_ && chanceInBand(e.wins, e.runs, e.band) < 0.3 &&
-                (below || e.band != "comfortable")) {
-                e.moves = below ? e.moves + std::max(1, e.moves / 6) : std::max(3, e.moves - std::max(1, e.moves / 8));
+            const double chance = chanceInBand(e.wins, e.runs, e.band);
+            if (!request.recheck.empty() && !e.short_ && chance < 0.3 && (below || e.band != "comfortable")) {
+                const int step = std::max(1, e.moves / (chance < 0.01 ? 3 : below ? 6 : 8));
+                e.moves = below ? e.moves + step : std::max(3, e.moves - step);
                 recheck += std::to_string(level) + "\n";
                 continue;
             }

@@ -82,16 +82,16 @@ done
 
 # The check: every level at its budget on seeds of its own; a level likely
 # outside its band gets a step of moves towards it and is checked again,
-# twice at most.
+# four times at most.
 todo=$work/levels
-for round in 1 2 3; do
+for round in 1 2 3 4 5; do
   echo "tune: check round $round, $(wc -l <"$todo") levels" >&2
   rm -rf "$work/check"
   "$gen" "$here/curriculum.json" "$work/check" --tuning "$work/table.json"
   rate_all "$work/check" "$todo" "$work/check.jsonl" 1001
   # The last round: a level no run won is designed easier and tuned again.
   recheck=(--redesigned "$work/unwon")
-  [ "$round" -lt 3 ] && recheck+=(--recheck "$work/recheck.$round")
+  [ "$round" -lt 5 ] && recheck+=(--recheck "$work/recheck.$round")
   "$gen" tune --plan "$work/check/plan.jsonl" --table "$work/table.json" --levels "$work/check" --check "$work/check.jsonl" \
     --seen "$work/seen.jsonl" "${recheck[@]}" > "$work/next.json"
   mv "$work/next.json" "$work/table.json"
