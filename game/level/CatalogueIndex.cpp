@@ -89,19 +89,20 @@ private:
 
 }  // namespace
 
-bool CatalogueIndex::refresh(const std::string& text) {
-    if (m_indexed && m_text == text) return m_valid;
-    m_text = text;
-    m_indexed = true;
+bool CatalogueIndex::refresh(const CatalogueText& source) {
+    if (m_source == &source && m_version == source.version()) return m_valid;
+    m_source = &source;
+    m_version = source.version();
+    const std::string& text = source.str();
     m_groups.clear();
     m_found.SetNull();
     m_error.clear();
     std::size_t start = 0;
-    if (m_text.size() >= 3 && static_cast<unsigned char>(m_text[0]) == 0xEF &&
-        static_cast<unsigned char>(m_text[1]) == 0xBB && static_cast<unsigned char>(m_text[2]) == 0xBF) {
+    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+        static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF) {
         start = 3;
     }
-    rapidjson::StringStream stream(m_text.c_str() + start);
+    rapidjson::StringStream stream(text.c_str() + start);
     GroupFinder finder(stream, start, m_groups);
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse(stream, finder);
@@ -118,12 +119,15 @@ bool CatalogueIndex::refresh(const std::string& text) {
 }
 
 const rapidjson::Value* CatalogueIndex::findFirst(int gid, bool withMid, int mid) {
+    if (!m_source) return nullptr;
+    refresh(*m_source);
+    const std::string& text = m_source->str();
     for (const Group& group : m_groups) {
         if (!group.hasGid || group.gid != gid) continue;
         if (withMid && (!group.hasMid || group.mid != mid)) continue;
         // A fresh document each time: a document's allocator keeps what every parse took.
         rapidjson::Document parsed;
-        parsed.Parse(m_text.data() + group.begin, group.end - group.begin);
+        parsed.Parse(text.data() + group.begin, group.end - group.begin);
         if (parsed.HasParseError()) return nullptr;
         m_found.Swap(parsed);
         return &m_found;

@@ -9,22 +9,26 @@
 #include <rapidjson/document.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "game/level/JsonUtil.h"
+
 class CatalogueIndex {
 public:
-    // Indexes `text` unless it is the text indexed last (compared whole, so
-    // a catalogue replaced by one of the same length is indexed again).
-    // Returns whether the text is valid JSON; when it is not, lastError()
-    // says where and every lookup fails. A leading UTF-8 byte-order mark is skipped.
-    bool refresh(const std::string& text);
+    // Indexes `text` unless it is the text indexed last and has not changed
+    // since (its version). The index reads the text where it is, without a
+    // copy: `text` must outlive the index or the next refresh(). Returns
+    // whether the text is valid JSON; when it is not, lastError() says where
+    // and every lookup fails. A leading UTF-8 byte-order mark is skipped.
+    bool refresh(const CatalogueText& text);
 
     // The first group of the root array whose member "gid" is the integer
     // `gid` (and whose "mid" is `mid`), as JsonUtil::FindFirst matches them
     // (a member absent or of another type does not match); null when none
-    // does or the root is not an array. The group stays valid until the next
-    // find() or refresh().
+    // does or the root is not an array. A text changed since refresh() is
+    // indexed again first. The group stays valid until the next find() or refresh().
     const rapidjson::Value* find(int gid) { return findFirst(gid, false, 0); }
     const rapidjson::Value* find(int gid, int mid) { return findFirst(gid, true, mid); }
 
@@ -42,8 +46,8 @@ public:
 private:
     const rapidjson::Value* findFirst(int gid, bool withMid, int mid);
 
-    std::string m_text;  // the text indexed, for the offsets and to compare with
-    bool m_indexed = false;
+    const CatalogueText* m_source = nullptr;  // the text indexed
+    uint64_t m_version = 0;                   // its version then
     bool m_valid = false;
     std::vector<Group> m_groups;
     rapidjson::Document m_found;  // the group last found

@@ -12,8 +12,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
-std::string g_strMapInfoString;
-std::string g_strLevelInfoString;
+CatalogueText g_strMapInfoString;
+CatalogueText g_strLevelInfoString;
 
 std::map<int, std::map<std::string, std::string>> JsonUtil::m_mapLd;
 

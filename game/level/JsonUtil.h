@@ -8,18 +8,47 @@
 
 #include <rapidjson/document.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 // ---------------------------------------------------------------------------
 // Kept texts and start-up
 // ---------------------------------------------------------------------------
 
+// A kept catalogue text: a string that counts its changes, so that what is
+// read out of it (the level catalogue's index) can tell that it changed
+// without holding a copy to compare with. Reads like a const std::string;
+// assigning or clearing it is a change.
+class CatalogueText {
+public:
+    CatalogueText& operator=(std::string text) {
+        m_text = std::move(text);
+        m_version = ++s_changes;
+        return *this;
+    }
+    void clear() { *this = std::string(); }
+    operator const std::string&() const { return m_text; }
+    const std::string& str() const { return m_text; }
+    bool empty() const { return m_text.empty(); }
+    std::size_t size() const { return m_text.size(); }
+    const char* c_str() const { return m_text.c_str(); }
+    std::size_t find(const std::string& part, std::size_t from = 0) const { return m_text.find(part, from); }
+    // Different for every content any kept text has held (0: never assigned).
+    uint64_t version() const { return m_version; }
+
+private:
+    std::string m_text;
+    uint64_t m_version = 0;
+    static inline uint64_t s_changes = 0;
+};
+
 // Whole text of "levels/md.json" (boards) and of "levels/ld.json" (levels);
 // empty until initialize() ran or when the file is missing.
-extern std::string g_strMapInfoString;
-extern std::string g_strLevelInfoString;
+extern CatalogueText g_strMapInfoString;
+extern CatalogueText g_strLevelInfoString;
 
 // Reads both catalogue files through engine::FileUtils into the kept texts,
 // replacing earlier content. A missing file leaves its text empty and logs one

@@ -131,7 +131,7 @@ std::optional<std::string> readPlanText(const std::string& levelsDir) {
 // plans are never merged: FNV-1a (64 bits) of the three texts.
 std::string fingerprint(const std::string& plan) {
     uint64_t hash = 1469598103934665603ull;
-    const std::string* texts[] = {&g_strLevelInfoString, &g_strMapInfoString, &plan};
+    const std::string* texts[] = {&g_strLevelInfoString.str(), &g_strMapInfoString.str(), &plan};
     for (const std::string* text : texts) {
         for (unsigned char c : *text) hash = (hash ^ c) * 1099511628211ull;
         hash = (hash ^ 0xff) * 1099511628211ull;  // a separator, so text moved between files counts

@@ -9,6 +9,12 @@
 
 namespace {
 
+CatalogueText text(std::string value) {
+    CatalogueText kept;
+    kept = std::move(value);
+    return kept;
+}
+
 std::string shippedFile(const char* name) {
     std::ifstream in(std::string(SUGARLANE_SOURCE_DIR) + "/content/levels/" + name, std::ios::binary);
     std::stringstream text;
@@ -21,11 +27,11 @@ std::string shippedFile(const char* name) {
 TEST(CatalogueIndex, FindsEveryShippedGroupAsTheWholeDocumentDoes) {
     for (const char* name : {"ld.json", "md.json"}) {
         SCOPED_TRACE(name);
-        const std::string text = shippedFile(name);
+        const CatalogueText kept = text(shippedFile(name));
         JsonUtil whole;
-        ASSERT_TRUE(whole.Load(text, LOAD_FROM_STRING));
+        ASSERT_TRUE(whole.Load(kept, LOAD_FROM_STRING));
         CatalogueIndex index;
-        ASSERT_TRUE(index.refresh(text));
+        ASSERT_TRUE(index.refresh(kept));
         ASSERT_TRUE(whole.document().IsArray());
         int checked = 0;
         for (const rapidjson::Value& group : whole.document().GetArray()) {
@@ -49,7 +55,7 @@ TEST(CatalogueIndex, FindsEveryShippedGroupAsTheWholeDocumentDoes) {
 TEST(CatalogueIndex, MatchesAsFindFirstDoes) {
     struct Case {
         const char* name;
-        std::string text;
+        std::string json;
         int gid;
         int mid;  // -1: by gid alone
         int expectedTag;  // the "tag" of the group found; 0: none
@@ -70,8 +76,9 @@ TEST(CatalogueIndex, MatchesAsFindFirstDoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const CatalogueText kept = text(c.json);
         CatalogueIndex index;
-        ASSERT_TRUE(index.refresh(c.text));
+        ASSERT_TRUE(index.refresh(kept));
         const rapidjson::Value* found = c.mid < 0 ? index.find(c.gid) : index.find(c.gid, c.mid);
         if (c.expectedTag == 0) {
             EXPECT_EQ(found, nullptr);
@@ -82,18 +89,26 @@ TEST(CatalogueIndex, MatchesAsFindFirstDoes) {
     }
 }
 
-TEST(CatalogueIndex, BadTextFailsWithWhereAndANewTextIsIndexedAgain) {
+TEST(CatalogueIndex, BadTextFailsWithWhereAndAChangedTextIsIndexedAgain) {
+    CatalogueText kept;
+    kept = R"([{"gid":1},)";
     CatalogueIndex index;
-    EXPECT_FALSE(index.refresh(R"([{"gid":1},)"));
+    EXPECT_FALSE(index.refresh(kept));
     EXPECT_EQ(index.lastError().rfind("offset ", 0), 0u) << index.lastError();
     EXPECT_EQ(index.find(1), nullptr);
 
-    // Two catalogues of the same length, told apart by their content.
-    ASSERT_TRUE(index.refresh(R"([{"gid":1,"moves":5}])"));
+    // Two catalogues of the same length, told apart by their content: the
+    // second is indexed again by a refresh or by the next lookup alone.
+    kept = R"([{"gid":1,"moves":5}])";
+    ASSERT_TRUE(index.refresh(kept));
     EXPECT_EQ((*index.find(1))["moves"].GetInt(), 5);
     EXPECT_TRUE(index.lastError().empty());
-    ASSERT_TRUE(index.refresh(R"([{"gid":1,"moves":7}])"));
+    kept = R"([{"gid":1,"moves":7}])";
     EXPECT_EQ((*index.find(1))["moves"].GetInt(), 7);
+    kept = R"([{"gid":2,"moves":7}])";
+    EXPECT_EQ(index.find(1), nullptr);
+    ASSERT_TRUE(index.refresh(kept));
+    EXPECT_EQ((*index.find(2))["moves"].GetInt(), 7);
 }
 
 }  // namespace
