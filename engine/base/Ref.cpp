@@ -1,10 +1,53 @@
 #include "engine/base/Ref.h"
 
 #include <algorithm>
+#include <new>
 
 #include "engine/base/Assert.h"
 
 namespace engine {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kRecycle = false;  // the sanitizers must see every free
+#else
+constexpr bool kRecycle = true;
+#endif
+constexpr std::size_t kGrain = 16;       // sizes are rounded up to this
+constexpr std::size_t kLargest = 1024;   // bytes; larger objects are not kept
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+// Per size class (size / kGrain, rounded up): the blocks free for reuse.
+thread_local FreeBlock* t_freeBlocks[kLargest / kGrain + 1] = {};
+
+std::size_t sizeClass(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+
+}  // namespace
+
+void* Ref::operator new(std::size_t size) {
+    if (!kRecycle || size > kLargest) return ::operator new(size);
+    const std::size_t cls = sizeClass(size);
+    if (FreeBlock* block = t_freeBlocks[cls]) {
+        t_freeBlocks[cls] = block->next;
+        return block;
+    }
+    return ::operator new(cls * kGrain);
+}
+
+void Ref::operator delete(void* pointer, std::size_t size) noexcept {
+    if (!pointer) return;
+    if (!kRecycle || size > kLargest) {
+        ::operator delete(pointer);
+        return;
+    }
+    auto* block = static_cast<FreeBlock*>(pointer);
+    const std::size_t cls = sizeClass(size);
+    block->next = t_freeBlocks[cls];
+    t_freeBlocks[cls] = block;
+}
 
 void Ref::release() {
     ENGINE_ASSERT(m_refCount > 0, "release() of an object with no references");

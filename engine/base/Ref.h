@@ -8,6 +8,7 @@
 // and never calls retain/release by hand.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -28,6 +29,13 @@ public:
     void retain() { ++m_refCount; }
     // Deletes the object when the count reaches zero.
     void release();
+
+    // Scene objects and actions come and go by the hundred each frame: small
+    // ones are kept for reuse by size (per thread) instead of going back to
+    // the general heap. Larger ones, and every one in sanitizer builds, use
+    // the global operators.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size) noexcept;
     // Hands one reference to the current pool; the pool releases it when it
     // is drained (once per frame by the director).
     Ref* autorelease();
