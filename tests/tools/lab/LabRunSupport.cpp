@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <sstream>
@@ -41,7 +42,10 @@ LabRun runLabProgram(const std::string& arguments) {
                             : std::string(unit->current_test_suite() ? unit->current_test_suite()->name() : "lab") + "-setup";
     for (char& c : name)
         if (c == '/') c = '-';
-    const std::string errFile = std::string(SUGARLANE_BINARY_DIR) + "/lab-run-" + name + ".stderr";
+    // ctest runs each test of a suite in a process of its own, and each of them runs the suite's set-up:
+    // the process id keeps their stderr files apart.
+    const std::string errFile =
+        std::string(SUGARLANE_BINARY_DIR) + "/lab-run-" + name + "-" + std::to_string(::getpid()) + ".stderr";
     const std::string command = std::string(SUGARLANE_BINARY_DIR) + "/tools/lab/sugarlane-lab " + arguments + " 2>" + errFile;
     LabRun result;
     FILE* pipe = popen(command.c_str(), "r");
@@ -50,5 +54,6 @@ LabRun runLabProgram(const std::string& arguments) {
     const int raw = pclose(pipe);
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     result.err = linesOf(readWholeFile(errFile));
+    std::remove(errFile.c_str());
     return result;
 }
