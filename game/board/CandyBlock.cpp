@@ -123,8 +123,9 @@ void CandyBlock::go(int pos, float duration, bool finish, const std::vector<int>
 
     setAnchorPoint(Vec2(0.5f, 0.f));
     setPosition(getPosition() + Vec2(HALF_CELL, 0.f));
-    if (Node* image = getChildByName("image"))
-        image->runAction(Sequence::create(DelayTime::create(2 * duration), ScaleTo::create(0.1f, 0.9f, 1.1f)));
+    // The picture stretches as it falls and squashes as it lands: only looks.
+    Node* image = engine::framesWatched() ? getChildByName("image") : nullptr;
+    if (image) image->runAction(Sequence::create(DelayTime::create(2 * duration), ScaleTo::create(0.1f, 0.9f, 1.1f)));
 
     const float d = std::max(duration, 0.05f);
     std::vector<FiniteTimeAction*> steps;
@@ -157,7 +158,7 @@ void CandyBlock::goResult(bool bounce) {
     setLocalZOrder(zorder::pieceZ(kind(), posRow(m_pos)));
     if (!bounce) return;
     if (m_board) m_board->delay(0.1f);
-    if (Node* image = getChildByName("image")) {
+    if (Node* image = engine::framesWatched() ? getChildByName("image") : nullptr) {
         if (BOOL_USE_BOUNCE)
             image->runAction(Sequence::create(ScaleTo::create(0.15f, 1.1f, 0.9f), ScaleTo::create(0.15f, 1.f)));
         else

@@ -125,7 +125,6 @@ public:
 
     // Piece `index` starts from the centre on its curve now.
     void launch(int index, Sprite* piece, const ccBezierConfig& curve, float spin) {
-        if (!framesWatched()) return;  // the flight only moves pictures
         m_flights[std::size_t(index)] = {piece, curve, piece->getRotation(), spin};
         m_elapsed = 0.f;
         if (!m_flying) scheduleUpdate();
@@ -282,6 +281,7 @@ Node* AnimationManager::createAnimNode(ANIMATION_TYPE kind) {
 
 void AnimationManager::addPieces(Node* node, ANIMATION_TYPE kind) {
     if (!isPieceKind(kind)) return;
+    if (!framesWatched()) return drawAsPicking(kind);
     auto twoPictures = [](const char* first, const char* second) { return std::rand() % 2 ? second : first; };
     float pieceScale = 1.f;
     switch (kind) {
@@ -334,6 +334,21 @@ void AnimationManager::addPieces(Node* node, ANIMATION_TYPE kind) {
         piece->setScale(pieceScale);
         node->addChild(piece, 1, i + 1);
     }
+}
+
+// Unseen, a burst has no pieces; what picking their pictures and flying them
+// takes from the game's generator is still taken, so later draws are the same.
+void AnimationManager::drawAsPicking(ANIMATION_TYPE kind) {
+    const bool picks = kind == ANIM_RIBBON_DAMAGE_PIECES || kind == ANIM_PARTICLE_PIECES || kind == ANIM_CHAIN_PIECES ||
+                       kind == ANIM_LOCK_PIECES;
+    if (picks)
+        for (int i = 0; i < kPieceCount; ++i) static_cast<void>(std::rand());
+}
+
+void AnimationManager::drawAsFlying() {
+    // Each piece: its turn, its angle and the four stretches of its curve.
+    constexpr int kDrawsPerPiece = 6;
+    for (int i = 0; i < kPieceCount * kDrawsPerPiece; ++i) static_cast<void>(std::rand());
 }
 
 Node* AnimationManager::takeNode(ANIMATION_TYPE kind) {
@@ -465,6 +480,7 @@ void AnimationManager::playPieces(Node* node, ANIMATION_TYPE kind, Vec2 position
     const PieceScales scales = pieceScalesOf(kind);
     node->setScale(scales.node);
     node->setPosition(position);
+    if (!framesWatched()) drawAsFlying();
     for (int i = 0; i < kPieceCount; ++i) {
         auto* piece = dynamic_cast<Sprite*>(node->getChildByTag(i + 1));
         if (!piece) continue;

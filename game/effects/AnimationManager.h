@@ -129,6 +129,8 @@ private:
     void playCrow(engine::Node* node, engine::Vec2 position);
     void playPieces(engine::Node* node, ANIMATION_TYPE kind, engine::Vec2 position);
     void addPieces(engine::Node* node, ANIMATION_TYPE kind);
+    void drawAsPicking(ANIMATION_TYPE kind);
+    void drawAsFlying();
     void loadColourPictures();
 
     // The pictures of each colour index, looked up once (null when missing).

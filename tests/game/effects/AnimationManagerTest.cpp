@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "EffectsTestSupport.h"
+#include "tests/engine/support/Unwatched.h"
 #include "engine/layout/ActionTimeline.h"
 #include "game/catalogue/PieceTypes.h"
 #include "game/effects/UIUtils.h"
@@ -149,6 +150,44 @@ TEST_F(AnimationManagerTest, PoolsKeepTheirNodesAndHideEveryOneWhenItsEffectIsOv
     for (const auto& node : m_manager->pool(ANIM_SANDWICH)) EXPECT_EQ(node->getChildrenCount(), 0u);
     EXPECT_EQ(m_manager->takenCount(ANIM_DESTROY_ROW_COL), 2000);
     EXPECT_EQ(m_manager->takenCount(ANIM_SANDWICH), 1000);
+}
+
+// Unseen, effects play no timelines and throw no pieces, but every node is
+// taken, shown and hidden on the same frames, and the game's generator gives
+// the same numbers afterwards.
+TEST_F(AnimationManagerTest, UnseenEffectsKeepTheirTimesAndTheGamesDraws) {
+    struct Trace {
+        std::vector<int> shown;  // visible pool nodes, frame by frame
+        int pool = 0, nextDraw = 0;
+        bool operator==(const Trace&) const = default;
+    };
+    const char* codes[] = {"N2", "N2B", "O2.3", "O1", "B2", "YARN", "YARN.1", "O4", "O8.H1.B1", "CH", "L1", "FOAM", "BK2"};
+    auto play = [&] {
+        std::srand(3);
+        Ptr<AnimationManager> manager(AnimationManager::create());
+        m_scene->addChild(manager.get());
+        Trace trace;
+        for (int round = 0; round < 3; ++round) {
+            for (const char* code : codes) manager->runCandyDestroyAnim(getCandyTypeFromName(code), Vec2(64, 64), 1.f);
+            manager->runAnimRow(Vec2(64, 64), Vec2(64, 64), Vec2(1088, 64), pt::N2);
+            for (int f = 0; f < 50; ++f) {
+                frames(1);
+                int shown = 0;
+                for (int k = 0; k < ANIMATION_TYPE_COUNT; ++k)
+                    for (const auto& node : manager->pool(ANIMATION_TYPE(k))) shown += node->isVisible();
+                trace.shown.push_back(shown);
+            }
+        }
+        trace.pool = manager->poolNodeCount();
+        trace.nextDraw = std::rand();
+        manager->removeFromParent();
+        return trace;
+    };
+    const Trace seen = play();
+    const engine::testing::Unwatched unwatched;
+    const Trace unseen = play();
+    EXPECT_TRUE(seen == unseen);
+    EXPECT_EQ(unseen.pool, 140);
 }
 
 TEST_F(AnimationManagerTest, NodesAreReusedInTurnAndAReusedNodeKeepsItsFullTime) {
