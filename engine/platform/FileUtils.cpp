@@ -53,14 +53,14 @@ FileUtils& FileUtils::getInstance() {
 
 void FileUtils::setSearchPaths(std::vector<std::string> directories) {
     m_searchPaths.clear();
-    m_lookedUp.clear();
+    forgetLookups();
     for (auto& d : directories) addSearchPath(d);
 }
 
 void FileUtils::setDefaultSearchPaths(const std::string& generatedAssets, const std::string& contentDir,
                                       const std::string& installedData) {
     m_searchPaths.clear();
-    m_lookedUp.clear();
+    forgetLookups();
     const std::string exe = getExecutableDirectory();
     if (!exe.empty() && !installedData.empty()) {
         std::error_code ec;
@@ -86,12 +86,17 @@ void FileUtils::addSearchPath(const std::string& directory) {
         if (existing == d) return;
     }
     m_searchPaths.push_back(d);
+    forgetLookups();
+}
+
+void FileUtils::forgetLookups() {
     m_lookedUp.clear();
+    m_texts.clear();
 }
 
 void FileUtils::setAssetsUnchanging(bool unchanging) {
     m_assetsUnchanging = unchanging;
-    m_lookedUp.clear();
+    forgetLookups();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& relativePath) const {
@@ -115,6 +120,9 @@ bool FileUtils::isFileExist(const std::string& relativePath) const {
 }
 
 std::optional<std::string> FileUtils::getStringFromFile(const std::string& relativePath) const {
+    const bool keep = m_assetsUnchanging && !relativePath.empty() && relativePath.front() != '/';
+    if (keep)
+        if (auto it = m_texts.find(relativePath); it != m_texts.end()) return it->second;
     const std::string path = fullPathForFilename(relativePath);
     if (path.empty()) return std::nullopt;
     std::string text;
@@ -122,6 +130,7 @@ std::optional<std::string> FileUtils::getStringFromFile(const std::string& relat
         log::error("cannot read file %s", path.c_str());
         return std::nullopt;
     }
+    if (keep) m_texts.emplace(relativePath, text);
     return text;
 }
 

@@ -33,7 +33,8 @@ public:
     // A program that knows no file on the search path is made, removed or
     // replaced while it runs (the lab's bots) says so: each relative path is
     // then looked up once, found or not, instead of asking the file system
-    // again for every picture made. Changing the search path forgets them.
+    // again for every picture made, and a text file read is kept to be given
+    // again. Changing the search path forgets them.
     void setAssetsUnchanging(bool unchanging);
     bool isFileExist(const std::string& relativePath) const;
 
@@ -60,11 +61,13 @@ public:
 
 private:
     std::string searchFor(const std::string& relativePath) const;
+    void forgetLookups();
 
     std::vector<std::string> m_searchPaths;
     std::string m_writablePath;
     bool m_assetsUnchanging = false;
     mutable std::unordered_map<std::string, std::string> m_lookedUp;  // relative path -> full path or ""
+    mutable std::unordered_map<std::string, std::string> m_texts;     // relative path -> its text, once read
 };
 
 }  // namespace engine

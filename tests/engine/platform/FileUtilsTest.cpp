@@ -99,10 +99,17 @@ TEST_F(FileUtilsTest, UnchangingAssetsAreLookedUpOncePerSearchPath) {
     writeFile(content + "/pic/late.png", "late");
     EXPECT_FALSE(files().isFileExist("pic/late.png")) << "a miss is remembered";
     EXPECT_EQ(files().fullPathForFilename("pic/both.png"), generated + "/pic/both.png");
+    EXPECT_EQ(files().getStringFromFile("pic/both.png"), "generated");
+    writeFile(generated + "/pic/both.png", "rewritten");
+    EXPECT_EQ(files().getStringFromFile("pic/both.png"), "generated") << "a text read is kept";
     files().setSearchPaths({content});
     EXPECT_EQ(files().fullPathForFilename("pic/late.png"), content + "/pic/late.png") << "a new search path asks again";
     EXPECT_EQ(files().fullPathForFilename("pic/both.png"), content + "/pic/both.png");
+    files().setSearchPaths({generated});
+    EXPECT_EQ(files().getStringFromFile("pic/both.png"), "rewritten");
     files().setAssetsUnchanging(false);
+    files().setSearchPaths({content});
+    EXPECT_TRUE(files().isFileExist("pic/late.png"));
     fs::remove(content + "/pic/late.png");
     EXPECT_FALSE(files().isFileExist("pic/late.png")) << "changing assets are asked for every time";
 }
