@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -191,12 +191,13 @@ double appealOf(GameBoard& board, const GameLayer& screen, int result) {
     if (result == 3) return 8.0;  // two specials, a wipe or a snow block: the big moment
     double appeal = double(board.m_matchGroup.size());
     if (board.m_matchGroup.size() >= 4) appeal += 4.0;  // four or more make a special
-    std::set<int> seen;
+    std::array<bool, board::CELL_COUNT> seen{};  // by cell index
     for (const CandyBlock* member : board.m_matchGroup) {
         if (stillWanted(screen, member->m_type) > 0) appeal += 2.0;
         for (int direction = 0; direction <= 4; ++direction) {
             const int cell = direction == 0 ? member->m_pos : GameBoard::getPos(member->m_pos, direction);
-            if (cell < 0 || !seen.insert(cell).second) continue;
+            if (cell < 0 || seen[std::size_t(board::cellIndex(cell))]) continue;
+            seen[std::size_t(board::cellIndex(cell))] = true;
             for (int kind : kReachedKinds) {
                 const CandyBlock* piece = board.getObject(kind, cell);
                 if (!piece || (direction != 0 && kind == KIND_FLOOR)) continue;
@@ -211,18 +212,25 @@ double appealOf(GameBoard& board, const GameLayer& screen, int result) {
 // once, in cell-index order.
 std::vector<Candidate> legalSwaps(GameBoard& board, const GameLayer& screen) {
     std::vector<Candidate> swaps;
-    std::set<std::pair<int, int>> pairs;
+    // Pairs of cells already offered, by their cell indices plus one (0: off the board).
+    constexpr std::size_t kSlots = board::CELL_COUNT + 1;
+    std::array<bool, kSlots * kSlots> offered{};
+    auto pairSlot = [](int pos, int other) {
+        const std::size_t a = std::size_t(board::cellIndex(pos)) + 1;
+        const std::size_t b = other < 0 ? 0 : std::size_t(board::cellIndex(other)) + 1;
+        return std::min(a, b) * kSlots + std::max(a, b);
+    };
     for (int row = 0; row < board::GRID_SIZE; ++row)
         for (int column = 0; column < board::GRID_SIZE; ++column) {
             const int pos = board::makePos(column, row);
             if (!board.getObject(KIND_CANDY, pos)) continue;
             for (int direction = 1; direction <= 4; ++direction) {
                 const int other = GameBoard::getPos(pos, direction);
-                if (pairs.count({std::min(pos, other), std::max(pos, other)})) continue;
+                if (offered[pairSlot(pos, other)]) continue;
                 board.m_matchGroup.clear();
                 const int result = board.canSwapCandy(pos, direction);
                 if (result < 1) continue;
-                pairs.insert({std::min(pos, other), std::max(pos, other)});
+                offered[pairSlot(pos, other)] = true;
                 swaps.push_back({column, row, direction, appealOf(board, screen, result)});
             }
         }
