@@ -11,6 +11,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
 #include "engine/director/Director.h"
+#include "engine/render/FramesWatched.h"
 #include "game/app/GameApp.h"
 #include "game/board/BoardMedia.h"
 #include "game/catalogue/PieceTypes.h"
@@ -419,13 +420,15 @@ void addMilkRoadMarks(GameBoard& b, const GameData& rec, const RoadMarks& marks)
     milkMark(marks.hasEnd, marks.end, 270.f - 90.f * rec.roadEndSide);
 }
 
-// The light on the picked candy: hidden until a candy is picked, it blinks for ever.
+// The light on the picked candy: hidden until a candy is picked, it blinks for
+// ever (unseen, it holds still).
 void addSelectionLight(GameBoard& b) {
     b.m_selectLight = Sprite::create(getResPath("pic/jewels_common/blocks_rect_light.png"));
     if (!b.m_selectLight) b.m_selectLight = Sprite::create();
     b.m_selectLight->setScale(1.5f);
     b.m_selectLight->setVisible(false);
-    b.m_selectLight->runAction(RepeatForever::create(Sequence::create(FadeOut::create(1.f), FadeIn::create(1.f))));
+    if (engine::framesWatched())
+        b.m_selectLight->runAction(RepeatForever::create(Sequence::create(FadeOut::create(1.f), FadeIn::create(1.f))));
     b.clipToCells(b.m_selectLight);
     b.addChild(b.m_selectLight, zorder::BOARD_LIGHT);
 }

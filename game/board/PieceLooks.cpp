@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/actions/Actions.h"
+#include "engine/render/FramesWatched.h"
 #include "game/board/BoardMedia.h"
 #include "game/board/CandyBlock.h"
 #include "game/board/GameBoard.h"
@@ -113,13 +114,16 @@ void showJellyForming(CandyBlock& piece) {
         image->runAction(Sequence::create(FadeOut::create(0.f), DelayTime::create(0.48f), FadeIn::create(0.f)));
 }
 
-// An item to bring down bobs and rocks, with a twinkle beside it.
+// An item to bring down bobs and rocks, with a twinkle beside it (unseen,
+// both stand still: they only move pictures).
 void showItemBobbing(CandyBlock& piece) {
+    const bool watched = engine::framesWatched();
     if (Node* image = piece.getChildByName("image")) {
         image->setAnchorPoint(Vec2(0.5f, 0.5f));
         image->setPosition(HALF_CELL, HALF_CELL);
         image->setLocalZOrder(zorder::PIECE_RAISED);
-        image->runAction(RepeatForever::create(Sequence::create(
+        if (watched)
+            image->runAction(RepeatForever::create(Sequence::create(
             MoveBy::create(0.15f, Vec2(0, 20)), MoveBy::create(0.15f, Vec2(0, -20)), MoveBy::create(0.15f, Vec2(0, 20)),
             MoveBy::create(0.15f, Vec2(0, -20)), DelayTime::create(2.f), RotateBy::create(0.15f, -10.f),
             RotateBy::create(0.15f, 20.f), RotateBy::create(0.15f, -10.f))));
@@ -127,7 +131,7 @@ void showItemBobbing(CandyBlock& piece) {
     if (Sprite* sparkle = Sprite::create(getResPath("pic/effect/row_col_effect_piece.png"))) {
         sparkle->setPosition(HALF_CELL + 20.f, HALF_CELL + 20.f);
         piece.addChild(sparkle, zorder::PIECE_TWINKLE);
-        sparkle->runAction(RepeatForever::create(Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f))));
+        if (watched) sparkle->runAction(RepeatForever::create(Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f))));
     }
 }
 
@@ -182,7 +186,8 @@ void addCandleFlame(CandyBlock& piece, Node*) {
     });
 }
 
-// The gingerbread man stands in for his picture and shakes every five seconds.
+// The gingerbread man stands in for his picture and shakes every five seconds
+// (unseen, he stands still).
 void addGingerMan(CandyBlock& piece, Node* image) {
     image->setVisible(false);
     if (Sprite* back = Sprite::create(getResPath("pic/jewels_common/gingerman2_back.png"))) {
@@ -194,7 +199,8 @@ void addGingerMan(CandyBlock& piece, Node* image) {
         man->setPosition(HALF_CELL, HALF_CELL);
         man->setScale(1.7f);
         piece.addChild(man, zorder::PIECE_IMAGE, "gingerman");
-        man->runAction(RepeatForever::create(Sequence::create(
+        if (engine::framesWatched())
+            man->runAction(RepeatForever::create(Sequence::create(
             DelayTime::create(5.f), EaseIn::create(RotateTo::create(0.1f, -20.f), 2.f), RotateTo::create(0.2f, 20.f),
             RotateTo::create(0.2f, -20.f), RotateTo::create(0.2f, 20.f), EaseOut::create(RotateTo::create(0.1f, 0.f), 2.f))));
     }
