@@ -125,18 +125,23 @@ double chanceInBand(int wins, int runs, const std::string& band) {
 }
 
 // The fewest moves whose share of winning runs lies in the band and is the
-// likeliest to stay there when measured again; 0 when no budget up to `most`
-// reaches the band.
+// likeliest to stay there when measured again. When no budget's share lies
+// in the band but some pass it (the share jumps across the band from one
+// move to the next), minus the fewest moves past the band's floor: easier
+// than planned rather than harder. 0 when no budget up to `most` reaches the
+// band's floor.
 int budgetFor(const std::vector<int>& winSwaps, int runs, const std::string& band, int most) {
-    int best = 0;
+    int best = 0, past = 0;
     double bestChance = -1.0;
     for (int m = 1; m <= most; ++m) {
         const auto wins = static_cast<int>(std::count_if(winSwaps.begin(), winSwaps.end(), [&](int s) { return s <= m; }));
-        if (!inBand(band, double(wins) / double(runs))) continue;
+        const double rate = double(wins) / double(runs);
+        if (past == 0 && rate >= windowOf(band).low) past = m;
+        if (!inBand(band, rate)) continue;
         const double chance = chanceInBand(wins, runs, band);
         if (chance > bestChance + 1e-9) best = m, bestChance = chance;
     }
-    return best;
+    return best > 0 ? best : -past;
 }
 
 int roundedDown(long long v) { return static_cast<int>(std::max<long long>(100, v / 100 * 100)); }
@@ -190,19 +195,22 @@ int tuneTable(const TuneRequest& request, std::string& out, std::string& error) 
             // The budget is per board and the runs count every board's swaps:
             // a board may take the larger part of them.
             const int count = boards.count(level) ? std::max(1, boards.at(level)) : 1;
-            const int swaps = budgetFor(wins, static_cast<int>(list.size()), e.band, request.probeMoves * count);
-            e.short_ = swaps == 0;
+            const int found = budgetFor(wins, static_cast<int>(list.size()), e.band, request.probeMoves * count);
+            const int swaps = std::abs(found);
+            const bool tooHard = found == 0, past = found < 0;
+            e.short_ = found <= 0;
             const int share = count == 1 ? swaps : count == 2 ? (swaps * 7 + 9) / 10 : (swaps + 1) / 2;
-            e.moves = e.short_ ? request.probeMoves : std::max(5, share);
+            e.moves = tooHard ? request.probeMoves : std::max(past ? 3 : 5, share);
             e.runs = static_cast<int>(list.size());
             e.wins = static_cast<int>(std::count_if(wins.begin(), wins.end(), [&](int s) { return s <= e.moves * count; }));
             e.stars = {e.moves * 300, e.moves * 1500, e.moves * 2500};
             // Too hard even with the probe's moves: design it easier; won in a
-            // handful of moves: design it fuller. Either way it is probed again.
+            // handful of moves or past its band in one move: design it fuller.
+            // Either way it is probed again.
             const int before = e.relief;
             if (request.redesigned.empty()) continue;  // the last round only measures
-            if (e.short_) e.relief = std::min(3, e.relief + 1);
-            else if (e.moves < 10 && count == 1 && e.relief <= 0) e.relief = std::max(-2, e.relief - 1);  // never back towards a design found too hard
+            if (tooHard) e.relief = std::min(3, e.relief + 1);
+            else if ((past || (e.moves < 10 && count == 1)) && e.relief <= 0) e.relief = std::max(-2, e.relief - 1);  // never back towards a design found too hard
             if (e.relief != before) redesigned += std::to_string(level) + "\n";
         }
     }

@@ -156,7 +156,8 @@ TEST(Levelgen, TheCourseTeachesEachFamilyOnALevelOfItsOwnAndPlansItsBands) {
 TEST(Levelgen, TuningSetsBudgetsFromTheWinningRunsAndStarsBelowEveryWin) {
     const std::string dir = tempPath("tune");
     std::filesystem::create_directories(dir);
-    std::ofstream(dir + "/plan.jsonl") << "{\"level\":1,\"band\":\"comfortable\"}\n{\"level\":2,\"band\":\"hard\"}\n{\"level\":3,\"band\":\"medium\"}\n";
+    std::ofstream(dir + "/plan.jsonl") << "{\"level\":1,\"band\":\"comfortable\"}\n{\"level\":2,\"band\":\"hard\"}\n{\"level\":3,\"band\":\"medium\"}\n"
+                                        "{\"level\":4,\"band\":\"hard\"}\n";
     auto runLine = [](int level, bool won, int swaps, int score) {
         return "{\"level\":" + std::to_string(level) + ",\"runs\":1,\"seed\":1,\"win_rate\":" + (won ? "1" : "0") +
                ",\"swaps_per_run\":" + std::to_string(swaps) + ",\"score\":" + std::to_string(score) + "}\n";
@@ -171,6 +172,9 @@ TEST(Levelgen, TuningSetsBudgetsFromTheWinningRunsAndStarsBelowEveryWin) {
         // Level 3: four runs, wins in 9, 7 and 12: half of them win within 9.
         for (int swaps : {9, 7, 12}) probe << runLine(3, true, swaps, 1000);
         probe << runLine(3, false, 50, 100);
+        // Level 4, hard: one of ten wins within 10 swaps, five within 11: the
+        // share jumps past the band.
+        for (int k = 0; k < 10; ++k) probe << runLine(4, k < 5, k == 0 ? 10 : 11, 1000);
     }
     {
         std::ofstream check(dir + "/check.jsonl");
@@ -191,7 +195,7 @@ TEST(Levelgen, TuningSetsBudgetsFromTheWinningRunsAndStarsBelowEveryWin) {
         return rows;
     };
     auto probed = table("--probe " + dir + "/probe.jsonl --probe-moves 60 --redesigned " + dir + "/redesigned");
-    ASSERT_EQ(probed.size(), 3u);
+    ASSERT_EQ(probed.size(), 4u);
     EXPECT_EQ((*probed[1])["moves"].GetInt(), 43);
     EXPECT_EQ((*probed[2])["moves"].GetInt(), 60);
     EXPECT_TRUE((*probed[2])["short"].GetBool());
@@ -200,7 +204,12 @@ TEST(Levelgen, TuningSetsBudgetsFromTheWinningRunsAndStarsBelowEveryWin) {
     EXPECT_FALSE(probed[1]->HasMember("relief"));
     EXPECT_EQ((*probed[2])["relief"].GetInt(), 1);
     EXPECT_EQ((*probed[3])["relief"].GetInt(), -1);
-    EXPECT_EQ(readAll(dir + "/redesigned"), "2\n3\n");
+    // Past its band in one move: the easier budget, never the harder one,
+    // and designed fuller.
+    EXPECT_EQ((*probed[4])["moves"].GetInt(), 11);
+    EXPECT_TRUE((*probed[4])["short"].GetBool());
+    EXPECT_EQ((*probed[4])["relief"].GetInt(), -1);
+    EXPECT_EQ(readAll(dir + "/redesigned"), "2\n3\n4\n");
     std::filesystem::copy_file(dir + "/out.json", dir + "/budgets.json");
     auto checked = table("--table " + dir + "/budgets.json --check " + dir + "/check.jsonl");
     const auto& stars = (*checked[3])["stars"];
