@@ -1,6 +1,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -31,6 +32,45 @@ BlendFunc blendOf(SlotBlend blend) {
     return BlendFunc::ALPHA_NON_PREMULTIPLIED;
 }
 
+// A level opens its figure on every run: each file's text is parsed once
+// (per scale), keyed by the text itself, so a file that changes is parsed again.
+struct ParsedFigure {
+    std::shared_ptr<const SkeletonData> skeleton;
+    std::shared_ptr<const AtlasModel> atlas;
+    std::string error;  // when the one asked for is null
+};
+
+template <typename Key, typename Parse>
+const ParsedFigure& parsedOnce(std::unordered_map<Key, ParsedFigure>& parsed, const Key& key, Parse parse) {
+    constexpr std::size_t kKept = 16;
+    if (auto it = parsed.find(key); it != parsed.end()) return it->second;
+    if (parsed.size() >= kKept) parsed.clear();
+    return parsed.emplace(key, parse()).first->second;
+}
+
+const ParsedFigure& parsedAtlas(const std::string& text) {
+    static std::unordered_map<std::string, ParsedFigure> parsed;
+    return parsedOnce(parsed, text, [&text] {
+        AtlasParseResult result = parseAtlas(text);
+        ParsedFigure figure;
+        if (result.atlas) figure.atlas = std::make_shared<const AtlasModel>(std::move(*result.atlas));
+        figure.error = std::move(result.error);
+        return figure;
+    });
+}
+
+const ParsedFigure& parsedSkeleton(const std::string& text, float scale) {
+    static std::unordered_map<std::string, ParsedFigure> parsed;
+    const std::string key = std::string(reinterpret_cast<const char*>(&scale), sizeof scale) + text;
+    return parsedOnce(parsed, key, [&text, scale] {
+        SkeletonParseResult result = parseSkeletonJson(text, scale);
+        ParsedFigure figure;
+        if (result.skeleton) figure.skeleton = std::make_shared<const SkeletonData>(std::move(*result.skeleton));
+        figure.error = std::move(result.error);
+        return figure;
+    });
+}
+
 uint8_t channel(float a, float b, uint8_t c) {
     const float v = a * b * float(c);
     return uint8_t(v <= 0.f ? 0.f : (v >= 255.f ? 255.f : v + 0.5f));
@@ -46,7 +86,7 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json
         log::errorOnce("atlas:" + atlasPath, "atlas file " + atlasPath + ": missing or unreadable");
         return nullptr;
     }
-    AtlasParseResult atlas = parseAtlas(*atlasText);
+    const ParsedFigure& atlas = parsedAtlas(*atlasText);
     if (!atlas.atlas) {
         log::errorOnce("atlas:" + atlasPath, "atlas file " + atlasPath + ": " + atlas.error);
         return nullptr;
@@ -56,7 +96,7 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json
         log::errorOnce("skeleton:" + jsonPath, "skeleton file " + jsonPath + ": missing or unreadable");
         return nullptr;
     }
-    SkeletonParseResult skeleton = parseSkeletonJson(*jsonText, scale);
+    const ParsedFigure& skeleton = parsedSkeleton(*jsonText, scale);
     if (!skeleton.skeleton) {
         log::errorOnce("skeleton:" + jsonPath, "skeleton file " + jsonPath + ": " + skeleton.error);
         return nullptr;
@@ -72,9 +112,7 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json
     for (const AtlasPage& page : atlas.atlas->pages) {
         pages.emplace_back(cache->addImage(folderOf(atlasPath) + page.name));
     }
-    auto* node = new SkeletonAnimation(std::make_shared<const SkeletonData>(std::move(*skeleton.skeleton)),
-                                       std::make_shared<const AtlasModel>(std::move(*atlas.atlas)),
-                                       std::move(pages), jsonPath);
+    auto* node = new SkeletonAnimation(skeleton.skeleton, atlas.atlas, std::move(pages), jsonPath);
     if (!node->init()) {
         delete node;
         return nullptr;

@@ -218,6 +218,25 @@ TEST_F(SkeletonAnimationTest, UnseenBonesReadAsSeenOnes) {
     }
 }
 
+// Figures made from the same files share what was parsed, never their pose or skin.
+TEST_F(SkeletonAnimationTest, FiguresOfOneFileMoveAndDressApart) {
+    Ptr<SkeletonAnimation> other = SkeletonAnimation::createWithJsonFile("skeleton/hero_38.json", "skeleton/hero.atlas");
+    ASSERT_TRUE(other);
+    m_scene->addChild(other.get());
+    EXPECT_EQ(&other->getSkeletonData(), &m_anim->getSkeletonData());
+    other->setAnimation(0, "fire", false);
+    ASSERT_TRUE(other->setSkin("red"));
+    frames(18);
+    EXPECT_NEAR(other->findBone("handfire")->getWorldY(), 38.f, 1e-3f);
+    EXPECT_NEAR(m_anim->findBone("handfire")->getWorldY(), 26.f, 1e-4f) << "the first keeps its setup pose";
+    const DrawList mine = drawnBy(*m_anim), theirs = drawnBy(*other);
+    ASSERT_EQ(mine.vertices().size(), theirs.vertices().size());
+    EXPECT_NE(mine.vertices()[4].texCoord.y, theirs.vertices()[4].texCoord.y) << "only the other wears red";
+    Ptr<SkeletonAnimation> bigger = SkeletonAnimation::createWithJsonFile("skeleton/hero_38.json", "skeleton/hero.atlas", 2.f);
+    ASSERT_TRUE(bigger);
+    EXPECT_NEAR(bigger->findBone("handfire")->getWorldX(), 20.f, 1e-4f) << "another scale is parsed apart";
+}
+
 TEST_F(SkeletonAnimationTest, DrawsEachRegionAsAQuadFromTheAtlas) {
     const DrawList list = drawnBy(*m_anim);
     ASSERT_EQ(list.vertices().size(), 8u) << "body and arm";
