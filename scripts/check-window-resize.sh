@@ -14,16 +14,10 @@ need_packages xvfb xdotool imagemagick
 bash scripts/build.sh >/dev/null
 GAME="$BUILD_DIR/host/desktop/sugarlane"
 
-DISPLAY_NUM="${XVFB_DISPLAY:-:$((90 + RANDOM % 100))}"
-Xvfb "$DISPLAY_NUM" -screen 0 2000x1200x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
+source scripts/start-xvfb.sh
+start_xvfb 2000x1200x24
 SHOT=$(mktemp --suffix=.png)
 trap 'kill "$XVFB_PID" 2>/dev/null || true; rm -f "$SHOT"' EXIT
-export DISPLAY="$DISPLAY_NUM" SDL_AUDIODRIVER=dummy
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X${DISPLAY_NUM#:}" ] && break
-  sleep 0.1
-done
 
 "$GAME" --level 7 --seed 3 >/dev/null 2>&1 &
 GAME_PID=$!

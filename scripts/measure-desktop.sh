@@ -27,15 +27,9 @@ GAME="$BUILD_DIR/host/desktop/sugarlane"
 BARE="$BUILD_DIR/bench/bare_window/bare_window"
 
 # XVFB_DISPLAY picks the display (e.g. ":24"); by default a random free-looking one.
-DISPLAY_NUM="${XVFB_DISPLAY:-:$((90 + RANDOM % 100))}"
-Xvfb "$DISPLAY_NUM" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
+source scripts/start-xvfb.sh
+start_xvfb 1280x800x24
 trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
-export DISPLAY="$DISPLAY_NUM" SDL_AUDIODRIVER=dummy
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X${DISPLAY_NUM#:}" ] && break
-  sleep 0.1
-done
 
 ticks_per_second=$(getconf CLK_TCK)
 
